@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (item.Enabled) items.push_back(std::move(item));
     }
     try {
-        (void)ExpandVariants(items);
+        const TFilterVariants variants(items);
+        // A spread of variants, the last one among them, as a run would print them.
+        const size_t count = variants.Count();
+        const size_t step = count / 16 + 1;
+        for (size_t k = 0; k < count; k += step) (void)JoinFilterParts(variants.At(k));
+        (void)JoinFilterParts(variants.At(count - 1));
     } catch (const EZentrix&) {
     }
     return 0;

@@ -273,16 +273,10 @@ void TScenarioRun::ExecuteLine(int index) {
         }
         Log("Создание всех вариантов фильтров...");
         Panel(TScriptPanel::Text, "Создание всех вариантов фильтров...");
-        TVariantHooks hooks;
-        hooks.progress = [this](size_t made) {
-            Panel(TScriptPanel::Text, Format("Создание всех вариантов фильтров ( %d )...",
-                                             {static_cast<long long>(made)}));
-        };
-        hooks.stopped = [this] { return Poll(); };
-        const std::vector<TFilterVar> variants = ExpandVariants(items, hooks);
-        Log(Format("Создано %d вариантов фильтров.", {static_cast<int>(variants.size())}));
-        const int count = static_cast<int>(variants.size());
-        for (int k = 1; k <= count && !Poll(); ++k) RunVariant(line, variants[k - 1], k, count);
+        const TFilterVariants variants(items);
+        const int count = static_cast<int>(variants.Count());
+        Log(Format("Создано %d вариантов фильтров.", {count}));
+        for (int k = 1; k <= count && !Poll(); ++k) RunVariant(line, variants.At(k - 1), k, count);
     } catch (const ETooManyVariants& e) {
         RequestStop();
         core_.ErrorBox(std::string(kTooManyVariants) + "\n\n" + e.what());

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <string>
 #include <vector>
 
+#include "core/comb_text.h"
 #include "scenario/filter_item.h"
 #include "scenario/filter_part.h"
 #include "util/errors.h"
@@ -15,28 +16,42 @@ inline constexpr const char* kTooManyVariants =
     "Вы задали слишком много вариантов фильтров - программа не сможет обработать их все!\n"
     "Пожалуйста, уменьшите в каждом из фильтров количество вариантов длины выборки и глубины, а "
     "затем повторите попытку.";
-// More variants than a run could hold in memory and ever work through.
+// More variants than a run could ever work through.
 inline constexpr size_t kMaxFilterVariants = 100000;
 
-// A line's variants would not fit: the run stops with kTooManyVariants and this text after it.
+// A line's variants are too many: the run stops with kTooManyVariants and this text after it.
 class ETooManyVariants : public EZentrix {
   public:
     using EZentrix::EZentrix;
 };
 
-struct TVariantHooks {
-    // After every 1000th variant, with the count so far.
-    std::function<void(size_t made)> progress;
-    // Polled between variants; true ends the expansion early.
-    std::function<bool()> stopped;
-};
-
 // The filter-set variants of a line's filled slots (compacted, at most seven), slot 1
 // outermost; within a slot the window lengths outside and the level values inside. A per-value
-// mode makes one part per level value, any other mode one part per window length. A slot whose
-// window lengths, or (with a mode) whose level values, give no value raises kBadFilterText with
-// the item's text; more than kMaxFilterVariants raises ETooManyVariants.
-std::vector<TFilterVar> ExpandVariants(const std::vector<TFilterItem>& items,
-                                       const TVariantHooks& hooks = {});
+// mode makes one part per level value, any other mode one part per window length.
+// Variants are made when asked for: a slot keeps only its value lists, so wide ranges with long
+// level lists cost their lists once, not once per variant.
+class TFilterVariants {
+  public:
+    // A slot whose window lengths, or (with a mode) whose level values, give no value raises
+    // kBadFilterText with the item's text; more than kMaxFilterVariants raises ETooManyVariants.
+    explicit TFilterVariants(const std::vector<TFilterItem>& items);
+
+    size_t Count() const { return count_; }
+    // Variant k (0-based) in creation order.
+    TFilterVar At(size_t k) const;
+
+  private:
+    struct TSlot {
+        TFilterPart base;  // the item's fields; DrawsLen and the level set per part
+        TIntArray lengths;
+        TIntArray levels;  // per-value modes only
+        bool perValue = false;
+        std::string levelValue;  // the level text of every part when not per value
+        size_t Count() const { return lengths.size() * (perValue ? levels.size() : 1); }
+        TFilterPart Part(size_t i) const;
+    };
+    std::vector<TSlot> slots_;
+    size_t count_ = 0;
+};
 
 }  // namespace zentrix

@@ -17,9 +17,10 @@ std::vector<TFilterItem> Items(const TStatsEnv& env, std::initializer_list<const
 }
 
 // Each variant as "window/level" per filled slot, joined by " ".
-std::vector<std::string> Shapes(const std::vector<TFilterVar>& variants) {
+std::vector<std::string> Shapes(const TFilterVariants& variants) {
     std::vector<std::string> shapes;
-    for (const TFilterVar& var : variants) {
+    for (size_t k = 0; k < variants.Count(); ++k) {
+        const TFilterVar var = variants.At(k);
         std::string shape;
         for (const TFilterPart& part : var) {
             if (!part.Enabled) continue;
@@ -54,21 +55,21 @@ TEST(FilterVariants, ExpandSlotOneOutermostWindowsOutsideLevelsInside) {
          {"1/() 3/()", "1/() 4/()", "2/() 3/()", "2/() 4/()"}},
     };
     for (const TCase& c : cases) {
-        const std::vector<TFilterVar> variants = ExpandVariants(Items(env, c.items));
-        EXPECT_EQ(Shapes(variants), c.shapes);
+        EXPECT_EQ(Shapes(TFilterVariants(Items(env, c.items))), c.shapes);
     }
 }
 
 TEST(FilterVariants, PartsKeepTheItemsOtherFieldsAndPrintTheirOwnValues) {
     TStatsEnv env;
-    const auto variants = ExpandVariants(Items(env, {"BMF6#NUMS:10,20#LMV:2,4#ST:3#1.5:0:1:1:0"}));
-    ASSERT_EQ(variants.size(), 4u);
-    const TFilterPart& part = variants[3][0];
+    const TFilterVariants variants(Items(env, {"BMF6#NUMS:10,20#LMV:2,4#ST:3#1.5:0:1:1:0"}));
+    ASSERT_EQ(variants.Count(), 4u);
+    const TFilterVar last = variants.At(3);
+    const TFilterPart& part = last[0];
     EXPECT_TRUE(part.BottomUp && part.MultiSelect && part.KeepSelected && part.CDLOverride);
     EXPECT_EQ(part.DrawsSortOrder, 6);
     EXPECT_EQ(part.StopMode, kStopSteps);
-    EXPECT_EQ(JoinFilterParts(variants[3]), "BMF6#NUMS:20#LMV:4#ST:3#1.5:0:1:1:0");
-    EXPECT_FALSE(variants[3][1].Enabled);
+    EXPECT_EQ(JoinFilterParts(last), "BMF6#NUMS:20#LMV:4#ST:3#1.5:0:1:1:0");
+    EXPECT_FALSE(last[1].Enabled);
 }
 
 TEST(FilterVariants, EmptyValueListsAreBadFilters) {
@@ -77,7 +78,7 @@ TEST(FilterVariants, EmptyValueListsAreBadFilters) {
                          "TSD1#NUMS:10#CDV:x#SF:0"};
     for (const char* text : bad) {
         try {
-            ExpandVariants(Items(env, {"TSD1#NUMS:5#LNO:#SF:0", text}));
+            TFilterVariants(Items(env, {"TSD1#NUMS:5#LNO:#SF:0", text}));
             ADD_FAILURE() << text;
         } catch (const ETooManyVariants&) {
             ADD_FAILURE() << text;
@@ -90,7 +91,7 @@ TEST(FilterVariants, EmptyValueListsAreBadFilters) {
     // A line with no filter at all fails on its first slot, with nothing to name.
     std::string message;
     try {
-        ExpandVariants({});
+        TFilterVariants({});
     } catch (const EZentrix& e) {
         message = e.what();
     }
@@ -101,16 +102,23 @@ TEST(FilterVariants, TooManyVariantsAreRefusedBeforeAnyIsMade) {
     TStatsEnv env;
     // 1000 x 1000 x 1000 window lengths.
     const char* wide = "TSD1#NUMS:1-1000;1#LNO:#SF:0";
-    EXPECT_THROW(ExpandVariants(Items(env, {wide, wide, wide})), ETooManyVariants);
-    EXPECT_EQ(ExpandVariants(Items(env, {wide})).size(), 1000u);
+    EXPECT_THROW(TFilterVariants(Items(env, {wide, wide, wide})), ETooManyVariants);
+    EXPECT_EQ(TFilterVariants(Items(env, {wide})).Count(), 1000u);
 }
 
-TEST(FilterVariants, AStopRequestEndsTheExpansionEarly) {
+TEST(FilterVariants, LongLevelListsAreKeptOncePerSlotNotOncePerVariant) {
     TStatsEnv env;
-    int polls = 0;
-    TVariantHooks hooks;
-    hooks.stopped = [&] { return ++polls > 3; };
-    EXPECT_EQ(ExpandVariants(Items(env, {"TSD1#NUMS:1-10;1#LNO:#SF:0"}), hooks).size(), 3u);
+    // 5^7 variants whose every part carries a 31119-value level list (about 180 KB of text):
+    // copied into every variant that would be about 100 GB.
+    const char* line = "TSD1#NUMS:1-5;1#CDV:0-31118;1#SF:0";
+    const TFilterVariants variants(Items(env, {line, line, line, line, line, line, line}));
+    ASSERT_EQ(variants.Count(), 78125u);
+    const TFilterVar last = variants.At(variants.Count() - 1);
+    for (const TFilterPart& part : last) {
+        EXPECT_EQ(part.DrawsLen, 5);
+        EXPECT_EQ(part.LevelSource, "0-31118;1");
+        EXPECT_TRUE(part.LevelValue.starts_with("0,1,2,") && part.LevelValue.ends_with(",31118"));
+    }
 }
 
 }  // namespace
