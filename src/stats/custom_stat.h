@@ -99,6 +99,9 @@ class TCustomStat {
     // tables where the family allows it.
     std::unique_ptr<TCombFilter> PrepareFilter(std::span<const TStatDraw> selected, int refIndex,
                                                bool sorted, bool exclude) const;
+    // Whether PrepareFilter may answer from the registry's kept values instead of the family's
+    // own filter.
+    bool FiltersThroughKeptValues() const { return CachedValuesKeyMask() != 0; }
 
     const TDrawsArray& Draws() const { return FDraws; }
     const TDraw& CurrentDraw() const { return current_; }

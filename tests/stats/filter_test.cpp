@@ -7,6 +7,7 @@
 
 #include "core/demo_archive.h"
 #include "core/enumerate.h"
+#include "stats/comb_value_cache.h"
 #include "stats/set_values_stat.h"
 #include "stats/stat_table.h"
 #include "stats/stats_env.h"
@@ -128,12 +129,18 @@ TEST_P(FilteringEveryMethod, PreparedFilterEqualsTheFilterTest) {
                 TCombsArray expected;
                 for (size_t i = 0; i < source->size(); ++i)
                     if ((has[i] != 0) != exclude) expected.push_back((*source)[i]);
-                // The result is appended after what the list held.
-                TCombsArray fast = {MakeComb({9, 9, 9, 9, 9, 9, 9, 9})};
-                FilterCombList(*stat, selected, ref, false, exclude, *source, fast);
-                ASSERT_EQ(fast.size(), expected.size() + 1) << selected.size() << " " << exclude;
-                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fast.begin() + 1))
-                    << selected.size() << " " << exclude;
+                // Both the values kept for the whole list and the method's own filter behind
+                // them. The result is appended after what the list held.
+                for (bool cached : {true, false}) {
+                    if (!cached && !stat->FiltersThroughKeptValues()) continue;
+                    env.list.ValueCaches().SetEnabled(cached);
+                    TCombsArray fast = {MakeComb({9, 9, 9, 9, 9, 9, 9, 9})};
+                    FilterCombList(*stat, selected, ref, false, exclude, *source, fast);
+                    ASSERT_EQ(fast.size(), expected.size() + 1)
+                        << selected.size() << " " << exclude << " " << cached;
+                    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fast.begin() + 1))
+                        << selected.size() << " " << exclude << " " << cached;
+                }
             }
         }
     }
@@ -188,8 +195,8 @@ TEST(Filtering, ChangedLayoutIsNotAnsweredFromKeptValues) {
     for (const char* code : {"COLA", "ROWC", "CHN1", "SGMS"}) {
         SCOPED_TRACE(code);
         env.config = test::Layout(4, 3);
-        for (const TConfigSettings& layout : {test::Layout(5, 4, "11223344556677889999"),
-                                              test::Layout(4, 3)}) {
+        for (const TConfigSettings& layout :
+             {test::Layout(5, 4, "11223344556677889999"), test::Layout(4, 3)}) {
             const int entry = env.Entry(code);
             ASSERT_GE(entry, 0);
             const std::vector<TStatDraw> selected = Selections(env, entry)[1];
