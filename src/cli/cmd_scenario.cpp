@@ -8,6 +8,7 @@
 #include "scenario/filter_part.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_file.h"
+#include "scenario/scenario_line.h"
 #include "scenario/scenario_rows.h"
 #include "scenario/test_count_dialog.h"
 #include "stakes/stake_view.h"
@@ -73,11 +74,14 @@ void RegisterAdd(CLI::App& parent, TCliContext& ctx) {
     auto line = std::make_shared<std::string>();
     CLI::App* cmd = parent.add_subcommand(
         "add", "Append a line to the working scenario (\"\" appends a separator)");
-    cmd->add_option("LINE", *line, "command|filter 1|...|filter 7|comment")->required();
+    cmd->add_option("LINE", *line,
+                    "command|filter 1|...|filter 7|comment; an empty field may be left empty")
+        ->required();
     cmd->callback([&ctx, line] {
         TCliSession s(ctx, false);
         TScenarioController& scenario = OpenScenario(s, true);
-        const std::string canonical = CanonicalScenarioLine(*line, s.session.Stats().Registry());
+        const std::string canonical =
+            CanonicalScenarioLine(TypedLine(*line), s.session.Stats().Registry());
         if (canonical.empty() && !scenario.CanAddSeparator())
             throw EZentrix("Разделитель добавляется только после строк сценария");
         const int index = scenario.AddScriptLine(canonical);

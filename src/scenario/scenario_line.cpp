@@ -47,4 +47,14 @@ TFilterTexts LineFilters(std::string_view line) {
     return filters;
 }
 
+std::string TypedLine(std::string_view text) {
+    if (IsSeparatorLine(text)) return {};
+    std::string line;
+    for (const std::string& field : SplitAny(text, "|", true)) {
+        if (!line.empty()) line += '|';
+        line += field.empty() ? std::string(" ") : field;
+    }
+    return line;
+}
+
 }  // namespace zentrix

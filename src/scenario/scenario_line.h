@@ -22,6 +22,10 @@ std::string LineFilter(std::string_view line, int slot);
 std::string LineComment(std::string_view line);
 TFilterTexts LineFilters(std::string_view line);
 
+// A line as a user types it, where an empty field may be left as nothing between two bars: each
+// such field gets the one space that keeps its place, so the fields after it are not shifted.
+std::string TypedLine(std::string_view text);
+
 // An empty line separates groups of commands and is skipped when the scenario runs.
 inline bool IsSeparatorLine(std::string_view line) {
     return line.empty();

@@ -84,6 +84,13 @@ TEST_F(CliScenarioEdit, AddStoresTheCanonicalLine) {
     EXPECT_EQ(Working(), (TLines{line, "", "CURR:0#RAND| | | | | | | |"}));
 }
 
+TEST_F(CliScenarioEdit, AnEmptyFieldTypedAsNothingKeepsItsPlace) {
+    auto r = Run({"add", "FULL#FIRST|TSD1#NUMS:10#LMV:3#SF:1|||||||Мой комментарий"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Working(),
+              TLines{"FULL:0#FIRST|TSD1#NUMS:10#LMV:3#SF:1| | | | | | |Мой комментарий"});
+}
+
 TEST_F(CliScenarioEdit, SeparatorNeedsLines) {
     auto r = Run({"add", ""});
     EXPECT_EQ(r.status, 1);

@@ -45,5 +45,29 @@ TEST(ScenarioLine, SeparatorsAndShortLines) {
     EXPECT_EQ(LineFilter("||FULL:0#RAND|||x", 1), "x");
 }
 
+TEST(ScenarioLine, TypedEmptyFieldsKeepTheirPlace) {
+    struct TCase {
+        const char* typed;
+        const char* filter2;
+        const char* comment;
+    };
+    const TCase cases[] = {
+        {"FULL#FIRST|TSD1#NUMS:10|||||||C", "", "C"},
+        {"FULL#FIRST||TSD1#NUMS:5||||||C", "TSD1#NUMS:5", "C"},
+        // Already spaced, as a stored line is: read as before, the tail after the comment cut.
+        {"FULL#FIRST| |TSD1#NUMS:5| | | | | |C|tail", "TSD1#NUMS:5", "C"},
+        {"FULL#FIRST|x|y", "y", ""},
+    };
+    for (const TCase& c : cases) {
+        const std::string line = TypedLine(c.typed);
+        EXPECT_EQ(LineCommand(line), "FULL#FIRST") << c.typed;
+        EXPECT_EQ(LineFilter(line, 2), c.filter2) << c.typed;
+        EXPECT_EQ(LineComment(line), c.comment) << c.typed;
+    }
+    // Nothing before the first bar is an empty command, not the first filter moved up.
+    EXPECT_EQ(LineFilter(TypedLine("|TSD1#NUMS:5"), 1), "TSD1#NUMS:5");
+    EXPECT_EQ(TypedLine(""), "");
+}
+
 }  // namespace
 }  // namespace zentrix
