@@ -8,7 +8,6 @@
 #include "scenario/filter_part.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_file.h"
-#include "scenario/scenario_line.h"
 #include "scenario/scenario_rows.h"
 #include "scenario/test_count_dialog.h"
 #include "stakes/stake_view.h"
@@ -80,8 +79,7 @@ void RegisterAdd(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, line] {
         TCliSession s(ctx, false);
         TScenarioController& scenario = OpenScenario(s, true);
-        const std::string canonical =
-            CanonicalScenarioLine(TypedLine(*line), s.session.Stats().Registry());
+        const std::string canonical = TypedScenarioLine(*line, s.session.Stats().Registry());
         if (canonical.empty() && !scenario.CanAddSeparator())
             throw EZentrix("Разделитель добавляется только после строк сценария");
         const int index = scenario.AddScriptLine(canonical);

@@ -1,9 +1,12 @@
 #include "scenario/scenario_rows.h"
 
 #include "scenario/filter_item.h"
+#include "scenario/filter_variants.h"
 #include "scenario/scenario_line.h"
 #include "scenario/script_command.h"
+#include "util/errors.h"
 #include "util/format.h"
+#include "util/strings.h"
 
 namespace zentrix {
 
@@ -28,6 +31,14 @@ std::string CanonicalScenarioLine(std::string_view line, const TStatList& regist
     TFilterTexts filters = LineFilters(line);
     for (std::string& filter : filters) filter = CanonicalFilterText(filter, registry);
     return BuildLine(EncodeCommand(DecodeCommand(LineCommand(line))), filters, LineComment(line));
+}
+
+std::string TypedScenarioLine(std::string_view text, const TStatList& registry) {
+    const std::string line = TypedLine(text);
+    for (const std::string& filter : LineFilters(line))
+        if (!filter.empty() && Trim(DecodeFilterItem(filter, registry).StatText).empty())
+            throw EZentrix(Format(kBadFilterText, {filter}));
+    return CanonicalScenarioLine(line, registry);
 }
 
 }  // namespace zentrix

@@ -17,5 +17,8 @@ std::vector<std::string> ScenarioListRow(std::string_view line, const TStatList&
 // The line as the command dialog would rebuild it, with every filter slot in canonical form; a
 // separator stays empty.
 std::string CanonicalScenarioLine(std::string_view line, const TStatList& registry);
+// A line as the user typed it (TypedLine), in canonical form. A filter field with no statistic
+// word at all, such as a comment typed one field too early, raises kBadFilterText.
+std::string TypedScenarioLine(std::string_view text, const TStatList& registry);
 
 }  // namespace zentrix

@@ -87,8 +87,14 @@ TEST_F(CliScenarioEdit, AddStoresTheCanonicalLine) {
 TEST_F(CliScenarioEdit, AnEmptyFieldTypedAsNothingKeepsItsPlace) {
     auto r = Run({"add", "FULL#FIRST|TSD1#NUMS:10#LMV:3#SF:1|||||||Мой комментарий"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Working(),
-              TLines{"FULL:0#FIRST|TSD1#NUMS:10#LMV:3#SF:1| | | | | | |Мой комментарий"});
+    const TLines stored = {"FULL:0#FIRST|TSD1#NUMS:10#LMV:3#SF:1| | | | | | |Мой комментарий"};
+    EXPECT_EQ(Working(), stored);
+    // One bar short puts the comment in filter 7: refused, as it names no statistic.
+    r = Run({"add", "FULL#FIRST|TSD1#NUMS:10#LMV:3#SF:1||||||Мой комментарий"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Некорректное описание фильтра: Мой комментарий!"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Working(), stored);
 }
 
 TEST_F(CliScenarioEdit, SeparatorNeedsLines) {
