@@ -10,7 +10,7 @@
 
 namespace zentrix {
 
-class TStatClass;
+struct TStatClass;
 
 // The packed keys of the values of a combination, in the method's order.
 using TCombKeysFn = std::function<void(const TComb&, std::vector<uint64_t>&)>;

@@ -212,9 +212,9 @@ std::unique_ptr<TCombFilter> CellTupleFilter(const TCellMap& map,
             }
         }
         if (walks.count == 1)  // keeping or removing one value: the usual case
-            return MakeCanonicalFilter([walks = std::move(walks),
-                                        k](const TComb& c) { return walks.Hit(0, walks.Mask(c)); },
-                                       std::move(slow), exclude);
+            return MakeCanonicalFilter(
+                [walks = std::move(walks)](const TComb& c) { return walks.Hit(0, walks.Mask(c)); },
+                std::move(slow), exclude);
         return MakeCanonicalFilter(
             [walks = std::move(walks)](const TComb& c) {
                 const uint32_t numbers = walks.Mask(c);
