@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/comb_text.h"
 #include "scenario/filter_modes.h"
 #include "util/format.h"
 
@@ -19,12 +20,11 @@ size_t Multiply(size_t a, size_t b) {
 
 TFilterPart TFilterVariants::TSlot::Part(size_t i) const {
     TFilterPart part = base;
-    if (perValue) {
+    if (levels.empty()) {
+        part.DrawsLen = lengths[i];
+    } else {
         part.DrawsLen = lengths[i / levels.size()];
         part.LevelValue = part.LevelSource = std::to_string(levels[i % levels.size()]);
-    } else {
-        part.DrawsLen = lengths[i];
-        part.LevelValue = levelValue;
     }
     return part;
 }
@@ -45,10 +45,8 @@ TFilterVariants::TFilterVariants(const std::vector<TFilterItem>& items) {
         }
         static_cast<TFilterSettings&>(slot.base) = item;
         slot.base.LevelSource = item.LevelValue;
-        slot.perValue = IsPerValueMode(item.LevelMode);
-        if (!slot.perValue) {
-            slot.levelValue =
-                IsListMode(item.LevelMode) ? IntListText(slot.levels, ",") : item.LevelValue;
+        if (!IsPerValueMode(item.LevelMode)) {
+            if (IsListMode(item.LevelMode)) slot.base.LevelValue = IntListText(slot.levels, ",");
             slot.levels.clear();
         }
         total = Multiply(total, slot.Count());

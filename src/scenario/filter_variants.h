@@ -1,10 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <string>
 #include <vector>
 
-#include "core/comb_text.h"
+#include "core/game.h"
 #include "scenario/filter_item.h"
 #include "scenario/filter_part.h"
 #include "util/errors.h"
@@ -42,12 +42,10 @@ class TFilterVariants {
 
   private:
     struct TSlot {
-        TFilterPart base;  // the item's fields; DrawsLen and the level set per part
+        TFilterPart base;  // the item's fields and, unless per value, every part's level
         TIntArray lengths;
-        TIntArray levels;  // per-value modes only
-        bool perValue = false;
-        std::string levelValue;  // the level text of every part when not per value
-        size_t Count() const { return lengths.size() * (perValue ? levels.size() : 1); }
+        TIntArray levels;  // a per-value mode's values; empty: one part per window length
+        size_t Count() const { return lengths.size() * std::max<size_t>(levels.size(), 1); }
         TFilterPart Part(size_t i) const;
     };
     std::vector<TSlot> slots_;
