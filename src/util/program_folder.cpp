@@ -44,6 +44,8 @@ bool IsOwnName(const std::string& name, bool inPrefetchFolder) {
         return name == program + "_layout.txt" ||
                (name.rfind(program + "_", 0) == 0 && name.size() > 4 &&
                 name.compare(name.size() - 4, 4, ".dfc") == 0);
+    // The stakes file's journals are saved the same way.
+    if (name == program + ".~tmp" || name == program + ".~chk") return true;
     for (const char* extension : kProgramFileExtensions) {
         const std::string own = program + extension;
         if (name == own) return true;
