@@ -223,6 +223,17 @@ TEST_F(ScenarioRunTest, NewOnlySkipsAStakeThatExistsInAnyOrder) {
     EXPECT_EQ(Stakes().size(), 2u);
 }
 
+// Without a check after each line the pass's stakes wait in memory until the pass ends; a later
+// NEX line still sees them.
+TEST_F(ScenarioRunTest, NewOnlySeesTheStakesThePassMadeEarlier) {
+    session.Core().Settings().Options().StakesCheckOnLine = false;
+    Lines({KeepAllLine("CURR:0#ALL"), KeepAllLine("CURR:0#ALL#NEX")});
+    combs.Working() = {Comb(1), Comb(2)};
+    run.Forecast();
+    EXPECT_EQ(run.StakesAdded(), 2);
+    EXPECT_EQ(Stakes().size(), 2u);
+}
+
 TEST_F(ScenarioRunTest, TheLogOfOneSmallRun) {
     SetClock([] { return EncodeDateTime({2026, 3, 4, 5, 6, 7}); });
     run.SetLogOverride(true);
