@@ -36,6 +36,7 @@ void TRatingsController::Refresh() {
 }
 
 void TRatingsController::Load() {
+    loaded_ = true;
     const auto stored =
         ReadSortType(core_.Settings().Ini(), TWindowSettings::kMainSection, kRatingsListName);
     if (stored && stored->first >= 0 && stored->first < kRatingColumnCount) {
@@ -83,7 +84,27 @@ void TRatingsController::StoreSort() {
     }
 }
 
+TRatingsArray TRatingsController::WithChecked(const std::vector<TStakeRec>& stakes) const {
+    TRatingsArray rows = ratings_;
+    for (const TStakeRec& stake : stakes) AddToRatings(rows, stake);
+    SortRatings(rows, sortColumn_, sortDescending_);
+    return rows;
+}
+
+void TRatingsController::Commit(TRatingsArray rows) {
+    {
+        TBusyScope busy(core_, "Сохранение файла рейтинга...");
+        file_.Save(rows);
+    }
+    ratings_ = std::move(rows);
+    Refresh();
+}
+
 bool TRatingsController::Save() {
+    if (savesHeld_) {
+        Refresh();
+        return false;
+    }
     bool saved = true;
     {
         TBusyScope busy(core_, "Сохранение файла рейтинга...");
