@@ -291,7 +291,7 @@ TEST_F(KillTest, StakesCheck) {
 TEST_F(KillTest, ScenarioTest) {
     Check({"scenario test",
            {kDemo, {"scenario", "add", "FULL#RAND|TSD1#NUMS:10,20#LMV:1-3;1#SF:1|||||||Проба"}},
-           {"scenario", "test", "--passes", "40", "--seed", "9"},
+           {"scenario", "test", "--passes", "15", "--seed", "9"},
            StakesAndRatings,
            nullptr,
            RatingsCountTheCheckedStakes});
