@@ -157,17 +157,18 @@ int TDownloadController::GetSiteLastDraw() {
 
 int TDownloadController::LoadSiteDraws(int from, int to) {
     core_.ShowStatus(Format("Загрузка тиражей %d - %d...", {from, to}));
-    const TDrawsArray listed = TableDraws(FetchArchiveTable(SiteRangeUrl(SiteBase(), from, to)));
+    const std::vector<TSiteDraw> listed =
+        TableDraws(FetchArchiveTable(SiteRangeUrl(SiteBase(), from, to)));
     // Only the draws asked for, each once and not held yet: a mirror that answers with other
     // draws cannot put duplicates into the archive. Records no draw can have are left out (the
     // archive would read back as damaged) and counted for the warning at the end.
     TDrawsArray fresh;
     std::set<int> seen;
-    for (const TDraw& d : listed) {
+    for (const auto& [d, sound] : listed) {
         if (d.Number < from || d.Number > to || !seen.insert(d.Number).second ||
             FindDrawIndex(archive_.Draws(), d.Number) >= 0)
             continue;
-        if (!IsSoundDraw(d)) {
+        if (!sound) {
             ++unsound_;
             continue;
         }

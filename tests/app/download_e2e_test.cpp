@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -58,6 +59,8 @@ class TSite {
     }
 
     TDrawsArray draws = test::SiteDraws(kFirst, kFirst + 24);
+    // Changes every page before it is served; set before the first request.
+    std::function<void(std::string&)> edit;
     std::atomic<int> gzipped{0};
 
   private:
@@ -72,7 +75,8 @@ class TSite {
                 faults_.erase(it);
             }
         }
-        const std::string page = test::SitePageFor(draws, path);
+        std::string page = test::SitePageFor(draws, path);
+        if (edit) edit(page);
         switch (fault) {
             case TFault::None:
                 a.set_content(page, "text/html; charset=utf-8");
@@ -161,6 +165,28 @@ TEST_F(DownloadE2E, NoKeepsTheBatchesAlreadySaved) {
     // The next run goes on from there.
     EXPECT_EQ(download.DrawsDownload(), 15);
     EXPECT_EQ(OnDisk(), site->draws);
+}
+
+TEST_F(DownloadE2E, ARowShowingANumberNoDrawCanHaveIsLeftOut) {
+    site = std::make_unique<TSite>();
+    const TDraw odd = site->draws[3];
+    // Its first number plus 256: cut to a byte, the row would read as the draw itself.
+    site->edit = [odd](std::string& page) {
+        const size_t row = page.find("data-drawid=\"" + std::to_string(odd.Number) + "\"");
+        if (row == std::string::npos) return;
+        const std::string item = "<li>" + std::to_string(odd.Numbers[0]) + "</li>";
+        page.replace(page.find(item, row), item.size(),
+                     "<li>" + std::to_string(odd.Numbers[0] + 256) + "</li>");
+    };
+    Configure(site->Url());
+    EXPECT_EQ(download.DrawsDownload(), 24);
+    TDrawsArray expected = site->draws;
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(OnDisk(), expected);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("Тиражей с недопустимыми числами пропущено: 1."),
+              std::string::npos)
+        << ui.messages[0].text;
 }
 
 TEST_F(DownloadE2E, ACertificateNotTrustedIsRefused) {
