@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -187,6 +188,60 @@ TEST_F(DownloadE2E, ARowShowingANumberNoDrawCanHaveIsLeftOut) {
     EXPECT_NE(ui.messages[0].text.find("Тиражей с недопустимыми числами пропущено: 1."),
               std::string::npos)
         << ui.messages[0].text;
+}
+
+// A folder in place of the archive file makes a save fail; the batch hook runs after each
+// batch's save.
+struct DownloadSaveFault : DownloadE2E {
+    std::string path = dir.File("Zentrix_8x20.ldr");
+    void BreakFile() {
+        std::filesystem::rename(path, path + ".aside");
+        std::filesystem::create_directory(path);
+    }
+    void MendFile() {
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".aside", path);
+    }
+};
+
+TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
+    site = std::make_unique<TSite>();
+    Configure(site->Url());
+    download.SetBatchHook([&](int from, int, int) {
+        if (from == kFirst) BreakFile();      // the second batch's save fails
+        if (from == kFirst + 10) MendFile();  // the third one's writes all
+    });
+    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_TRUE(Questions().empty()) << Questions().front();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.starts_with("Ошибка записи в файл тиражей!\n\n"))
+        << ui.messages[0].text;
+    EXPECT_EQ(session.Archive().Draws(), site->draws);
+    EXPECT_EQ(OnDisk(), site->draws);
+}
+
+TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
+    site = std::make_unique<TSite>();
+    Configure(site->Url());
+    download.SetBatchHook([&](int from, int, int) {
+        if (from == kFirst + 10) BreakFile();  // the third batch's save fails
+    });
+    EXPECT_EQ(download.DrawsDownload(), 25);
+    ASSERT_EQ(ui.messages.size(), 2u) << ui.MessageTexts().back();
+    EXPECT_TRUE(ui.messages[0].text.starts_with("Ошибка записи в файл тиражей!\n\n"));
+    EXPECT_EQ(ui.messages[1].kind, TMsgKind::Warning);
+    EXPECT_NE(ui.messages[1].text.find("есть только в памяти программы"), std::string::npos)
+        << ui.messages[1].text;
+    EXPECT_EQ(session.Archive().Draws(), site->draws);
+    MendFile();
+    EXPECT_EQ(OnDisk(), TDrawsArray(site->draws.begin(), site->draws.begin() + 20));
+
+    // Nothing new on the site: the run still writes what waited.
+    download.SetBatchHook({});
+    ui.Clear();
+    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
+    EXPECT_EQ(OnDisk(), site->draws);
 }
 
 TEST_F(DownloadE2E, ACertificateNotTrustedIsRefused) {
