@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/session_core.h"
 #include "gui/field_hints.h"
 #include "gui/filter_item_dialog.h"
 #include "gui/modal_hooks.h"

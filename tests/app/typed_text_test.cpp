@@ -27,26 +27,23 @@ TEST(TypedText, EveryDialogRefusesAControlCharacter) {
     const TProxy proxyBefore = session.Download().Proxy();
     const TConfigSettings settingsBefore = session.Config().Settings();
 
+    // The proxy dialog's OK with one field typed.
+    auto proxyWith = [&](std::string TProxyDialogModel::*field, std::string text) {
+        return [&session, field, text] {
+            TProxyDialogModel m = session.Download().OpenProxy();
+            m.*field = text;
+            session.Download().ApplyProxy(m);
+        };
+    };
     struct TCase {
         const char* what;
         std::function<void()> ok;
         std::string field;
     };
     const TCase cases[] = {
-        {"proxy server",
-         [&] {
-             TProxyDialogModel m = session.Download().OpenProxy();
-             m.server = "host\nProxyPassword=x";
-             session.Download().ApplyProxy(m);
-         },
+        {"proxy server", proxyWith(&TProxyDialogModel::server, "host\nProxyPassword=x"),
          "Имя или адрес сервера"},
-        {"proxy password",
-         [&] {
-             TProxyDialogModel m = session.Download().OpenProxy();
-             m.password = "pw\t";
-             session.Download().ApplyProxy(m);
-         },
-         "Пароль"},
+        {"proxy password", proxyWith(&TProxyDialogModel::password, "pw\t"), "Пароль"},
         {"shredding formula",
          [&] {
              TShredDialogModel m = session.Config().OpenShredding();
