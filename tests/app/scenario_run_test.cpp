@@ -361,6 +361,9 @@ TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
         {"TSD1#NUMS:1-10#LNO:#SF:0", "Некорректное описание фильтра: TSD1#NUMS:1-10#LNO:#SF:0!"},
         {"TSD1#QQQQ:10#LNO:#SF:0", "Метод расчета статистики \"QQQQ\" на найден!"},
         {"TSD1#NUMS:1-1000;1#LMV:1-1000;1#SF:0", "Вы задали слишком много вариантов фильтров"},
+        // Over one draw, twelve numbers never came: their depth reads "-".
+        {"TSD1#NUMS:1#LDV:0#SF:0", "Значение \"-\" в столбце \"Глубина\""},
+        {"TSD1#NUMS:1#PIR:0#SF:0", "Значение \"-\" в столбце \"Период min\""},
     };
     for (const TCase& c : cases) {
         session.Stakes().FileForWriting().Clear();
