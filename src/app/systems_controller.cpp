@@ -22,11 +22,11 @@ struct TCombHash {
 
 }  // namespace
 
-size_t WriteGeneratedSystem(const TWheelGoal& goal, const std::string& path,
-                            const std::function<bool()>& stop) {
-    const TCombsArray system = GenerateWheel(goal, 1, stop);
+void WriteGeneratedSystem(const TWheelGoal& goal, const TCombsArray& system,
+                          const std::string& path) {
+    if (!MeetsWheelGoal(goal, system))
+        throw EZentrix("Построенная система не дает заданной гарантии");
     WriteTextLines(path, SystemFileLines(system));
-    return system.size();
 }
 
 TSystemsController::TSystemsController(TSessionCore& core, TCombsController& combs,
@@ -133,20 +133,36 @@ TWheelCheck TSystemsController::CheckWorkingList() const {
     return CheckWheel(int(numbers.size()), tickets);
 }
 
-std::string TSystemsController::Generate(const TWheelGoal& goal, const std::string& out,
-                                         const std::function<bool()>& stop) {
+std::string TSystemsController::GeneratedPath(const TWheelGoal& goal,
+                                              const std::string& out) const {
     CheckWheelGoal(goal);
-    std::string path = out;
-    if (path.empty()) {
-        if (const std::optional<TLocalSystem> other = LocalSystemFor(Folder(), goal.numbers))
-            throw EZentrix(Format("В папке \"%s\" уже есть система для %d чисел: \"%s\"",
-                                  {kSystemsFolderName, goal.numbers, other->name}));
-        EnsureDirectory(Folder());
-        path = JoinPath(Folder(), GeneratedSystemFileName(goal));
-    }
-    TBusyScope busy(core_, "Построение системы...");
-    WriteGeneratedSystem(goal, path, stop);
+    if (!out.empty()) return out;
+    if (const std::optional<TLocalSystem> other = LocalSystemFor(Folder(), goal.numbers))
+        throw EZentrix(Format("В папке \"%s\" уже есть система для %d чисел: \"%s\"",
+                              {kSystemsFolderName, goal.numbers, other->name}));
+    return JoinPath(Folder(), GeneratedSystemFileName(goal));
+}
+
+std::string TSystemsController::SaveGenerated(const TWheelGoal& goal, const TCombsArray& system,
+                                              const std::string& out) {
+    const std::string path = GeneratedPath(goal, out);
+    if (out.empty()) EnsureDirectory(Folder());
+    WriteGeneratedSystem(goal, system, path);
     return path;
+}
+
+TSystemsController::TGenerated TSystemsController::Generate(const TWheelGoal& goal,
+                                                            const std::string& out,
+                                                            const TWheelSearchOptions& options) {
+    // Refused before the search rather than after it.
+    GeneratedPath(goal, out);
+    TGenerated generated;
+    {
+        TBusyScope busy(core_, "Построение системы...");
+        generated.search = SearchWheel(goal, options);
+    }
+    generated.path = SaveGenerated(goal, generated.search.system, out);
+    return generated;
 }
 
 }  // namespace zentrix

@@ -12,6 +12,7 @@
 #include "stakes/system_file.h"
 #include "stakes/wheel_check.h"
 #include "stakes/wheel_generate.h"
+#include "stakes/wheel_search.h"
 
 namespace zentrix {
 
@@ -25,10 +26,10 @@ inline constexpr const char* kPlayFilteredCaption = "Cистемная игра 
 inline constexpr const char* kPlayFilteredHint =
     "Системная игра только по комбинациям, которые есть и в системе и в списке комбинаций";
 
-// Builds a system for the goal and writes it to `path` in the systems' file format; the
-// number of combinations.
-size_t WriteGeneratedSystem(const TWheelGoal& goal, const std::string& path,
-                            const std::function<bool()>& stop = {});
+// Writes a built system to `path` in the systems' file format once the exact checker passed
+// it for the goal; EZentrix otherwise, nothing written.
+void WriteGeneratedSystem(const TWheelGoal& goal, const TCombsArray& system,
+                          const std::string& path);
 
 // The local side of system play: the systems of the folder "Systems", the two play commands
 // (the whole system, or only its combinations that are in the working list), the guarantee
@@ -71,11 +72,19 @@ class TSystemsController {
     TWheelCheck CheckLocal(const TLocalSystem& system) const;
     TWheelCheck CheckWorkingList() const;
 
-    // Builds a system for the goal and writes it to `out`, or into the folder under its
-    // generated name when `out` is empty; refuses to put a second system for N into the folder.
-    // The file written.
-    std::string Generate(const TWheelGoal& goal, const std::string& out,
-                         const std::function<bool()>& stop = {});
+    // Where a built system for the goal goes: `out`, or the folder under its generated name,
+    // refused (EZentrix) when the folder already holds a system for N.
+    std::string GeneratedPath(const TWheelGoal& goal, const std::string& out) const;
+    // A built system saved (checked) where GeneratedPath says; the file written.
+    std::string SaveGenerated(const TWheelGoal& goal, const TCombsArray& system,
+                              const std::string& out);
+    // Searches a system for the goal and saves it; the search's result and the file.
+    struct TGenerated {
+        TWheelSearchResult search;
+        std::string path;
+    };
+    TGenerated Generate(const TWheelGoal& goal, const std::string& out,
+                        const TWheelSearchOptions& options = {});
 
   private:
     TSessionCore& core_;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/interrupt_scope.h"
 #include "cli/stakes_open.h"
 #include "cli/tsv.h"
 #include "core/comb_file.h"
@@ -133,16 +134,35 @@ void AddCheckCommand(CLI::App& systems, TCliContext& ctx) {
     });
 }
 
+// Progress lines on stderr: the first system, each smaller one, and otherwise now and then.
+std::function<void(const TWheelSearchProgress&)> ProgressPrinter(std::ostream& err) {
+    auto last = std::make_shared<TWheelSearchProgress>();
+    return [&err, last](const TWheelSearchProgress& p) {
+        const bool first = last->tickets == 0;
+        if (!first && p.tickets == last->tickets && p.seconds < last->seconds + 5) return;
+        err << Format("Построение системы: %d комбинаций, нижняя граница %d, %d с, ",
+                      {int(p.tickets), int(p.bound), int(p.seconds)})
+            << p.moves << " шагов\n"
+            << std::flush;
+        *last = p;
+    };
+}
+
 void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
     struct TOptions {
         int numbers = 0;
         std::string guarantee;
         std::string out;
+        double seconds = 30;
+        uint64_t seed = 1;
+        uint64_t moves = 0;
     };
     auto o = std::make_shared<TOptions>();
     CLI::App* cmd = systems.add_subcommand(
         "generate",
-        "Build a small system with a guarantee and save it; prints its combinations and file");
+        "Search a small system with a guarantee and save it (checked); prints its combinations' "
+        "count, its file, the lower bound and the search moves made. Ctrl+C ends the search and "
+        "saves the best system so far");
     cmd->add_option("--numbers", o->numbers, "N, the system's numbers (9..20)")
         ->required()
         ->check(IntRange(9, kMaxNumber));
@@ -153,29 +173,48 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
     cmd->add_option("--out", o->out,
                     "File to write (default: Systems/8-NN-K_0000.dat in the data folder, "
                     "refused when a system for N is there)");
-    cmd->callback([&ctx, o] {
+    CLI::Option* seconds =
+        cmd->add_option("--seconds", o->seconds,
+                        "Search time in seconds (default 30; 0: the greedy system only)")
+            ->check(CLI::Range(0.0, 86400.0));
+    cmd->add_option("--seed", o->seed, "Seed of the search (default 1)");
+    cmd->add_option("--moves", o->moves,
+                    "Search moves at most: the same seed and moves give the same system (without "
+                    "--seconds no time limit)");
+    cmd->callback([&ctx, o, seconds] {
         const TWheelGoal goal = ParseWheelGoal(o->numbers, o->guarantee);
-        std::string path = o->out;
-        size_t count = 0;
-        if (path.empty()) {
+        TWheelSearchOptions options;
+        options.seed = o->seed;
+        options.moves = o->moves;
+        options.seconds = o->moves > 0 && seconds->count() == 0 ? -1 : o->seconds;
+        options.progress = ProgressPrinter(ctx.err);
+        TInterruptScope interrupt;
+        options.cancel = [] { return TInterruptScope::Raised(); };
+        TSystemsController::TGenerated made;
+        if (o->out.empty()) {
             TCliSession s(ctx, false);
             s.LockData();
-            path = s.session.Systems().Generate(goal, {});
+            made = s.session.Systems().Generate(goal, {}, options);
             s.ExitOnErrors();
-            count = ReadSystemFile(path, goal.numbers).size();
         } else {
-            count = WriteGeneratedSystem(goal, path);
+            made.search = SearchWheel(goal, options);
+            made.path = o->out;
+            WriteGeneratedSystem(goal, made.search.system, made.path);
         }
-        WriteTsvRow(ctx.out, {std::to_string(count), path});
+        if (made.search.cancelled) ctx.err << "Поиск прерван: сохранена лучшая найденная система\n";
+        WriteTsvRow(ctx.out,
+                    {std::to_string(made.search.system.size()), made.path,
+                     std::to_string(made.search.bound), std::to_string(made.search.moves)});
     });
 }
 
 }  // namespace
 
 void RegisterSystemsCommand(CLI::App& app, TCliContext& ctx) {
-    CLI::App* systems = app.add_subcommand("systems",
-                                           "System play with the local systems, their guarantees and building, "
-                                           "and the systems catalog");
+    CLI::App* systems =
+        app.add_subcommand("systems",
+                           "System play with the local systems, their guarantees and building, "
+                           "and the systems catalog");
     systems->require_subcommand(1);
     AddSystemsLocalCommands(*systems, ctx);
     AddSystemsCatalogCommands(*systems, ctx);

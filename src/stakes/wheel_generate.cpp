@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "stakes/bit_subsets.h"
 #include "stakes/wheel_check.h"
 #include "util/errors.h"
 #include "util/format.h"
@@ -23,27 +24,12 @@ constexpr int kSearchMoves = 20000;
 constexpr uint64_t kSearchBudget = 60'000'000;
 constexpr double kSearchTemperature = 0.6;
 
-// Every mask of `size` bits out of the low `n`, increasing.
-std::vector<uint32_t> Subsets(int n, int size) {
-    std::vector<uint32_t> masks;
-    if (size == 0) return {0};
-    masks.reserve(size_t(Binomial(n, size)));
-    const uint32_t limit = 1u << n;
-    for (uint32_t m = (1u << size) - 1; m < limit;) {
-        masks.push_back(m);
-        const uint32_t low = m & -m;
-        const uint32_t ripple = m + low;
-        m = ripple | (((m ^ ripple) >> 2) / low);
-    }
-    return masks;
-}
-
 class TWheelBuilder {
   public:
     TWheelBuilder(const TWheelGoal& goal, uint64_t seed, const std::function<bool()>& stop)
         : n_(goal.numbers),
           k_(goal.matches),
-          targets_(Subsets(goal.numbers, goal.drawn)),
+          targets_(BitSubsets(goal.numbers, goal.drawn)),
           rng_(seed),
           stop_(stop) {}
 
@@ -72,7 +58,7 @@ class TWheelBuilder {
     }
 
     void Greedy() {
-        const std::vector<uint32_t> candidates = Subsets(n_, kCombSize);
+        const std::vector<uint32_t> candidates = BitSubsets(n_, kCombSize);
         std::vector<uint32_t> uncovered = targets_;
         std::vector<uint32_t> pool;
         while (!uncovered.empty()) {
@@ -310,20 +296,31 @@ std::string GeneratedSystemFileName(const TWheelGoal& goal) {
     return Format("%d-%.2d-%d_%.4d.dat", {kCombSize, goal.numbers, goal.matches, 0});
 }
 
-TCombsArray GenerateWheel(const TWheelGoal& goal, uint64_t seed,
-                          const std::function<bool()>& stop) {
-    CheckWheelGoal(goal);
+TCombsArray WheelFromMasks(int numbers, const std::vector<uint32_t>& masks) {
     TCombsArray system;
-    for (uint32_t mask : TWheelBuilder(goal, seed, stop).Build()) {
+    for (uint32_t mask : masks) {
         TComb ticket{};
         size_t i = 0;
-        for (int p = 0; p < goal.numbers; ++p)
+        for (int p = 0; p < numbers && i < ticket.size(); ++p)
             if (mask & (1u << p)) ticket[i++] = uint8_t(p + 1);
         system.push_back(ticket);
     }
     std::sort(system.begin(), system.end());
+    return system;
+}
+
+bool MeetsWheelGoal(const TWheelGoal& goal, const TCombsArray& system) {
+    return !system.empty() &&
+           CheckWheel(goal.numbers, system).rows[size_t(goal.drawn)].guaranteed >= goal.matches;
+}
+
+TCombsArray GenerateWheel(const TWheelGoal& goal, uint64_t seed,
+                          const std::function<bool()>& stop) {
+    CheckWheelGoal(goal);
+    const TCombsArray system =
+        WheelFromMasks(goal.numbers, TWheelBuilder(goal, seed, stop).Build());
     // The checker has the last word: a system short of its guarantee is never handed out.
-    if (CheckWheel(goal.numbers, system).rows[size_t(goal.drawn)].guaranteed < goal.matches)
+    if (!MeetsWheelGoal(goal, system))
         throw EZentrix("Построенная система не дает заданной гарантии");
     return system;
 }

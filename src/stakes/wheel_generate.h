@@ -34,4 +34,10 @@ inline constexpr size_t kWheelTicketLimit = 20000;
 TCombsArray GenerateWheel(const TWheelGoal& goal, uint64_t seed = 1,
                           const std::function<bool()>& stop = {});
 
+// The exact checker's verdict on a system for the goal.
+bool MeetsWheelGoal(const TWheelGoal& goal, const TCombsArray& system);
+
+// Tickets given as masks (bit p - 1 for position p) as combinations of positions, sorted.
+TCombsArray WheelFromMasks(int numbers, const std::vector<uint32_t>& masks);
+
 }  // namespace zentrix

@@ -156,7 +156,7 @@ TEST_F(SystemsTest, ScenarioActionsFindTheLocalSystem) {
 }
 
 TEST_F(SystemsTest, TheGeneratorWritesIntoTheFolderOnlyForANewCount) {
-    const std::string path = systems.Generate({12, 3, 3}, {});
+    const std::string path = systems.Generate({12, 3, 3}, {}).path;
     EXPECT_EQ(path, JoinPath(systems.Folder(), "8-12-3_0000.dat"));
     const TCombsArray system = ReadSystemFile(path, 12);
     EXPECT_GE(CheckWheel(12, system).rows[3].guaranteed, 3);

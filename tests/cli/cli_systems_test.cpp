@@ -7,6 +7,7 @@
 #include "stakes/stakes_env.h"
 #include "stakes/system_file.h"
 #include "stakes/wheel_check.h"
+#include "stakes/wheel_generate.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -127,7 +128,8 @@ TEST_F(CliSystems, GenerateWritesACheckedSystem) {
                   dir.File("g.dat")});
     ASSERT_EQ(r.status, 0) << r.err;
     const TCombsArray system = ReadSystemFile(dir.File("g.dat"), 12);
-    EXPECT_EQ(r.out, std::to_string(system.size()) + "\t" + dir.File("g.dat") + "\n");
+    // The greedy system meets the bound of 6: no search moves.
+    EXPECT_EQ(r.out, std::to_string(system.size()) + "\t" + dir.File("g.dat") + "\t6\t0\n");
     EXPECT_GE(CheckWheel(12, system).rows[3].guaranteed, 3);
 
     // Into the folder under its own name, once per count.
@@ -139,7 +141,39 @@ TEST_F(CliSystems, GenerateWritesACheckedSystem) {
     EXPECT_NE(r.err.find("8-12-3_0000"), std::string::npos) << r.err;
 
     EXPECT_NE(Run({"systems", "generate", "--numbers", "8", "--guarantee", "3-if-3"}).status, 0);
+    EXPECT_NE(
+        Run({"systems", "generate", "--numbers", "12", "--guarantee", "3-if-3", "--seconds", "-1"})
+            .status,
+        0);
     EXPECT_NE(Run({"systems", "generate", "--numbers", "12", "--guarantee", "9-if-3"}).status, 0);
+}
+
+// The search stops at --seconds or at --moves; a seed and a move count give the same file.
+TEST_F(CliSystems, GenerateSearchesForTheTimeOrTheMovesGiven) {
+    const TWheelGoal goal{14, 3, 3};
+    auto r = Run({"systems", "generate", "--numbers", "14", "--guarantee", "3-if-3", "--seconds",
+                  "0", "--out", dir.File("greedy.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TCombsArray greedy = ReadSystemFile(dir.File("greedy.dat"), 14);
+    EXPECT_EQ(greedy, GenerateWheel(goal));
+    EXPECT_NE(r.err.find("нижняя граница 7"), std::string::npos) << r.err;
+
+    r = Run({"systems", "generate", "--numbers", "14", "--guarantee", "3-if-3", "--seconds", "1",
+             "--out", dir.File("timed.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TCombsArray timed = ReadSystemFile(dir.File("timed.dat"), 14);
+    EXPECT_TRUE(MeetsWheelGoal(goal, timed));
+    EXPECT_LE(timed.size(), greedy.size());
+
+    for (const char* name : {"a.dat", "b.dat"}) {
+        r = Run({"systems", "generate", "--numbers", "14", "--guarantee", "3-if-3", "--seed", "5",
+                 "--moves", "40000", "--out", dir.File(name)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::to_string(ReadSystemFile(dir.File(name), 14).size()) + "\t" +
+                             dir.File(name) + "\t7\t40000\n");
+    }
+    EXPECT_EQ(ReadTextFile(dir.File("a.dat")), ReadTextFile(dir.File("b.dat")));
+    EXPECT_TRUE(MeetsWheelGoal(goal, ReadSystemFile(dir.File("a.dat"), 14)));
 }
 
 }  // namespace
