@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -10,10 +11,12 @@
 #include "gui/action_list.h"
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
+#include "gui/progress_window.h"
 #include "gui/qt_ui_port.h"
 #include "gui/stake_dialog.h"
 #include "gui/systems_catalog_panel.h"
 #include "gui/virtual_model.h"
+#include "gui/wheel_build_dialog.h"
 #include "util/errors.h"
 #include "util/format.h"
 
@@ -58,11 +61,16 @@ TSystemsPage::TSystemsPage(QWidget* parent, TMainSession& session, TActionList& 
         "Гарантии списка комбинаций", "Гарантии списка комбинаций как системы на его числах", {},
         [this] { return session_.Combs().Count() > 0; }, [this] { CheckList(); });
 
+    a.build = actions_.Add(
+        "Построить систему", "Найти систему с наименьшим числом комбинаций для гарантии", {},
+        [this] { return session_.Core().NotBusy(); }, [this] { BuildSystem(); });
+
     auto* tools = new QToolBar(this);
     tools->addWidget(TActionList::Button(a.playWhole, "Вся система", this));
     tools->addWidget(TActionList::Button(a.playFiltered, "Система * комбинации", this));
     tools->addWidget(TActionList::Button(a.reload, "Перечитать папку", this));
     tools->addWidget(TActionList::Button(a.checkList, "Гарантии списка", this));
+    tools->addWidget(TActionList::Button(a.build, "Построить систему", this));
 
     checkCaption_ = new QLabel(this);
     checkCaption_->setObjectName("lbSystemCheck");
@@ -153,6 +161,57 @@ void TSystemsPage::CheckList() {
     ShowCheck(Q(Format("Гарантии списка комбинаций как системы (%d чисел, %d комбинаций):",
                        {check.numbers, int64_t(check.tickets)})),
               check);
+}
+
+void TSystemsPage::BuildSystem() {
+    TSystemsController& systems = session_.Systems();
+    TFormWheelBuild dialog(this, session_.Core(), buildFields_);
+    if (ExecDialog(dialog) != QDialog::Accepted) return;
+    buildFields_ = dialog.Fields();
+    const TWheelBuildRequest request = dialog.Request();
+    try {
+        // A second system for N is refused before the wait, not after it.
+        systems.GeneratedPath(request.goal, {});
+    } catch (const EZentrix& e) {
+        session_.Core().ErrorBox(e.what());
+        return;
+    }
+    TWheelBuildJob job(request);
+    {
+        TBusyScope busy(session_.Core(), "Построение системы...");
+        TFormProgress progress(this, Q(WheelProgressText({})), std::max(1, int(request.seconds)),
+                               true);
+        progress.setObjectName("fmWheelProgress");
+        connect(&progress, &TFormProgress::stopRequested, &progress, [&job] { job.Stop(); });
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, &progress, [&] {
+            const TWheelSearchProgress p = job.Progress();
+            progress.Update(Q(WheelProgressText(p)), int(p.seconds));
+            if (job.Done()) progress.accept();
+        });
+        timer.start(100);
+        ExecDialog(progress);
+        // A progress window closed otherwise also stops the search, keeping its best.
+        job.Stop();
+        job.Wait();
+    }
+    if (!job.Result()) {
+        session_.Core().ErrorBox(job.Failure());
+        return;
+    }
+    const TWheelSearchResult& result = *job.Result();
+    ShowCheck(Q(WheelResultText(request.goal, result) + ":"),
+              CheckWheel(request.goal.numbers, result.system));
+    if (!session_.Core().Confirm(WheelResultText(request.goal, result) +
+                                 "\n\nСохранить систему в папке \"Systems\"?"))
+        return;
+    try {
+        systems.SaveGenerated(request.goal, result.system, {});
+    } catch (const std::exception& e) {
+        session_.Core().ReportFailure("Ошибка сохранения системы!\n\n%s", e);
+        return;
+    }
+    Reload();
 }
 
 void TSystemsPage::ShowCheck(const QString& caption, const TWheelCheck& check) {

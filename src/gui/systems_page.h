@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/wheel_build_job.h"
 #include "gui/page.h"
 #include "stakes/system_file.h"
 
@@ -36,7 +37,7 @@ class TSystemsPage : public QWidget, public TPage {
                  std::function<void()> stakesMade);
 
     struct TActions {
-        QAction *playWhole, *playFiltered, *reload, *checkList;
+        QAction *playWhole, *playFiltered, *reload, *checkList, *build;
     };
     const TActions& Commands() const { return commands_; }
     QList<QAction*> PlayActions() const { return {commands_.playWhole, commands_.playFiltered}; }
@@ -62,6 +63,9 @@ class TSystemsPage : public QWidget, public TPage {
     void Play(bool whole);
     void CheckSelected();
     void CheckList();
+    // "Построить систему": the dialog, the search under a progress window with Stop, the
+    // result's guarantees shown, then the question whether to save it.
+    void BuildSystem();
     void ShowCheck(const QString& caption, const TWheelCheck& check);
 
     TMainSession& session_;
@@ -76,6 +80,7 @@ class TSystemsPage : public QWidget, public TPage {
     QLabel* checkCaption_;
     QTableWidget* check_;
     TActions commands_{};
+    TWheelBuildFields buildFields_;
 };
 
 }  // namespace zentrix::gui

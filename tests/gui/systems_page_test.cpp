@@ -16,6 +16,8 @@
 #include "gui/stake_dialog.h"
 #include "gui/stakes_page.h"
 #include "gui/systems_page.h"
+#include "gui/wheel_build_dialog.h"
+#include "stakes/wheel_generate.h"
 #include "support/catalog_server.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -111,6 +113,46 @@ class TestSystemsPage : public QObject {
         QVERIFY(tabs->isTabVisible(tabs->indexOf(page)));
         QCOMPARE(tabs->currentWidget(), page);
         QVERIFY(page->Commands().playFiltered->isVisible());
+    }
+
+    // "Построить систему": a field that fails keeps the dialog open; the search's result is
+    // shown with its guarantees and the bound, then saved on Yes.
+    void theBuiltSystemIsShownCheckedThenSaved() {
+        test::TTempDir dir;
+        test::TCatalogServer server;
+        test::WriteArchive(dir.Path(), 100);
+        test::UseCatalog(dir.Path(), server.Url(), "ann");
+        auto w = test::OpenWindow(dir.Path());
+        QVERIFY(w->Initialized());
+        TSystemsPage* page = w->SystemsPage();
+        w->MainPages()->setCurrentWidget(page);
+        size_t errors = 0;
+        ModalHooks().dialogActions.push_back([&](QDialog* d) {
+            auto* dialog = static_cast<TFormWheelBuild*>(d);
+            dialog->NumbersEdit()->setText("12");
+            dialog->GuaranteeEdit()->setText("4-if-3");
+            dialog->SecondsEdit()->setText("5");
+            dialog->accept();
+            errors = ModalHooks().shownMessages.size();
+            QVERIFY(dialog->isVisible());
+            dialog->GuaranteeEdit()->setText("3-if-3");
+            dialog->accept();
+        });
+        // The progress window runs until the search ends (at the bound); then Yes saves.
+        ModalHooks().dialogActions.push_back([](QDialog*) {});
+        ModalHooks().answers.push_back(TMsgResult::Yes);
+        w->Actions().UpdateNow();
+        page->Commands().build->trigger();
+        QCOMPARE(errors, size_t(1));
+        const std::vector<TMessage>& shown = ModalHooks().shownMessages;
+        QCOMPARE(shown.size(), size_t(2));
+        QVERIFY(QString::fromStdString(shown[1].text)
+                    .contains("12 чисел, гарантия \"3 если 3\": 6 комбинаций (нижняя граница 6)"));
+        QVERIFY(page->CheckCaption()->text().contains("нижняя граница 6"));
+        QCOMPARE(page->CheckTable()->item(3, 1)->text(), QString("3"));
+        const std::string path = SystemsFolder(dir.Path()) + "/8-12-3_0000.dat";
+        QVERIFY(MeetsWheelGoal({12, 3, 3}, ReadSystemFile(path, 12)));
+        QCOMPARE(page->LocalList()->model()->rowCount(), 1);
     }
 };
 
