@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -182,6 +183,8 @@ void TSystemsPage::BuildSystem() {
         TFormProgress progress(this, Q(WheelProgressText({})), std::max(1, int(request.seconds)),
                                true);
         progress.setObjectName("fmWheelProgress");
+        // Stopping keeps the best system so far: no cancel.
+        if (auto* stop = progress.findChild<QPushButton*>()) stop->setText("Стоп");
         connect(&progress, &TFormProgress::stopRequested, &progress, [&job] { job.Stop(); });
         QTimer timer;
         connect(&timer, &QTimer::timeout, &progress, [&] {

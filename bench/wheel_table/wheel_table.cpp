@@ -1,0 +1,46 @@
+// The wheel table, run by hand: per N and guarantee the greedy system's size, the searched
+// system's size, the lower bound, the seconds and the moves taken.
+//   zentrix_wheel_table [SECONDS [NMIN NMAX [TMIN TMAX]]]      "t if t" for every N and t
+//   zentrix_wheel_table SECONDS N K-if-T ...                   chosen goals
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "stakes/wheel_generate.h"
+#include "stakes/wheel_search.h"
+
+using namespace zentrix;
+
+namespace {
+
+void Row(const TWheelGoal& goal, double seconds) {
+    const auto started = std::chrono::steady_clock::now();
+    const size_t greedy = GenerateWheel(goal).size();
+    const double greedySeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    TWheelSearchOptions options;
+    options.seconds = seconds;
+    const TWheelSearchResult r = SearchWheel(goal, options);
+    std::printf("%d\t%d-if-%d\t%zu\t%zu\t%lld\t%.1f\t%.1f\t%llu\t%s\n", goal.numbers, goal.matches,
+                goal.drawn, greedy, r.system.size(), (long long)r.bound, greedySeconds, r.seconds,
+                (unsigned long long)r.moves, MeetsWheelGoal(goal, r.system) ? "ok" : "FAILS");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    std::printf("N\tguarantee\tgreedy\ttickets\tbound\tgreedy s\ts\tmoves\tchecked\n");
+    if (argc > 3 && std::string(argv[3]).find("if") != std::string::npos) {
+        for (int i = 3; i < argc; ++i) Row(ParseWheelGoal(std::atoi(argv[2]), argv[i]), seconds);
+        return 0;
+    }
+    const int nMin = argc > 2 ? std::atoi(argv[2]) : 9, nMax = argc > 3 ? std::atoi(argv[3]) : 20;
+    const int tMin = argc > 4 ? std::atoi(argv[4]) : 2, tMax = argc > 5 ? std::atoi(argv[5]) : 5;
+    for (int n = nMin; n <= nMax; ++n)
+        for (int t = tMin; t <= tMax; ++t) Row({n, t, t}, seconds);
+    return 0;
+}
