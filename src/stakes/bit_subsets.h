@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace zentrix {
@@ -18,6 +20,16 @@ inline std::vector<uint32_t> BitSubsets(int n, int size) {
         m = ripple | (((m ^ ripple) >> 2) / low);
     }
     return masks;
+}
+
+// A uniform index below `count` (> 0), and a uniform set bit of `mask` (non-zero) as a mask.
+inline size_t PickIndex(std::mt19937_64& rng, size_t count) {
+    return std::uniform_int_distribution<size_t>(0, count - 1)(rng);
+}
+inline uint32_t PickBit(std::mt19937_64& rng, uint32_t mask) {
+    for (size_t skip = PickIndex(rng, size_t(std::popcount(mask))); skip > 0; --skip)
+        mask &= mask - 1;
+    return mask & -mask;
 }
 
 }  // namespace zentrix

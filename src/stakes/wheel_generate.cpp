@@ -226,12 +226,8 @@ class TWheelBuilder {
         Recount(work);
         return false;
     }
-    size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(rng_); }
-    uint32_t PickBit(uint32_t mask) {
-        int skip = int(Pick(size_t(std::popcount(mask))));
-        while (skip-- > 0) mask &= mask - 1;
-        return mask & -mask;
-    }
+    size_t Pick(size_t count) { return PickIndex(rng_, count); }
+    uint32_t PickBit(uint32_t mask) { return zentrix::PickBit(rng_, mask); }
 
     void Improve() {
         uint64_t work = 0;

@@ -169,12 +169,8 @@ class TAnnealer {
         blocks_.erase(blocks_.begin() + std::ptrdiff_t(drop));
     }
 
-    size_t Pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(rng_); }
-    uint32_t PickBit(uint32_t mask) {
-        int skip = int(Pick(size_t(std::popcount(mask))));
-        while (skip-- > 0) mask &= mask - 1;
-        return mask & -mask;
-    }
+    size_t Pick(size_t count) { return PickIndex(rng_, count); }
+    uint32_t PickBit(uint32_t mask) { return zentrix::PickBit(rng_, mask); }
 
     void Move() {
         const uint32_t target = targets_[uncovered_[Pick(uncovered_.size())]];
