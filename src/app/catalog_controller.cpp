@@ -1,6 +1,7 @@
 #include "app/catalog_controller.h"
 
 #include "app/list_sort.h"
+#include "app/online_services.h"
 #include "app/window_placement.h"
 #include "util/format.h"
 #include "util/strings.h"
@@ -33,6 +34,7 @@ TServiceIdentity ServiceIdentity(TConfigController& config) {
 }
 
 TServiceTarget CatalogTarget(const TConfigController& config) {
+    RequireService(config.Services(), TOnlineService::Catalog);
     TServiceTarget t;
     t.baseUrl = config.Services().CatalogUrl;
     t.options.caFile = config.Services().CaFile;
@@ -118,6 +120,11 @@ void TCatalogController::Changed() {
     core_.Invalidate(TUiPart::Actions);
 }
 
+bool TCatalogController::Available() const {
+    return core_.NotBusy() && panelShown_ &&
+           ServiceSet(config_.Services(), TOnlineService::Catalog);
+}
+
 bool TCatalogController::CanRefresh() const {
     return Available();
 }
@@ -155,12 +162,18 @@ void TCatalogController::RefreshCatalog() {
     const std::optional<int32_t> id = was ? std::optional(was->Id) : std::nullopt;
     entries_.clear();
     selected_ = -1;
-    if (panelShown_) try {
+    note_.clear();
+    if (panelShown_ && !ServiceSet(config_.Services(), TOnlineService::Catalog)) {
+        note_ = ServiceOffText(TOnlineService::Catalog);
+    } else if (panelShown_) {
+        try {
             LoadCatalog(CatalogTarget(config_), ServiceIdentity(config_), filterIndex_ - 1,
                         kInterfaceLcid, entries_);
         } catch (const std::exception& e) {
+            note_ = FailureLine(kLoadFailed, e);
             Fail(kLoadFailed, e);
         }
+    }
     if (id && panelShown_) SelectId(*id);
     Changed();
 }

@@ -23,6 +23,8 @@ class TView {
 // settings, the session's events and the ordered list of views.
 class TSessionCore {
   public:
+    // The log of the network failures' raw texts: "Zentrix_8x20_network.log" in the data folder.
+    static constexpr const char* kNetworkLogSuffix = "_network.log";
     TSessionCore(std::string dataFolder, TUiPort& ui);
     TSessionCore(const TSessionCore&) = delete;
     TSessionCore& operator=(const TSessionCore&) = delete;
@@ -56,6 +58,12 @@ class TSessionCore {
     // A failure of a file or a service: the fixed text (with one %s for the failure's own text)
     // in an error box.
     void ReportFailure(const std::string& fixedText, const std::exception& error);
+    // While the start reaches the online services, their failures are noted as lines for the
+    // status bar instead of boxes: nobody asked for them yet.
+    void SetQuietFailures(bool quiet) { quietFailures_ = quiet; }
+    bool QuietFailures() const { return quietFailures_; }
+    // The lines noted so far, cleared.
+    std::vector<std::string> TakeNotes();
 
     // The single progress window; a second ShowProgress raises "Окно индикатора уже создано!".
     void ShowProgress(const std::string& text, int maximum, bool withStop = false);
@@ -84,6 +92,8 @@ class TSessionCore {
     int progressPos_ = 0;
     std::vector<TView*> views_;
     bool viewsSuspended_ = false;
+    bool quietFailures_ = false;
+    std::vector<std::string> notes_;
 };
 
 // Busy mark and status text for one operation; both are cleared at its end, also on failure.

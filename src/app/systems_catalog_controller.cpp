@@ -1,6 +1,7 @@
 #include "app/systems_catalog_controller.h"
 
 #include "app/catalog_controller.h"
+#include "app/online_services.h"
 #include "stakes/system_store.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -37,7 +38,17 @@ bool TSystemsCatalogController::SelectId(int32_t id) {
     return false;
 }
 
+bool TSystemsCatalogController::ServiceSet() const {
+    return zentrix::ServiceSet(config_.Services(), TOnlineService::Catalog);
+}
+
 bool TSystemsCatalogController::LoadSystemList() {
+    note_.clear();
+    if (!ServiceSet()) {
+        Clear();
+        note_ = ServiceOffText(TOnlineService::Catalog);
+        return false;
+    }
     const std::optional<int32_t> was =
         selected_ >= 0 ? std::optional(entries_[static_cast<size_t>(selected_)].id) : std::nullopt;
     std::vector<TSystemInfo> list;
@@ -53,7 +64,9 @@ bool TSystemsCatalogController::LoadSystemList() {
             }
             loaded = true;
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка загрузки списка систем!\n\n%s", e);
+            constexpr const char* kFailed = "Ошибка загрузки списка систем!\n\n%s";
+            note_ = FailureLine(kFailed, e);
+            core_.ReportFailure(kFailed, e);
         }
     }
     if (!loaded) return false;

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
+#include "exchange/network_failure.h"
 #include "util/files.h"
-
 #include "util/format.h"
 #include "util/strings.h"
 
@@ -44,34 +44,11 @@ std::string HostOf(const std::string& url) {
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The user reads the Russian text; libcurl's own words go to the network log.
 std::string FailureText(CURLcode code, const char* detail, const std::string& url) {
-    std::string text;
-    switch (code) {
-        case CURLE_COULDNT_RESOLVE_HOST:
-            text = Format("Не удалось найти сервер %s", {HostOf(url)});
-            break;
-        case CURLE_COULDNT_RESOLVE_PROXY:
-            text = "Не удалось найти proxy-сервер";
-            break;
-        case CURLE_COULDNT_CONNECT:
-            text = Format("Не удалось подключиться к серверу %s", {HostOf(url)});
-            break;
-        case CURLE_OPERATION_TIMEDOUT:
-            text = "Превышено время ожидания ответа сервера";
-            break;
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-            text = "Сертификат сервера не прошел проверку: соединение не защищено";
-            break;
-        case CURLE_SSL_CONNECT_ERROR:
-            text = "Не удалось установить защищенное соединение";
-            break;
-        default:
-            text = "Ошибка передачи данных";
-            break;
-    }
-    const std::string more = detail && *detail ? detail : curl_easy_strerror(code);
-    return text + " (" + Trim(more) + ")";
+    const std::string raw = detail && *detail ? detail : curl_easy_strerror(code);
+    LogNetworkFailure(url, Trim(raw));
+    return NetworkFailureText(code, HostOf(url), raw);
 }
 
 }  // namespace
@@ -147,7 +124,7 @@ struct THttpClient::TImpl {
         if (code != CURLE_OK) throw EHttpError(FailureText(code, error, url));
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 400) throw EHttpError(Format("Сервер ответил ошибкой HTTP %d", {status}));
+        if (status >= 400) throw EHttpError(HttpStatusText(status));
         return std::move(sink.body);
     }
 };

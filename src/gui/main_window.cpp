@@ -50,6 +50,7 @@
 #include "gui/window_geometry.h"
 #include "util/errors.h"
 #include "util/help_files.h"
+#include "util/strings.h"
 #include "version.h"
 
 namespace zentrix::gui {
@@ -346,13 +347,11 @@ void TFormMain::RestoreWindowSettings() {
     split_->SetKeptSize(o.LeftPanelWidth);
     for (TPage* page : pages_) page->RestoreSettings(settings);
     if (!o.PrefetchsInit) {
-        // The first start in this folder: the help dialog is offered until its box is ticked.
+        // The first start in this folder shows the window alone; the help is in the menu.
         settings.Options().PrefetchsInit = true;
-        settings.Options().FirstRun = true;
         try {
             settings.StoreOption(&TMainOptions::PrefetchsInit);
             settings.StoreOption(&TMainOptions::PrefetchsEnabled);
-            settings.StoreOption(&TMainOptions::FirstRun);
         } catch (const std::exception& e) {
             session_->Core().ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
         }
@@ -387,6 +386,9 @@ void TFormMain::Initialize() {
     if (switches_.EndsAfterInit() || switches_.quitAfterStart) {
         QTimer::singleShot(0, this, &QWidget::close);
     } else {
+        // Nobody asked for the online services yet: a service that fails at start says so in
+        // the status bar and in its panel, and the start goes on.
+        core.SetQuietFailures(true);
         // The online scenario catalog is filled once at start.
         actions_->Run([this] { session_->Catalog().RefreshCatalog(); });
         actions_->UpdateNow();
@@ -395,6 +397,8 @@ void TFormMain::Initialize() {
             actions_->Run([this] { systemsPage_->Catalog()->ApplyEnabled(); });
         bool restarting = false;
         actions_->Run([this, &restarting] { restarting = updateActions_->StartupCheck(); });
+        core.SetQuietFailures(false);
+        startNotes_ = core.TakeNotes();
         if (restarting) {
             emit initializationFinished();
             return;
@@ -412,7 +416,7 @@ void TFormMain::Initialize() {
         }
     }
     actions_->UpdateNow();
-    core.ShowStatus({});
+    core.ShowStatus(Join(startNotes_, "; "));
     emit initializationFinished();
 }
 
