@@ -271,7 +271,14 @@ bool TExportController::Export(const TExportJob& job) {
         core_.ErrorBox(Format("Ошибка экспорта данных в Microsoft Excel!\n%s", {ErrorText(e)}));
         return false;
     }
-    core_.Ui().OpenDocument(*path);
+    // The status line says where the book went, also when no program can show it.
+    if (core_.Ui().OpenDocument(*path))
+        core_.ShowStatus(Format("Книга сохранена в файле \"%s\"", {*path}));
+    else
+        core_.ShowStatus(
+            Format("Книга сохранена в файле \"%s\"; программа для открытия книг "
+                   "Excel (.xlsx) не найдена",
+                   {*path}));
     return true;
 }
 
