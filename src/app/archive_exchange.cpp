@@ -74,6 +74,10 @@ int TArchiveController::ImportDraws(const std::string& file) {
             "чисел от 1 до 20 и дополнительного числа от 1 до 4.",
             {read.unsoundLines}));
     AnnounceChange();
+    core_.ShowStatus(read.draws.empty()
+                         ? Format("Импорт из файла \"%s\": новых тиражей нет", {file})
+                         : Format("Импорт из файла \"%s\": добавлено тиражей: %d",
+                                  {file, static_cast<int>(read.draws.size())}));
     return static_cast<int>(read.draws.size());
 }
 
