@@ -94,7 +94,12 @@ struct UpdateTest : ::testing::Test {
     int Check(bool silent) { return update.CheckForUpdate(update.Address(), silent, 1049); }
     Snapshot Program() const { return test::FolderSnapshot(program.Path()); }
     // Nothing of the check stays in the data folder.
-    void ExpectCleanDataFolder() const { EXPECT_EQ(test::FolderSnapshot(data.Path()), Snapshot{}); }
+    // Nothing of the update stays behind (the network log keeps the failures' raw texts).
+    void ExpectCleanDataFolder() const {
+        Snapshot left = test::FolderSnapshot(data.Path());
+        left.erase(std::string("Zentrix_8x20") + TSessionCore::kNetworkLogSuffix);
+        EXPECT_EQ(left, Snapshot{});
+    }
 };
 
 TEST_F(UpdateTest, NoUpdateIsSilentAtStartAndSaidFromTheMenu) {
