@@ -1,6 +1,5 @@
 #include "stakes/rating_significance_view.h"
 
-#include "stakes/ratings_view.h"
 #include "util/format.h"
 
 namespace zentrix {
@@ -9,6 +8,10 @@ namespace {
 
 std::string Real(const char* format, long double value, bool shown) {
     return shown ? Format(format, {value}) : std::string();
+}
+
+std::string MoneyText(long double currencyUnits) {
+    return Format("%.2f", {currencyUnits / kCurrencyScale});
 }
 
 }  // namespace
@@ -28,8 +31,8 @@ std::vector<std::string> SignificanceCells(const TRatingSignificance& row) {
             Real("%.3f", row.Mean(), any),
             Real("%.3f", row.ExpectedMean(), any),
             Real("%.4f", row.PMatches, any),
-            Money(row.Profit),
-            Money(row.ExpectedProfit),
+            MoneyText(row.Profit),
+            MoneyText(row.ExpectedProfit),
             Real("%.4f", row.PProfit, any),
             Real("%.4f", row.PAdjusted, any),
             ChanceVerdictText(row.Verdict)};
@@ -48,16 +51,16 @@ TTextTable SignificanceTable(const std::vector<TRatingSignificance>& rows) {
     return table;
 }
 
-TColor VerdictColor(TChanceVerdict verdict) {
+std::optional<TColor> VerdictColor(TChanceVerdict verdict) {
     switch (verdict) {
         case TChanceVerdict::Above:
-            return {0, 128, 0};
+            return TColor{200, 240, 200};
         case TChanceVerdict::Below:
-            return {192, 0, 0};
+            return TColor{255, 210, 210};
         case TChanceVerdict::Chance:
             break;
     }
-    return {110, 110, 110};
+    return std::nullopt;
 }
 
 std::string AboveChanceSummary(const std::vector<TRatingSignificance>& rows) {

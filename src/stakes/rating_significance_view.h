@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ const std::vector<std::string>& SignificanceHeaders();
 // The 11 cell texts of a row; the averages and p-values are empty for a row without stakes.
 std::vector<std::string> SignificanceCells(const TRatingSignificance& row);
 TTextTable SignificanceTable(const std::vector<TRatingSignificance>& rows);
-// The verdict's text colour: green above chance, red below, grey as chance.
-TColor VerdictColor(TChanceVerdict verdict);
+// The verdict cell's background: green above chance, red below, none as chance.
+std::optional<TColor> VerdictColor(TChanceVerdict verdict);
 // kAboveChanceText for the rows.
 std::string AboveChanceSummary(const std::vector<TRatingSignificance>& rows);
 

@@ -8,11 +8,11 @@
 
 namespace zentrix {
 
+namespace {
+
 std::string Money(long double valueTimes10000) {
     return Format("%.2f", {valueTimes10000 / kCurrencyScale});
 }
-
-namespace {
 
 std::string Average(const TRatingRec& row) {
     return row.Stakes == 0 ? std::string()

@@ -18,9 +18,6 @@ inline constexpr const char* kBadRatingRow = "# bad data #";
 
 const std::array<std::string, kRatingColumnCount>& RatingHeaders();
 
-// Money in currency units (value × 10000) as "%.2f" with the printed decimal separator.
-std::string Money(long double valueTimes10000);
-
 // The 24 cell texts of a row; the comment kBadRatingRow when the row cannot be shown.
 std::vector<std::string> RatingCells(const TRatingRec& row, TEffMode mode);
 TTextTable RatingsTable(const TRatingsArray& ratings, TEffMode mode);
