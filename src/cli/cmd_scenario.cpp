@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/significance_service.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/stakes_open.h"
@@ -241,6 +242,9 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         WriteTsv(ctx.out, {"offset", "stakes"}, rows);
         ctx.out << "made\t" << run.StakesAdded() << "\n";
         ctx.out << "checked\t" << run.StakesChecked() << "\n";
+        s.ExitOnErrors();
+        if (const std::optional<int> above = ReportAboveChance(s.session))
+            ctx.out << "above-chance\t" << *above << "\n";
         s.ExitOnErrors();
     });
 }
