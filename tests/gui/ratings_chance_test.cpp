@@ -10,6 +10,7 @@
 #include "gui/gui_window.h"
 #include "gui/list_view.h"
 #include "gui/main_window.h"
+#include "gui/modal_hooks.h"
 #include "gui/ratings_chance_list.h"
 #include "gui/ratings_page.h"
 #include "stakes/rating_significance_view.h"
@@ -59,6 +60,11 @@ QString Cell(TListView* list, int row, int column, int role = Qt::DisplayRole) {
 class TestRatingsChance : public QObject {
     Q_OBJECT
   private slots:
+    void init() {
+        ModalHooks() = TModalHooks{};
+        ModalHooks().enabled = true;
+    }
+
     void toggleShowsTheRowsAgainstChanceAndBack() {
         test::TTempDir dir;
         test::WriteArchive(dir.Path(), 100);
