@@ -1,5 +1,6 @@
 #include "app/systems_catalog_controller.h"
 
+#include "app/catalog_account.h"
 #include "app/catalog_controller.h"
 #include "stakes/system_store.h"
 #include "util/files.h"
@@ -45,7 +46,8 @@ bool TSystemsCatalogController::LoadSystemList() {
     {
         TBusyScope busy(core_, "Загрузка списка систем...");
         try {
-            if (!zentrix::LoadSystemList(CatalogTarget(config_), ServiceIdentity(config_), list)) {
+            if (!zentrix::LoadSystemList(CatalogTarget(config_), AccountIdentity(core_, config_),
+                                         list)) {
                 TSystemInfo placeholder;
                 placeholder.id = -1;
                 placeholder.title = kNoSystemList;
@@ -96,7 +98,7 @@ bool TSystemsCatalogController::AddSystem(const TSystemData& system) {
     TBusyScope busy(core_, Format("Сохранение \"%s\"...", {system.info.title}));
     try {
         const int32_t id =
-            PutSystem(CatalogTarget(config_), ServiceIdentity(config_), system, false);
+            PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), system, false);
         if (id < 0) return false;
         TSystemInfo info = system.info;
         info.id = id;
@@ -130,7 +132,8 @@ bool TSystemsCatalogController::EditSystem(int row, const TSystemData& system) {
     try {
         TSystemData sent = system;
         sent.info.id = entries_[static_cast<size_t>(row)].id;
-        const int32_t id = PutSystem(CatalogTarget(config_), ServiceIdentity(config_), sent, false);
+        const int32_t id =
+            PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), sent, false);
         if (id < 0) return false;
         sent.info.id = id;
         entries_[static_cast<size_t>(row)] = sent.info;
@@ -152,7 +155,7 @@ bool TSystemsCatalogController::DeleteSystem(int row) {
         return false;
     TBusyScope busy(core_, Format("Удаление \"%s\"...", {s.title}));
     try {
-        if (PutSystem(CatalogTarget(config_), ServiceIdentity(config_), {s, ""}, true) != 0)
+        if (PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), {s, ""}, true) != 0)
             return false;
     } catch (const std::exception& e) {
         core_.ReportFailure("Ошибка удаления системы!\n\n%s", e);
