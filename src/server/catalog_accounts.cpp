@@ -64,13 +64,14 @@ void TCatalogStore::CheckName(int64_t account, const std::string& name) {
         throw ERefused("Имя \"" + Trim(name) + "\" занято другим пользователем каталога");
 }
 
-void TCatalogStore::ClaimIdentity(int64_t account, const TCaller& caller, bool withName) {
+void TCatalogStore::ClaimIdentity(int64_t account, const TCaller& caller, bool publishing) {
     const std::string mail = MailKey(caller.mail);
     const int64_t mailHolder = mail.empty() ? account : Holder(db_, "mail", mail);
-    if (mailHolder != 0 && mailHolder != account)
+    // Deleting claims nothing taken: the entry's owner decides.
+    if (mailHolder != 0 && mailHolder != account && publishing)
         throw ERefused("Адрес электронной почты " + Trim(caller.mail) +
                        " закреплен за другим пользователем каталога");
-    if (withName) CheckName(account, caller.name);
+    if (publishing) CheckName(account, caller.name);
     auto claim = [&](const char* kind, const std::string& valueKey) {
         db_.Prepare(
                "INSERT OR IGNORE INTO claims (kind, value_key, account_id) VALUES (?1, ?2, ?3)")
@@ -88,7 +89,7 @@ void TCatalogStore::ClaimIdentity(int64_t account, const TCaller& caller, bool w
                 .Bind(2, mail)
                 .Run();
     }
-    if (withName && !MailKey(caller.name).empty()) claim("name", MailKey(caller.name));
+    if (publishing && !MailKey(caller.name).empty()) claim("name", MailKey(caller.name));
 }
 
 void TCatalogStore::CheckOwner(const char* table, int64_t id, int64_t account,

@@ -121,10 +121,10 @@ class TCatalogStore {
     int64_t AccountOf(const TCaller& caller, bool create);
     // The same, refusing a caller without a key.
     int64_t NeedAccount(const TCaller& caller);
-    // Binds the caller's address (and name, when `withName`) to the account unless another
-    // account holds them, which is refused; entries published under that address before
-    // accounts existed become the account's.
-    void ClaimIdentity(int64_t account, const TCaller& caller, bool withName);
+    // Binds the caller's address (and, when `publishing`, the name) to the account unless
+    // another account holds them, which refuses a publication; entries published under that
+    // address before accounts existed become the account's.
+    void ClaimIdentity(int64_t account, const TCaller& caller, bool publishing);
     // Refuses a name that another account holds.
     void CheckName(int64_t account, const std::string& name);
     void CheckOwner(const char* table, int64_t id, int64_t account, const char* notFound);

@@ -92,6 +92,9 @@ class TGuardedServer::TConnection : public httplib::Stream {
 
     bool is_writable() const override { return const_cast<TConnection*>(this)->Wait(POLLOUT); }
 
+    // A wait ran out of its time: the connection is closed after the request's reply.
+    bool Expired() const { return expired_; }
+
     ssize_t read(char* ptr, size_t size) override {
         const int n = static_cast<int>(std::min<size_t>(size, 1 << 20));
         while (true) {
@@ -167,6 +170,7 @@ class TGuardedServer::TConnection : public httplib::Stream {
     const std::atomic<bool>& stopping_;
     TClock::time_point deadline_ = TClock::now();
     bool writing_ = false;
+    bool expired_ = false;
 };
 
 TGuardedServer::TGuardedServer(TServerLimits limits) : limits_(limits) {}
@@ -259,7 +263,7 @@ void TGuardedServer::Serve(int fd, const std::string&) {
     }
     TConnection connection(fd, ssl, limits_, stopping_);
     if (ssl && !connection.Handshake()) return;
-    for (int i = 0; i < limits_.requestsPerConnection && !stopping_; ++i) {
+    for (int i = 0; i < limits_.requestsPerConnection && !stopping_ && !connection.Expired(); ++i) {
         if (!connection.NextRequest()) return;
         bool closed = false;
         const bool last = i + 1 == limits_.requestsPerConnection;

@@ -74,6 +74,10 @@ class TForm {
     const TFormFields& fields_;
 };
 
+// What a listing says instead of another user's address: no address at all, and not empty, which
+// would read as an entry without an owner.
+constexpr const char* kHiddenAddress = "(скрыт)";
+
 std::string Rating(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.3f", value);
@@ -91,7 +95,7 @@ std::string ListScripts(TCatalogStore& store, const TForm& form) {
         // No author's address goes out: the asking user gets their own on their own entries,
         // which is what a client compares to tell them.
         r.Add("app_guid", e.appGuid).Add("key_cl_name", e.author);
-        r.Add("key_cl_mail", e.mine ? caller.mail : std::string());
+        r.Add("key_cl_mail", e.mine ? caller.mail : kHiddenAddress);
         r.Add("key_cl_lcid", e.lcid).Add("uniapps", e.universal ? 1 : 0);
         r.Add("publics", e.isPublic ? 1 : 0).Add("created", e.created);
         r.Add("rating_avg", Rating(e.ratingAvg)).Add("rating_cnt", e.ratingCount);
@@ -163,7 +167,7 @@ std::string ListSystems(TCatalogStore& store, const TForm& form) {
         TReplyRow r;
         r.Add("id", e.id).Add("nums", e.nums).Add("olap", e.olap).Add("csize", e.csize);
         r.Add("title", Base64Encode(e.title)).Add("descr", Base64Encode(e.descr));
-        r.Add("author", e.author).Add("cl_mail", e.mine ? caller.mail : std::string());
+        r.Add("author", e.author).Add("cl_mail", e.mine ? caller.mail : kHiddenAddress);
         r.Add("url", e.url);
         r.Add("created", e.created).Add("last_download", e.lastDownload);
         r.Add("downloads", e.downloads);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include <filesystem>
@@ -74,7 +75,8 @@ TEST_F(ServiceRoutes, PublishedTextsComeBackAsBase64OfUtf8) {
         ExtractBetween(reply, "<id_scripts>", "</id_scripts>", TMissingEnd::Raise);
     const std::string list = Post("scr_getlist.php", With(Caller("Борис"), {{"fltid", "1"}}));
     EXPECT_EQ(ExtractBetween(list, "<key_cl_name>", "</key_cl_name>", TMissingEnd::Raise), "Анна");
-    EXPECT_EQ(ExtractBetween(list, "<key_cl_mail>", "</key_cl_mail>", TMissingEnd::Raise), "");
+    EXPECT_EQ(ExtractBetween(list, "<key_cl_mail>", "</key_cl_mail>", TMissingEnd::Raise),
+              "(скрыт)");
     EXPECT_EQ(list.find("@example.org"), std::string::npos) << list;
     const std::string own = Post("scr_getlist.php", With(Caller("Анна"), {{"fltid", "1"}}));
     EXPECT_NE(ExtractBetween(own, "<key_cl_mail>", "</key_cl_mail>", TMissingEnd::Raise), "");
@@ -188,7 +190,7 @@ TEST_F(ServiceRoutes, SystemsListAndData) {
     EXPECT_EQ(ExtractBetween(list, "<nums>", "</nums>", TMissingEnd::Raise), "9");
     EXPECT_EQ(ExtractBetween(list, "<author>", "</author>", TMissingEnd::Raise), "a");
     // Nobody else's address: the owner gets their own, a client's way of telling its own.
-    EXPECT_EQ(ExtractBetween(list, "<cl_mail>", "</cl_mail>", TMissingEnd::Raise), "");
+    EXPECT_EQ(ExtractBetween(list, "<cl_mail>", "</cl_mail>", TMissingEnd::Raise), "(скрыт)");
     const std::string own = Post("sys_getlist.php", Caller("a"));
     EXPECT_EQ(ExtractBetween(own, "<cl_mail>", "</cl_mail>", TMissingEnd::Raise), "a@example.org");
     const std::string data = Post("sys_getdata.php", {{"sys_id", id}});
@@ -395,9 +397,12 @@ TEST(CatalogServerProgram, SlowClientsNeitherStarveOthersNorStay) {
     for (int round = 0; round < 100 && closed < slow.size(); ++round) {
         for (int& fd : slow) {
             if (fd < 0) continue;
-            pollfd p{fd, POLLIN, 0};
-            char byte;
-            if (poll(&p, 1, 0) > 0 && recv(fd, &byte, 1, MSG_DONTWAIT) <= 0) {
+            // Whatever the server answered is read; then its end shows.
+            char buffer[4096];
+            ssize_t n;
+            while ((n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
                 close(fd);
                 fd = -1;
                 ++closed;
