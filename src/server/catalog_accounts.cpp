@@ -11,13 +11,7 @@ std::string AccountKeyHash(const std::string& key) {
     unsigned int size = 0;
     if (EVP_Digest(key.data(), key.size(), digest, &size, EVP_sha256(), nullptr) != 1)
         throw EZentrix("SHA-256 failed");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < size; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 15];
-    }
-    return text;
+    return LowerHex(digest, size);
 }
 
 int64_t TCatalogStore::AccountOf(const TCaller& caller, bool create) {

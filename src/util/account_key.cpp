@@ -24,13 +24,17 @@ std::string NewAccountKey() {
         if (n <= 0) throw EZentrix("Не удалось получить случайные данные для ключа пользователя");
         got += static_cast<size_t>(n);
     }
+    return LowerHex(bytes, sizeof bytes);
+}
+
+std::string LowerHex(const unsigned char* bytes, size_t count) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string key;
-    for (unsigned char b : bytes) {
-        key += kHex[b >> 4];
-        key += kHex[b & 15];
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
     }
-    return key;
+    return text;
 }
 
 }  // namespace zentrix

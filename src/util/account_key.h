@@ -10,6 +10,8 @@ namespace zentrix {
 inline constexpr size_t kAccountKeyLength = 64;
 
 bool IsAccountKey(std::string_view text);
+// Bytes as lower-case hexadecimal digits, two a byte: how keys and their hashes are written.
+std::string LowerHex(const unsigned char* bytes, size_t count);
 // A new key from the system's random source; raises EZentrix when it cannot be read.
 std::string NewAccountKey();
 
