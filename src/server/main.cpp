@@ -104,6 +104,15 @@ int main(int argc, char** argv) {
                            res.set_content(*content, "application/octet-stream");
                        });
         }
+        // Every refusal of the library itself (an unknown path, a malformed request) carries an
+        // error row as well.
+        server.set_error_handler(httplib::Server::HandlerWithResponse(
+            [](const httplib::Request&, httplib::Response& res) {
+                if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+                res.set_content(ErrorReply("Запрос не принят: HTTP " + std::to_string(res.status)),
+                                "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+            }));
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
                 res.status = 500;

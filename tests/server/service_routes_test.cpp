@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -440,6 +441,13 @@ TEST(CatalogServerProgram, LargeBodiesAreReadAndTooLargeOnesRefusedInARow) {
     EXPECT_EQ(Error(ok), "") << ok.substr(0, 200);
     const std::string tooLarge = post(std::string(8u << 20, 'a'));
     EXPECT_NE(Error(tooLarge), "") << tooLarge.substr(0, 200);
+    // What the HTTP layer refuses carries a row too.
+    httplib::Client raw("127.0.0.1", server.Port());
+    const auto unknown =
+        raw.Post("/scripts/nothing.php", "a=b", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_NE(Error(unknown->body), "");
 }
 
 }  // namespace
