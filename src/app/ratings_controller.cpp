@@ -42,7 +42,7 @@ void TRatingsController::Load() {
         sortColumn_ = stored->first;
         sortDescending_ = stored->second != 0;
     }
-    if (FileExists(file_.Path())) {
+    if (!NothingAt(file_.Path())) {
         TBusyScope busy(core_, "Загрузка файла рейтинга...");
         try {
             file_.Load(ratings_);

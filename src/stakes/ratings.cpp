@@ -103,9 +103,10 @@ void SortRatings(TRatingsArray& ratings, int column, bool descending) {
 
 void TRatingsFile::Load(TRatingsArray& ratings) {
     ratings.clear();
-    if (FileSize(path_) < 0) return;
+    if (NothingAt(path_)) return;
     std::string error;
     const std::string bytes = ReadAvailableBytes(path_, error);
+    if (!error.empty()) error = path_ + ": " + error;
     for (size_t at = 0; at + kRatingRecordSize <= bytes.size(); at += kRatingRecordSize)
         ratings.push_back(ReadRatingRecord(std::string_view(bytes).substr(at)));
     if (error.empty() && bytes.size() % kRatingRecordSize != 0)
