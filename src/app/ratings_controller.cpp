@@ -125,7 +125,7 @@ void TRatingsController::Export() {
 bool TRatingsController::ExportFile(const std::string& path) {
     TBusyScope busy(core_, "Экспорт в CSV-файл...");
     try {
-        ExportRatingsCsv(path, ratings_);
+        core_.SaveUserFile(path, [&] { ExportRatingsCsv(path, ratings_); });
         return true;
     } catch (const std::exception& e) {
         core_.ErrorBox(e.what());

@@ -149,7 +149,7 @@ void TScenarioController::Save() {
 
 bool TScenarioController::SaveFile(const std::string& path) {
     TBusyScope busy(core_, Format(kScenarioSaveStatus, {path}));
-    return ShowFailure(core_, [&] { scenario_.SaveFile(path); });
+    return ShowFailure(core_, [&] { core_.SaveUserFile(path, [&] { scenario_.SaveFile(path); }); });
 }
 
 bool TScenarioController::CanAdd() const {

@@ -129,8 +129,13 @@ bool IsInsideFolder(const std::string& folder, const std::string& path) {
 
 bool IsProgramDataFile(const std::string& folder, const std::string& path) {
     const fs::path real = RealPath(path);
+    // An own file may itself be a link to a file elsewhere: that file is the own file too.
     for (const char* extension : kProgramFileExtensions)
         if (real == RealPath(ProgramFile(folder, extension))) return true;
+    const std::string name = real.filename().string();
+    if (real.parent_path() == RealPath(folder) &&
+        (IsOwnName(name, false) || name == std::string(kProgramName) + kStakesJournalExtension))
+        return true;
     return IsUnder(RealPath(JoinPath(folder, kPrefetchFolder)), real);
 }
 
