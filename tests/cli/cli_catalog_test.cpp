@@ -200,6 +200,8 @@ TEST_F(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
     ASSERT_EQ(bob.Run({"systems", "download", "2"}).status, 0);
     EXPECT_FALSE(FileExists(bob.dir.File("Systems/8-09-3_0001.dat")));
     EXPECT_TRUE(FileExists(bob.dir.File("Systems/8-09-2_0002.dat")));
+    ASSERT_TRUE(FileExists(generated));
+    ASSERT_TRUE(FileExists(handMade));
     EXPECT_EQ(ReadFileBytes(generated), kept);
     EXPECT_EQ(ReadTextLines(handMade), (std::vector<std::string>{"1 2 3 4 5 6 7 8"}));
 }
