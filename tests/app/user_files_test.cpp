@@ -8,7 +8,6 @@
 #include "app/window_files.h"
 #include "core/archive_file.h"
 #include "core/comb_file.h"
-#include "stakes/ratings.h"
 #include "stakes/stakes_env.h"
 #include "support/fake_ui.h"
 #include "support/folder_snapshot.h"
@@ -37,10 +36,6 @@ struct UserFiles : ::testing::Test {
         for (int n = 1; n <= 4; ++n)
             draws.push_back(test::Draw(n, {n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7}));
         WriteDrawsFile(ProgramFile(dir.Path(), ".ldr"), draws);
-        TRatingRec row;
-        row.Comment = "Ставка";
-        row.Stakes = 1;
-        TRatingsFile(ProgramFile(dir.Path(), ".lrt")).Save({row});
         test::FillOwnFiles(dir.Path());
         WriteCombFile(other.File("in.lcv"), {TComb{1, 2, 3, 4, 5, 6, 7, 8}});
 

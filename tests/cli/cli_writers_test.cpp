@@ -4,7 +4,6 @@
 
 #include "core/comb_file.h"
 #include "scenario/scenario_file.h"
-#include "stakes/ratings.h"
 #include "support/cli_run.h"
 #include "support/folder_snapshot.h"
 #include "support/own_files.h"
@@ -27,10 +26,6 @@ struct CliWriters : ::testing::Test {
         ASSERT_EQ(Run({"demo", "--draws", "30"}).status, 0);
         ASSERT_EQ(Run({"config", "set", "global", "matrixcols", "6"}).status, 0);
         WriteScenarioFile(WorkingScenarioPath(dir.Path()), {"FULL:0#RAND| | | | | | |A"});
-        TRatingRec row;
-        row.Comment = "Ставка";
-        row.Stakes = 1;
-        TRatingsFile(ProgramFile(dir.Path(), ".lrt")).Save({row});
         test::FillOwnFiles(dir.Path());
         WriteCombFile(other.File("in.lcv"), {TComb{1, 2, 3, 4, 5, 6, 7, 8}});
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "stakes/ratings.h"
 #include "util/errors.h"
 #include "util/files.h"
 
@@ -30,7 +31,14 @@ void FillOwnFiles(const std::string& folder) {
         const fs::path path = fs::path(folder) / name;
         if (name == kJournal || fs::exists(fs::symlink_status(path))) continue;
         fs::create_directories(path.parent_path());
-        AtomicWriteFile(path.string(), "");
+        if (path.extension() == ".lrt") {
+            TRatingRec row;
+            row.Comment = "Ставка";
+            row.Stakes = 1;
+            TRatingsFile(path.string()).Save({row});
+        } else {
+            AtomicWriteFile(path.string(), "");
+        }
     }
 }
 

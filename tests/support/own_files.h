@@ -9,8 +9,8 @@ namespace zentrix::test {
 // the stakes journal and a full-set file.
 const std::vector<std::string>& OwnFileNames();
 
-// Makes each of them that is not there yet (empty), except the journal, which a start would take
-// up.
+// Makes each of them that is not there yet, except the journal, which a start would take up:
+// empty, but for one row of ratings (so that there is something to export).
 void FillOwnFiles(const std::string& folder);
 
 // Each of them as a writer may be pointed at: by its path, through a link to it in `elsewhere`
