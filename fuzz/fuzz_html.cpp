@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::string body = ArchiveTableBody(page);
         (void)TableLastDraw(body);
-        for (const TDraw& d : TableDraws(body))
-            if (d.Number <= 0) std::abort();
+        for (const auto& [d, sound] : TableDraws(body))
+            if (d.Number <= 0 || (sound && !IsSoundDraw(d))) std::abort();
     } catch (const EZentrix&) {
     }
     return 0;

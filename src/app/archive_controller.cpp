@@ -44,7 +44,8 @@ void TArchiveController::SetDrawsOffset(int value) {
 
 void TArchiveController::LoadArchive(TDamageReport report) {
     const std::string path = core_.FilePath(".ldr");
-    if (FileSize(path) < 0) {
+    unsaved_ = false;
+    if (NothingAt(path)) {
         RefreshDrawsList(false);
         return;
     }
@@ -69,7 +70,7 @@ void TArchiveController::LoadArchive(TDamageReport report) {
     core_.Events().archiveChanged.Emit();
 }
 
-bool TArchiveController::SaveArchive() {
+bool TArchiveController::SaveArchive(bool reportFailure) {
     const std::string path = core_.FilePath(".ldr");
     bool saved = true;
     TBusyScope busy(core_, "Сохранение файла тиражей...");
@@ -87,9 +88,10 @@ bool TArchiveController::SaveArchive() {
         }
         WriteDrawsFile(path, draws_);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка записи в файл тиражей!\n\n%s", e);
+        if (reportFailure) core_.ReportFailure("Ошибка записи в файл тиражей!\n\n%s", e);
         saved = false;
     }
+    unsaved_ = !saved;
     RefreshDrawsList(true);
     return saved;
 }
@@ -134,13 +136,9 @@ void TArchiveController::AppendDraws(const TDrawsArray& draws) {
     ArchiveChanged();
 }
 
-bool TArchiveController::AppendAndSave(const TDrawsArray& draws) {
-    const size_t before = draws_.size();
+void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
     draws_.insert(draws_.end(), draws.begin(), draws.end());
-    if (SaveArchive()) return true;
-    draws_.resize(before);
-    RefreshDrawsList(true);
-    return false;
+    unsaved_ = true;
 }
 
 void TArchiveController::AnnounceAppended() {

@@ -46,8 +46,11 @@ class TArchiveController {
     // no draw can have) and the report; it is copied to a backup before the first save
     // overwrites it.
     void LoadArchive(TDamageReport report = TDamageReport::Error);
-    // Rewrites the file from the whole array; false after the error box.
-    bool SaveArchive();
+    // Rewrites the file from the whole array; false after the error box (none when not
+    // `reportFailure`). A failed save keeps the array as it is: the next save writes it whole.
+    bool SaveArchive(bool reportFailure = true);
+    // The last save failed: the array holds what the file does not.
+    bool Unsaved() const { return unsaved_; }
     void RefreshDrawsList(bool force);
     // After a change of the archive: saved, archiveChanged raised, the views recomputed, then the
     // hook (the stakes whose draws arrived get checked). The hook is not an event subscriber:
@@ -60,10 +63,9 @@ class TArchiveController {
     void ClearDraws() { draws_.clear(); }
     // Appends draws (download, import) and runs ArchiveChanged.
     void AppendDraws(const TDrawsArray& draws);
-    // Appends draws and saves; a failed save (after its error box) takes them out again, so the
-    // archive in memory keeps what the file holds.
-    bool AppendAndSave(const TDrawsArray& draws);
-    // After AppendAndSave: archiveChanged and the views, without the changed hook.
+    // Appends draws in memory only; the caller saves (the download, batch by batch).
+    void AppendUnsaved(const TDrawsArray& draws);
+    // After a saved append: archiveChanged and the views, without the changed hook.
     void AnnounceAppended();
 
     // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw.
@@ -108,6 +110,7 @@ class TArchiveController {
     int listRows_ = 0;
     std::bitset<256> nextDrawSet_;
     bool backupPending_ = false;  // the file on disk is damaged and not yet copied aside
+    bool unsaved_ = false;
     std::function<void()> changedHook_;
 };
 

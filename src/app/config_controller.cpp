@@ -45,6 +45,7 @@ bool TConfigController::SaveConfig() {
 }
 
 bool TConfigController::SaveGenerateDefaults(uint8_t mode, const std::string& parameters) {
+    RequireNoControlChars("Параметры генерации", parameters);
     settings_.generateMode = mode;
     settings_.generateParameters = Utf8Left(parameters, kGenerateParametersMax);
     return SaveGroup(TConfigGroup::GenerateDefaults);
@@ -94,6 +95,8 @@ void TConfigController::ApplyParams(const TConfigData& data) {
 
 void TConfigController::ApplyShredding(const std::array<std::string, 3>& formulas,
                                        const std::array<uint8_t, 3>& digits) {
+    for (int i = 0; i < kShredFormulaCount; ++i)
+        RequireNoControlChars("Формула " + std::to_string(i + 1), formulas[i]);
     settings_.formulas = formulas;
     settings_.formulaDigits = digits;
     SaveGroup(TConfigGroup::Shredding);

@@ -98,6 +98,12 @@ int TDownloadController::DownloadNewDraws() {
     attempt_ = 1;
     int total = 0;
     int unsound = 0;
+    // A failed save keeps the draws in memory and the run goes on: the next save writes them
+    // all. Its error box is shown once a run.
+    bool saveFailed = false;
+    auto save = [&] {
+        if (!archive_.SaveArchive(!saveFailed)) saveFailed = true;
+    };
     while (true) {
         try {
             if (last == -1) last = std::min<int64_t>(GetSiteLastDraw(), kMaxDrawNumber);
@@ -107,6 +113,7 @@ int TDownloadController::DownloadNewDraws() {
             SaveProxyIfChanged();
             if (n > 0) {
                 total += n;
+                save();
                 archive_.AnnounceAppended();
             }
             if (batchHook_) batchHook_(static_cast<int>(from), static_cast<int>(to), n);
@@ -124,6 +131,13 @@ int TDownloadController::DownloadNewDraws() {
         }
     }
     proxy_.Candidates.reset();
+    // Also what an earlier run could not write, when this one brought nothing new.
+    if (archive_.Unsaved() && !saveFailed) save();
+    if (archive_.Unsaved())
+        core_.WarningBox(
+            "Загруженные тиражи не записаны в файл тиражей: они есть только в памяти программы. "
+            "Они будут записаны при следующем сохранении архива тиражей, например при следующей "
+            "загрузке тиражей.");
     if (unsound > 0)
         core_.WarningBox(Format(
             "Тиражей с недопустимыми числами пропущено: %d.\n\nТираж состоит из 8 разных чисел от "
@@ -157,25 +171,25 @@ int TDownloadController::GetSiteLastDraw() {
 
 int TDownloadController::LoadSiteDraws(int from, int to) {
     core_.ShowStatus(Format("Загрузка тиражей %d - %d...", {from, to}));
-    const TDrawsArray listed = TableDraws(FetchArchiveTable(SiteRangeUrl(SiteBase(), from, to)));
+    const std::vector<TSiteDraw> listed =
+        TableDraws(FetchArchiveTable(SiteRangeUrl(SiteBase(), from, to)));
     // Only the draws asked for, each once and not held yet: a mirror that answers with other
     // draws cannot put duplicates into the archive. Records no draw can have are left out (the
     // archive would read back as damaged) and counted for the warning at the end.
     TDrawsArray fresh;
     std::set<int> seen;
-    for (const TDraw& d : listed) {
+    for (const auto& [d, sound] : listed) {
         if (d.Number < from || d.Number > to || !seen.insert(d.Number).second ||
             FindDrawIndex(archive_.Draws(), d.Number) >= 0)
             continue;
-        if (!IsSoundDraw(d)) {
+        if (!sound) {
             ++unsound_;
             continue;
         }
         fresh.push_back(d);
     }
     if (fresh.empty()) return 0;
-    if (!archive_.AppendAndSave(fresh))
-        throw EFileError("Не удалось сохранить загруженные тиражи в файл тиражей");
+    archive_.AppendUnsaved(fresh);
     return static_cast<int>(fresh.size());
 }
 

@@ -47,11 +47,14 @@ class TDownloadController {
     bool CanDrawsDownload() const { return core_.NotBusy(); }
     int DrawsDownload();
     // Everything new, ten draw numbers per request; each batch saved and shown at once, and
-    // kept when a later one fails. Returns the count appended.
+    // kept when a later one fails. A batch whose save fails stays in memory and the run goes
+    // on; the next save writes it, and a warning at the end tells when none did. Returns the
+    // count appended.
     int DownloadNewDraws();
     // The newest draw number on the site, 0 when the page lists none.
     int GetSiteLastDraw();
-    // Appends (and saves) the draws the site lists for from..to; the number appended.
+    // Appends to the archive in memory the draws the site lists for from..to; the number
+    // appended. DownloadNewDraws saves them.
     int LoadSiteDraws(int from, int to);
     // The body of the archive table of one page; ENeedChangeProxy without it.
     std::string FetchArchiveTable(const std::string& url);

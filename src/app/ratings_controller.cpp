@@ -36,13 +36,14 @@ void TRatingsController::Refresh() {
 }
 
 void TRatingsController::Load() {
+    loaded_ = true;
     const auto stored =
         ReadSortType(core_.Settings().Ini(), TWindowSettings::kMainSection, kRatingsListName);
     if (stored && stored->first >= 0 && stored->first < kRatingColumnCount) {
         sortColumn_ = stored->first;
         sortDescending_ = stored->second != 0;
     }
-    if (FileExists(file_.Path())) {
+    if (!NothingAt(file_.Path())) {
         TBusyScope busy(core_, "Загрузка файла рейтинга...");
         try {
             file_.Load(ratings_);
@@ -83,7 +84,27 @@ void TRatingsController::StoreSort() {
     }
 }
 
+TRatingsArray TRatingsController::WithChecked(const std::vector<TStakeRec>& stakes) const {
+    TRatingsArray rows = ratings_;
+    for (const TStakeRec& stake : stakes) AddToRatings(rows, stake);
+    SortRatings(rows, sortColumn_, sortDescending_);
+    return rows;
+}
+
+void TRatingsController::Commit(TRatingsArray rows) {
+    {
+        TBusyScope busy(core_, "Сохранение файла рейтинга...");
+        file_.Save(rows);
+    }
+    ratings_ = std::move(rows);
+    Refresh();
+}
+
 bool TRatingsController::Save() {
+    if (savesHeld_) {
+        Refresh();
+        return false;
+    }
     bool saved = true;
     {
         TBusyScope busy(core_, "Сохранение файла рейтинга...");
@@ -125,7 +146,7 @@ void TRatingsController::Export() {
 bool TRatingsController::ExportFile(const std::string& path) {
     TBusyScope busy(core_, "Экспорт в CSV-файл...");
     try {
-        ExportRatingsCsv(path, ratings_);
+        core_.SaveUserFile(path, [&] { ExportRatingsCsv(path, ratings_); });
         return true;
     } catch (const std::exception& e) {
         core_.ErrorBox(e.what());

@@ -38,8 +38,20 @@ class TRatingsController {
 
     // At start: the file when there is one, then sorted (which saves).
     void Load();
-    // Counts a stake just checked; the caller sorts afterwards.
-    void Add(const TStakeRec& stake) { AddToRatings(ratings_, stake); }
+    // Whether Load ran: rows that were never loaded must not be saved over the file.
+    bool Loaded() const { return loaded_; }
+    // The rows with the stakes just checked counted, in the current sort order; raises EZentrix
+    // when a row's sums would wrap. Changes nothing.
+    TRatingsArray WithChecked(const std::vector<TStakeRec>& stakes) const;
+    // Saves those rows as the ratings (raises EFileError, keeping the rows and the file as they
+    // were), then shows them.
+    void Commit(TRatingsArray rows);
+    // The file's content for rows, as Commit saves it.
+    static std::string FileBytes(const TRatingsArray& rows) { return RatingsFileBytes(rows); }
+    const std::string& FilePath() const { return file_.Path(); }
+    // While a check cut short waits to be finished, its journal trusts the ratings file as it
+    // is: saves are held back until then.
+    void HoldSaves(bool hold) { savesHeld_ = hold; }
     // Sorts by a view column, saves and redisplays; the column and direction are kept with the
     // window's list settings ("lvRatings.SortType"), from which the next start sorts.
     void Sort(int column, bool descending);
@@ -79,6 +91,8 @@ class TRatingsController {
     TScenarioController& scenario_;
     TRatingsFile file_;
     TRatingsArray ratings_;
+    bool savesHeld_ = false;
+    bool loaded_ = false;
     int sortColumn_ = kRatingAverageColumn;
     bool sortDescending_ = true;
 };

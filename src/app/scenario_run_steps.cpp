@@ -314,6 +314,9 @@ bool TScenarioRun::KnownStake(int32_t draw, const TCountedNumbers& numbers) {
         known_.emplace();
         for (const TStakeRec& rec : stakes_.File().ReadAll())
             if (!rec.IsSeparator()) known_->insert(StakeKey(rec.Draw, rec.Numbers));
+        // Stakes this pass made earlier still wait to be written with the pass.
+        for (const TStakeRec& rec : pending_)
+            if (!rec.IsSeparator()) known_->insert(StakeKey(rec.Draw, rec.Numbers));
     }
     return known_->count(StakeKey(draw, numbers)) > 0;
 }

@@ -9,8 +9,28 @@
 #include "stakes/stake_view.h"
 #include "util/datetime.h"
 #include "util/format.h"
+#include "util/journal_file.h"
 
 namespace zentrix {
+
+std::vector<std::string> OpenWarnings(const TStakesOpenReport& report) {
+    std::vector<std::string> warnings;
+    if (!report.journalBackup.empty())
+        warnings.push_back(
+            Format(kRewriteJournalSetAside, {report.journalProblem, report.journalBackup}));
+    // The old content is kept aside rather than lost, so the warning says where.
+    if (report.damaged)
+        warnings.push_back(
+            Format("Обнаружен файл ставок устаревшей версии - имеющиеся в файле ставки будут "
+                   "удалены!\n\nПрежнее содержимое сохранено в файле \"%s\".",
+                   {report.backup}));
+    if (report.badRecords > 0)
+        warnings.push_back(Format(
+            kBadStakeRecords,
+            {static_cast<long long>(report.badRecords),
+             static_cast<long long>(report.firstBadRecord + 1), report.badProblem, report.backup}));
+    return warnings;
+}
 
 TStakesController::TStakesController(TSessionCore& core, TArchiveController& archive,
                                      TCombsController& combs, TConfigController& config,
@@ -38,17 +58,28 @@ void TStakesController::Open(TExclusiveFile& hold) {
         TBusyScope busy(core_, "Загрузка файла ставок...");
         try {
             const TStakesOpenReport report = file_.Open(hold);
-            // The old content is kept aside rather than lost, so the warning says where.
-            if (report.damaged)
-                core_.WarningBox(Format(
-                    "Обнаружен файл ставок устаревшей версии - имеющиеся в файле ставки будут "
-                    "удалены!\n\nПрежнее содержимое сохранено в файле \"%s\".",
-                    {report.backup}));
+            for (const std::string& warning : OpenWarnings(report)) core_.WarningBox(warning);
         } catch (const std::exception& e) {
             core_.ReportFailure("Ошибка чтения файла ставок!\n\n%s", e);
         }
+        if (file_.IsOpen()) FinishCutCheck();
     }
     Refresh();
+}
+
+bool TStakesController::FinishCutCheck() {
+    try {
+        const TCheckRecovery recovery = RecoverCheck(file_, ratings_.FilePath());
+        if (recovery.outcome == TCheckRecovery::SetAside)
+            core_.WarningBox(Format(kCheckJournalSetAside, {CheckJournalPath(file_.Path()),
+                                                            recovery.problem, recovery.backup}));
+        ratings_.HoldSaves(false);
+        return true;
+    } catch (const std::exception& e) {
+        ratings_.HoldSaves(true);
+        core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
+        return false;
+    }
 }
 
 void TStakesController::Close() {
@@ -207,34 +238,59 @@ bool TStakesController::CanCheck() const {
 
 int TStakesController::Check() {
     if (!file_.IsOpen() || file_.Count() == 0) return 0;
-    int checked = 0;
+    std::vector<TStakeUpdate> updates;
     {
         TBusyScope busy(core_, "Проверка результатов ставок...");
-        const bool logs = core_.Settings().Options().StakesLogEnabled;
-        TCheckHooks hooks;
-        hooks.checked = [&](const TStakeRec& stake) {
-            ++checked;  // also those written before a failure
-            ratings_.Add(stake);
-            if (!logs) return;
+        try {
+            // A check cut short is finished first: its journal names the ratings file as it is.
+            if (!FinishCutCheck()) return 0;
+            // A command that opened the stakes alone: the check adds to the rows of the file.
+            if (!ratings_.Loaded()) ratings_.Load();
+            auto progress = [&](long double percent) {
+                core_.ShowStatus(
+                    Format("Проверка результатов ставок ( завершено %.0f %% )...", {percent}));
+            };
+            updates = PlanStakeCheck(file_.ReadAll(), archive_.Draws(), config_.Data(), progress);
+            if (!updates.empty()) CommitCheck(updates);
+        } catch (const std::exception& e) {
+            core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
+            updates.clear();
+        }
+    }
+    if (core_.Settings().Options().StakesLogEnabled)
+        for (const TStakeUpdate& u : updates) {
             try {
-                WriteStakeLog(file_.Path(), stake, Now());
+                WriteStakeLog(file_.Path(), u.after, Now());
             } catch (const std::exception& e) {
                 core_.ErrorBox(e.what());
             }
-        };
-        hooks.progress = [&](long double percent) {
-            core_.ShowStatus(
-                Format("Проверка результатов ставок ( завершено %.0f %% )...", {percent}));
-        };
-        try {
-            CheckStakes(file_, archive_.Draws(), config_.Data(), hooks);
-        } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
         }
-    }
-    if (checked > 0) ratings_.Resort();
     Refresh();
-    return checked;
+    return static_cast<int>(updates.size());
+}
+
+// The stakes and the ratings change together or not at all (see RecoverCheck).
+void TStakesController::CommitCheck(const std::vector<TStakeUpdate>& updates) {
+    std::vector<TStakeRec> checked;
+    checked.reserve(updates.size());
+    for (const TStakeUpdate& u : updates) checked.push_back(u.after);
+    TRatingsArray rows = ratings_.WithChecked(checked);
+    WriteCheckJournal(file_, updates, TRatingsController::FileBytes(rows));
+    try {
+        ratings_.Commit(std::move(rows));
+    } catch (...) {
+        // Nothing changed yet: the journal goes and the check is as if never started.
+        RemoveJournal(CheckJournalPath(file_.Path()));
+        throw;
+    }
+    try {
+        ApplyCheck(file_, updates);
+    } catch (...) {
+        // The ratings count these stakes now: the journal finishes writing them, here at the next
+        // check or at the next start, and the ratings file must stay as the journal names it.
+        ratings_.HoldSaves(true);
+        throw;
+    }
 }
 
 void TStakesController::ToggleScroll() {

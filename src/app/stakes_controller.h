@@ -10,6 +10,7 @@
 #include "app/config_controller.h"
 #include "app/ratings_controller.h"
 #include "app/session_core.h"
+#include "stakes/stake_check.h"
 #include "stakes/stake_delete.h"
 #include "stakes/stake_dialog.h"
 #include "stakes/stake_graphs.h"
@@ -20,6 +21,18 @@
 namespace zentrix {
 
 inline constexpr const char* kStakesNotOpen = "Файл ставок не открыт!";
+inline constexpr const char* kRewriteJournalSetAside =
+    "Журнал изменения файла ставок не завершён или относится к другому файлу (%s). Файл ставок "
+    "оставлен как был, а журнал перенесён в \"%s\".";
+inline constexpr const char* kCheckJournalSetAside =
+    "Файл \"%s\" не является журналом незавершённой проверки этого файла ставок (%s). Ставки и "
+    "рейтинг оставлены как были, а этот файл перенесён в \"%s\".";
+inline constexpr const char* kBadStakeRecords =
+    "Файл ставок повреждён: записей с недопустимыми значениями - %d (первая - запись %d: %s). "
+    "Они удалены из файла.\n\nПрежнее содержимое сохранено в файле \"%s\".";
+
+// The warnings an opening of the stakes file gives for what it found.
+std::vector<std::string> OpenWarnings(const TStakesOpenReport& report);
 
 // The stakes page of the session: the stakes file kept open on the folder hold, its grid's
 // rows, checking (which feeds the ratings and the logs) and the page's commands. Grid row r
@@ -100,6 +113,9 @@ class TStakesController {
 
   private:
     bool Available() const { return core_.NotBusy() && file_.IsOpen(); }
+    // A check that a kill or a failure cut short, finished or undone; false after the error box.
+    bool FinishCutCheck();
+    void CommitCheck(const std::vector<TStakeUpdate>& updates);
     bool Append(const std::vector<TStakeRec>& stakes, int draws, const std::string& status);
     // After a rewrite: what is left checked, the view refreshed.
     void Rewritten();

@@ -79,7 +79,13 @@ bool TSystemsCatalogController::DownloadSystem(int row) {
     try {
         const auto lines = DownloadSystemLines(CatalogTarget(config_), s);
         const std::string path = WriteSystemFile(Folder(), s.nums, s.olap, s.id, s.created, lines);
-        return FileExists(path);
+        if (!FileExists(path)) return false;
+        // One downloaded system per N: the catalog's other systems for N go. A file the catalog
+        // does not list (generated or made by hand) is the user's and stays.
+        for (const TSystemInfo& other : entries_)
+            if (other.id > 0 && other.id != s.id && other.nums == s.nums)
+                DeleteSystemFile(Folder(), other.nums, other.olap, other.id);
+        return true;
     } catch (const std::exception& e) {
         core_.ReportFailure(Format("Ошибка загрузки системы #%d!\n\n%%s", {s.id}), e);
         return false;

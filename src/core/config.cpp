@@ -272,6 +272,7 @@ std::optional<std::pair<int, bool>> ProfitKeyOf(const std::string& key) {
 
 TConfigGroup SetConfigValue(TConfigSettings& settings, const std::string& section,
                             const std::string& key, const std::string& value) {
+    RequireNoControlChars(Format("[%s] %s", {section, key}), value);
     using G = TConfigGroup;
     TConfigData& d = settings.data;
     auto is = [&](const char* sec, const char* name) {

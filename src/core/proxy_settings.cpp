@@ -44,6 +44,7 @@ std::vector<std::pair<std::string, std::string>> ProxyEntries(const TProxy& prox
 }
 
 void SetProxyValue(TProxy& proxy, const std::string& key, const std::string& value) {
+    RequireNoControlChars(Format("[%s] %s", {std::string(kSection), key}), value);
     auto integer = [&](int lo, int hi) {
         const auto v = TryStrToInt(Trim(value));
         if (!v || *v < lo || *v > hi)
@@ -80,6 +81,9 @@ TProxyDialogModel OpenProxyDialog(const TProxy& proxy) {
 }
 
 void ApplyProxyDialog(const TProxyDialogModel& model, TProxy& proxy) {
+    RequireNoControlChars("Имя или адрес сервера", model.server);
+    RequireNoControlChars("Имя пользователя", model.username);
+    RequireNoControlChars("Пароль", model.password);
     proxy.Server = Trim(model.server);
     proxy.Port = model.port;
     proxy.Username = model.username;

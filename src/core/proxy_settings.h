@@ -51,7 +51,8 @@ inline bool ProxyFieldsEnabled(TProxyMode option) {
     return option == TProxyMode::Manual;
 }
 // OK: the fields copied into the settings, Saved false; the automatic option starts without a
-// proxy (it is searched at the next download).
+// proxy (it is searched at the next download). A field with a control character raises
+// EConvertError and changes nothing.
 void ApplyProxyDialog(const TProxyDialogModel& model, TProxy& proxy);
 
 }  // namespace zentrix

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/draw.h"
 #include "util/errors.h"
@@ -26,8 +27,16 @@ std::string SiteRangeUrl(const std::string& base, int from, int to);
 std::string ArchiveTableBody(std::string_view page);
 // The newest draw number of a table body (its first row), 0 without rows.
 int TableLastDraw(std::string body);
+// One draw row of the archive table. Numbers are read in full: a row showing a value no draw
+// can have (261, 21, a repeated number, an extra number 5) is not sound, and its record holds 0
+// for a value outside its field's range, never the value cut to a byte.
+struct TSiteDraw {
+    TDraw draw;
+    bool sound = false;
+    bool operator==(const TSiteDraw&) const = default;
+};
 // The draws of a table body, oldest first (the page lists newest first); rows without a positive
 // draw number are left out, a missing or non-numeric number becomes 0.
-TDrawsArray TableDraws(std::string body);
+std::vector<TSiteDraw> TableDraws(std::string body);
 
 }  // namespace zentrix

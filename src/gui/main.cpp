@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include "gui/application.h"
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -16,6 +17,8 @@
 #include "util/program_folder.h"
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) fails the write with an error instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     zentrix::gui::TApplication app(argc, argv);
     QApplication::setApplicationName("Zentrix 8x20");
     QApplication::setWindowIcon(QIcon(":/zentrix/zentrix-8x20.png"));

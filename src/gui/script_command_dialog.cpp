@@ -13,10 +13,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/session_core.h"
 #include "gui/field_hints.h"
 #include "gui/filter_item_dialog.h"
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
+#include "util/errors.h"
 
 namespace zentrix::gui {
 
@@ -115,7 +117,12 @@ void TFormScriptLine::accept() {
     fields.command.ClearStakes = clear_->isChecked();
     fields.command.NewOnly = newOnly_->isChecked();
     for (int k = 0; k < kFilterSlotCount; ++k) fields.filters[k] = S(filters_[k]->text());
-    result_ = ScriptLineResult(fields);
+    try {
+        result_ = ScriptLineResult(fields);
+    } catch (const EZentrix& e) {
+        core_.ErrorBox(e.what());
+        return;
+    }
     QDialog::accept();
 }
 

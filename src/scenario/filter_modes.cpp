@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/comb_text.h"
+#include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
 
@@ -91,8 +92,23 @@ int MatchPrefix(const T (&table)[N], std::string_view word) {
     return -1;
 }
 
-// The cell as a number; none when it does not convert (list modes have no fallback).
-std::optional<long double> CellNumber(const TLevelMode& m, const TStatValues& row) {
+const std::pair<std::string TStatValues::*, const char*> kColumnNames[] = {
+    {&S::Count, "Количество"},     {&S::CountPercent, "Кол-во в %"},
+    {&S::Deviation, "Отклонение"}, {&S::DeviationPercent, "Откл-ие в %"},
+    {&S::Depth, "Глубина"},        {&S::DepthPercent, "Глубина в %"},
+    {&S::Weight, "Вес"},           {&S::PeriodMin, "Период min"},
+    {&S::Period, "Период"},        {&S::PeriodMax, "Период max"},
+};
+
+std::string ColumnName(std::string TStatValues::*column) {
+    for (const auto& [member, name] : kColumnNames)
+        if (member == column) return name;
+    return {};
+}
+
+// The cell as a number. An unconvertible cell counts as the mode's fallback; the list modes have
+// none, so such a cell is an error that stops the run rather than a row silently passed over.
+long double CellNumber(const TLevelMode& m, const TStatValues& row) {
     if (m.cell == TCell::Value) return row.Value;
     const std::string& text = row.*(m.column);
     if (m.cell == TCell::Integer) {
@@ -100,8 +116,11 @@ std::optional<long double> CellNumber(const TLevelMode& m, const TStatValues& ro
     } else if (auto v = TryStrToFloat(text)) {
         return *v;
     }
-    if (m.test == TTest::InList) return std::nullopt;
-    return m.fallback;
+    if (m.test != TTest::InList) return m.fallback;
+    throw EConvertError(
+        Format("Значение \"%s\" в столбце \"%s\" (строка [%s]) не является %s",
+               {text, ColumnName(m.column), row.Label,
+                std::string(m.cell == TCell::Integer ? "целым числом" : "числом")}));
 }
 
 }  // namespace
@@ -147,15 +166,14 @@ bool LevelTest(int mode, const TStatValues& row, std::string_view level) {
     if (!InTable(mode, kLevelModeCount)) return false;
     const TLevelMode& m = kLevelModes[mode];
     if (m.test == TTest::All) return true;
-    std::optional<long double> cell = CellNumber(m, row);
-    if (!cell) return false;
+    const long double cell = CellNumber(m, row);
     if (m.test == TTest::InList) {
         TIntArray list = ParseIntList(level);
-        return std::any_of(list.begin(), list.end(), [&](int32_t v) { return *cell == v; });
+        return std::any_of(list.begin(), list.end(), [&](int32_t v) { return cell == v; });
     }
     std::optional<int32_t> bound = TryStrToInt(Trim(level));
     if (!bound) return false;
-    return m.test == TTest::AtLeast ? *cell >= *bound : *cell <= *bound;
+    return m.test == TTest::AtLeast ? cell >= *bound : cell <= *bound;
 }
 
 }  // namespace zentrix

@@ -55,7 +55,8 @@ std::string TStatValues::*LevelModeField(int mode);
 
 // Whether the row passes the mode's test with the given level text: one integer for the
 // at-least and at-most modes, a value list for the list modes. A level that does not read as
-// the mode wants lets no row pass; LNO passes every row.
+// the mode wants lets no row pass; LNO passes every row. A list mode's cell that does not read
+// as a number raises EConvertError.
 bool LevelTest(int mode, const TStatValues& row, std::string_view level);
 
 }  // namespace zentrix

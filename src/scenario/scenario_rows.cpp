@@ -34,6 +34,7 @@ std::string CanonicalScenarioLine(std::string_view line, const TStatList& regist
 }
 
 std::string TypedScenarioLine(std::string_view text, const TStatList& registry) {
+    RequireNoControlChars("Строка сценария", text);
     const std::string line = TypedLine(text);
     for (const std::string& filter : LineFilters(line))
         if (!filter.empty() && Trim(DecodeFilterItem(filter, registry).StatText).empty())

@@ -6,20 +6,37 @@
 #include "core/archive_file.h"
 #include "util/errors.h"
 #include "util/files.h"
+#include "util/format.h"
 #include "util/rounding.h"
 #include "util/strings.h"
 
 namespace zentrix {
+
+namespace {
+
+[[noreturn]] void Overflow(const TRatingRec& row) {
+    throw EZentrix(Format(kRatingOverflow, {row.Comment}));
+}
+
+template <typename T>
+void AddChecked(T& sum, T value, const TRatingRec& row) {
+    if (__builtin_add_overflow(sum, value, &sum)) Overflow(row);
+}
+
+}  // namespace
 
 void AddToRatings(TRatingsArray& ratings, const TStakeRec& stake) {
     const int32_t matches = stake.Matches();
     if (matches < 0 || matches > kCombSize) return;
     for (TRatingRec& row : ratings)
         if (SameText(row.Comment, stake.Comment)) {
-            row.Stakes += 1;
-            row.Matches += matches;
-            row.Profit += stake.Profit;
-            row.Histogram[matches] += 1;
+            // Checked on a copy: a sum that would wrap leaves the row as it was.
+            TRatingRec next = row;
+            AddChecked(next.Stakes, int32_t{1}, row);
+            AddChecked(next.Matches, matches, row);
+            AddChecked(next.Profit, stake.Profit, row);
+            AddChecked(next.Histogram[matches], int32_t{1}, row);
+            row = next;
             return;
         }
     TRatingRec row;
@@ -29,6 +46,25 @@ void AddToRatings(TRatingsArray& ratings, const TStakeRec& stake) {
     row.Profit = stake.Profit;
     row.Histogram[matches] = 1;
     ratings.push_back(row);
+}
+
+std::string RatingRecordProblem(const TRatingRec& row) {
+    if (row.Stakes < 0 || row.Matches < 0) return "отрицательный счётчик";
+    int64_t stakes = 0, matches = 0;
+    for (int i = 0; i <= kCombSize; ++i) {
+        if (row.Histogram[i] < 0) return "отрицательный счётчик";
+        stakes += row.Histogram[i];
+        matches += int64_t{row.Histogram[i]} * i;
+    }
+    if (stakes != row.Stakes || matches != row.Matches) return "счётчики не сходятся";
+    return {};
+}
+
+std::string RatingsFileBytes(const TRatingsArray& ratings) {
+    std::string bytes;
+    bytes.reserve(ratings.size() * kRatingRecordSize);
+    for (const TRatingRec& row : ratings) WriteRatingRecord(bytes, row);
+    return bytes;
 }
 
 TRatingsArray RebuildRatings(const std::vector<TStakeRec>& stakes) {
@@ -103,11 +139,21 @@ void SortRatings(TRatingsArray& ratings, int column, bool descending) {
 
 void TRatingsFile::Load(TRatingsArray& ratings) {
     ratings.clear();
-    if (FileSize(path_) < 0) return;
+    bad_ = 0;
+    if (NothingAt(path_)) return;
     std::string error;
     const std::string bytes = ReadAvailableBytes(path_, error);
-    for (size_t at = 0; at + kRatingRecordSize <= bytes.size(); at += kRatingRecordSize)
-        ratings.push_back(ReadRatingRecord(std::string_view(bytes).substr(at)));
+    if (!error.empty()) error = path_ + ": " + error;
+    for (size_t at = 0; at + kRatingRecordSize <= bytes.size(); at += kRatingRecordSize) {
+        TRatingRec row = ReadRatingRecord(std::string_view(bytes).substr(at));
+        const std::string problem = RatingRecordProblem(row);
+        if (problem.empty()) {
+            ratings.push_back(std::move(row));
+        } else if (bad_++ == 0 && error.empty()) {
+            error = Format(kBadRatingRows, {path_, row.Comment, problem});
+        }
+    }
+    if (bad_ > 1) error += Format(" (всего таких строк: %d)", {bad_});
     if (error.empty() && bytes.size() % kRatingRecordSize != 0)
         error = path_ + ": файл содержит неполную запись";
     if (error.empty()) return;
@@ -116,9 +162,7 @@ void TRatingsFile::Load(TRatingsArray& ratings) {
 }
 
 void TRatingsFile::Save(const TRatingsArray& ratings) {
-    std::string bytes;
-    bytes.reserve(ratings.size() * kRatingRecordSize);
-    for (const TRatingRec& row : ratings) WriteRatingRecord(bytes, row);
+    const std::string bytes = RatingsFileBytes(ratings);
     if (damaged_) BackupDamagedFile(path_);
     AtomicWriteFile(path_, bytes);
     damaged_ = false;

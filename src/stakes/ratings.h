@@ -11,9 +11,20 @@ namespace zentrix {
 inline constexpr int kRatingColumnCount = 24;
 inline constexpr int kRatingAverageColumn = 3;
 
+inline constexpr const char* kRatingOverflow =
+    "Строка рейтинга \"%s\" переполнена: её суммы не могут больше расти. Пересчитайте рейтинг "
+    "по текущим ставкам.";
+inline constexpr const char* kBadRatingRows =
+    "%s: строка рейтинга \"%s\" повреждена (%s) и не загружена";
+
 // Counts a checked stake in the row of its comment, appending the row when there is none.
-// Does not sort.
+// Does not sort. A sum that would wrap raises EZentrix kRatingOverflow and changes nothing.
 void AddToRatings(TRatingsArray& ratings, const TStakeRec& stake);
+// Empty when the row's counts agree (none negative, the histogram adding up to its stakes and
+// matches), else what is wrong.
+std::string RatingRecordProblem(const TRatingRec& row);
+// The file's content for the rows, in their order.
+std::string RatingsFileBytes(const TRatingsArray& ratings);
 // The ratings of the checked stakes for a draw, in file order.
 TRatingsArray RebuildRatings(const std::vector<TStakeRec>& stakes);
 
@@ -30,7 +41,7 @@ class TRatingsFile {
     explicit TRatingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
     // Every whole record (none for a missing file); raises EFileError after keeping what was
-    // read in `ratings`.
+    // read in `ratings`. Rows whose counts disagree are damage: left out and reported.
     void Load(TRatingsArray& ratings);
     // Raises EFileError; the previous file stays whole then.
     void Save(const TRatingsArray& ratings);
@@ -39,6 +50,7 @@ class TRatingsFile {
   private:
     std::string path_;
     bool damaged_ = false;
+    int bad_ = 0;
 };
 
 }  // namespace zentrix

@@ -18,6 +18,7 @@ TRegularRules TRegularAddDialog::Accept(const TRegularDialogFields& fields,
                                         const TRegularRules& existing) const {
     std::optional<TComb> start = ParseStakeNumbers(fields.start);
     if (!fields.useLastDraw && OneSelected() && !start) throw EConvertError(kBadStakeNumbers);
+    RequireNoControlChars("Комментарий", fields.comment);
     const std::string comment = Utf8Left(fields.comment, kRegularCommentLimit);
     if (Trim(comment).empty()) throw EConvertError(kNoStakeComment);
     for (const TRegularRule& rule : existing)

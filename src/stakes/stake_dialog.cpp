@@ -19,6 +19,7 @@ std::vector<std::string> Words(std::string_view numbers) {
 }
 
 std::string CheckedComment(const TStakeDialogFields& fields) {
+    RequireNoControlChars("Комментарий", fields.comment);
     const std::string comment = Utf8Left(fields.comment, kStakeCommentLimit);
     if (Trim(comment).empty()) throw EConvertError(kNoStakeComment);
     return comment;

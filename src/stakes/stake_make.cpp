@@ -1,11 +1,14 @@
 #include "stakes/stake_make.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
 
 #include "core/archive.h"
 #include "core/config.h"
+#include "util/format.h"
 
 namespace zentrix {
 
@@ -69,25 +72,46 @@ std::vector<size_t> AllRows(const TCombsArray& list) {
     return rows;
 }
 
-std::vector<TStakeRec> StakeCopies(const std::vector<TStakeRec>& stakes, int drawsCount,
-                                   const TStakeRec* last) {
-    std::vector<TStakeRec> out;
+namespace {
+
+// Records a batch writes at most at once: a stake copied to many draws is written as it is made,
+// not built whole in memory first.
+constexpr size_t kAppendChunk = 4096;
+
+void RequireCopiesFit(const TStakeRec& stake, int drawsCount) {
+    if (stake.Checked) throw EZentrix(kCheckedStakeAppend);
+    if (drawsCount > 1 && stake.Draw > std::numeric_limits<int32_t>::max() - (drawsCount - 1))
+        throw EZentrix(Format(kStakeDrawsOverflow, {stake.Draw, drawsCount}));
+}
+
+// Calls `emit` with each record of the copies, in order.
+template <typename Emit>
+void ForEachCopy(const std::vector<TStakeRec>& stakes, int drawsCount, const TStakeRec* last,
+                 Emit emit) {
+    for (const TStakeRec& stake : stakes) RequireCopiesFit(stake, drawsCount);
     bool endsWithDraw = last != nullptr && last->Draw > 0;
     for (const TStakeRec& stake : stakes) {
-        if (stake.Checked) throw EZentrix(kCheckedStakeAppend);
         if (drawsCount <= 1) {
-            out.push_back(stake);
+            emit(stake);
             endsWithDraw = stake.Draw > 0;
             continue;
         }
         for (int i = 0; i < drawsCount; ++i) {
-            if (endsWithDraw) out.push_back(SeparatorRecord());
+            if (endsWithDraw) emit(SeparatorRecord());
             TStakeRec copy = stake;
             copy.Draw = stake.Draw + i;
-            out.push_back(copy);
+            emit(copy);
             endsWithDraw = copy.Draw > 0;
         }
     }
+}
+
+}  // namespace
+
+std::vector<TStakeRec> StakeCopies(const std::vector<TStakeRec>& stakes, int drawsCount,
+                                   const TStakeRec* last) {
+    std::vector<TStakeRec> out;
+    ForEachCopy(stakes, drawsCount, last, [&](const TStakeRec& rec) { out.push_back(rec); });
     return out;
 }
 
@@ -98,7 +122,15 @@ void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount) {
 void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount) {
     if (!file.IsOpen()) throw EFileError("Файл ставок не открыт!");
     const std::optional<TStakeRec> last = file.Last();
-    file.Append(StakeCopies(stakes, drawsCount, last ? &*last : nullptr));
+    std::vector<TStakeRec> chunk;
+    chunk.reserve(std::min(kAppendChunk, stakes.size() * std::max(1, drawsCount) * 2));
+    ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec& rec) {
+        chunk.push_back(rec);
+        if (chunk.size() < kAppendChunk) return;
+        file.Append(chunk);
+        chunk.clear();
+    });
+    file.Append(chunk);
 }
 
 void AppendGroupSeparator(TStakesFile& file) {

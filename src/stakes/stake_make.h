@@ -40,14 +40,19 @@ std::vector<TStakeRec> StakesForCombs(const TConfigData& config, int32_t draw,
                                       const std::string& comment);
 std::vector<size_t> AllRows(const TCombsArray& list);
 
+inline constexpr const char* kStakeDrawsOverflow =
+    "Ставку на тираж %d нельзя скопировать на %d тиражей: номер тиража превысил бы 2147483647!";
+
 // What appending `stakes` for `drawsCount` draws (from each stake's own draw on) after a file
 // whose last record is `last` writes: with more than one draw, each copy follows a separator
 // unless the file is empty or ends with a record of no draw.
 std::vector<TStakeRec> StakeCopies(const std::vector<TStakeRec>& stakes, int drawsCount,
                                    const TStakeRec* last);
 
-// Appends in one batch: either every record is written or none. A checked stake is refused with
-// kCheckedStakeAppend.
+// Appends the copies in order, writing them as they are made; a failure stops at the first record
+// that cannot be written (those before it stay) and raises EFileError. Refused before anything is
+// written: a checked stake (kCheckedStakeAppend), copies past the largest draw number
+// (kStakeDrawsOverflow).
 void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount = 1);
 void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount = 1);
 // A separator when the file is not empty and its last record is for a draw.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/config_rules.h"
 #include "util/binary.h"
 #include "util/cp1251.h"
 #include "util/strings.h"
@@ -84,6 +85,86 @@ TStakeRec ReadStakeRecord(std::string_view record) {
     rec.Profit = r.I64();
     rec.Comment = ReadShortString(r.Bytes(kShortStringSize));
     return rec;
+}
+
+namespace {
+
+constexpr TCurrency kProfitLimit = kMoneyMax * kCurrencyScale;
+// Where an unfinished record carries its signature: the zero fields after the kind and after
+// the checked flag.
+constexpr size_t kSignatureAt[] = {2, 3, 9, 10, 11};
+constexpr char kSignature[] = {'Z', 'X', 'A', 'P', 'P'};
+
+// Distinct numbers 1..20, the first `count` of the field; the rest zero.
+bool ValidNumbers(const TCountedNumbers& set, int count) {
+    uint32_t seen = 0;
+    for (int i = 0; i < kCombSize; ++i) {
+        const uint8_t n = set.Numbers[i];
+        if (i >= count) {
+            if (n != 0) return false;
+            continue;
+        }
+        if (n < 1 || n > kMaxNumber || (seen & (1u << n))) return false;
+        seen |= 1u << n;
+    }
+    return true;
+}
+
+bool Contains(const TCountedNumbers& set, uint8_t number) {
+    for (int i = 0; i < set.Count && i < kCombSize; ++i)
+        if (set.Numbers[i] == number) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string StakeRecordProblem(std::string_view record) {
+    if (record.size() < kStakeRecordSize) return "неполная запись";
+    const TStakeRec rec = ReadStakeRecord(record);
+    if (rec.Version != kStakeVersion) return "версия записи " + std::to_string(rec.Version);
+    if (rec.Kind > kStakeSystem) return "вид ставки " + std::to_string(rec.Kind);
+    const uint8_t checked = static_cast<uint8_t>(record[8]);
+    if (checked > 1) return "признак проверки " + std::to_string(checked);
+    if (rec.IsSeparator()) {
+        if (rec.Numbers.Count != 0 || rec.Checked) return "разделитель с числами";
+        return {};
+    }
+    if (rec.Numbers.Count != kCombSize || !ValidNumbers(rec.Numbers, kCombSize))
+        return "числа ставки (" + std::to_string(rec.Numbers.Count) + ")";
+    if (rec.Profit < -kProfitLimit || rec.Profit > kProfitLimit) return "профит вне пределов";
+    if (!rec.Checked) {
+        if (rec.Matched.Count != -1) return "совпадения у непроверенной ставки";
+        return {};
+    }
+    TCountedNumbers result{kCombSize, rec.Result};
+    if (!ValidNumbers(result, kCombSize)) return "результаты тиража";
+    const int matches = rec.Matched.Count;
+    if (matches < 0 || matches > kCombSize || !ValidNumbers(rec.Matched, matches))
+        return "совпадения (" + std::to_string(matches) + ")";
+    for (int i = 0; i < matches; ++i)
+        if (!Contains(rec.Numbers, rec.Matched.Numbers[i]) ||
+            !Contains(result, rec.Matched.Numbers[i]))
+            return "совпадения (" + std::to_string(matches) + ")";
+    return {};
+}
+
+std::string UnfinishedStakeBytes(const TStakeRec& rec) {
+    std::string bytes = StakeRecordBytes(rec);
+    bytes[0] = 0;
+    for (size_t i = 0; i < std::size(kSignatureAt); ++i) bytes[kSignatureAt[i]] = kSignature[i];
+    return bytes;
+}
+
+bool IsUnfinishedStake(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > kStakeRecordSize || bytes[0] != 0) return false;
+    for (size_t i = 0; i < std::size(kSignatureAt); ++i)
+        if (kSignatureAt[i] < bytes.size() && bytes[kSignatureAt[i]] != kSignature[i]) return false;
+    if (bytes.size() < kStakeRecordSize) return true;
+    // Whole: with the signature taken off, a record this program can write.
+    std::string finished(bytes);
+    finished[0] = static_cast<char>(kStakeVersion);
+    for (size_t at : kSignatureAt) finished[at] = 0;
+    return StakeRecordProblem(finished).empty();
 }
 
 std::string StakesFileProblem(int64_t size, uint8_t firstByte) {

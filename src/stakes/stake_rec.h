@@ -51,6 +51,17 @@ TStakeRec ReadStakeRecord(std::string_view record);
 void WriteShortString(std::string& out, std::string_view text);
 std::string ReadShortString(std::string_view field);
 
+// Empty when the 312 bytes hold a record this program can have written, else what is wrong with
+// them: the version, the kind, the count and the values of the numbers, the result and the matches
+// of a checked stake, a profit beyond any the settings allow.
+std::string StakeRecordProblem(std::string_view record);
+
+// An append first writes its records marked unfinished: version 0 and a signature in the fields
+// that are otherwise zero. Only records carrying it (or the part of one a killed write left at the
+// very end) are what a killed append provably left.
+std::string UnfinishedStakeBytes(const TStakeRec& rec);
+bool IsUnfinishedStake(std::string_view bytes);
+
 // Empty when a file of `size` bytes whose first record starts with `firstByte` holds stakes of
 // this version, else what is wrong, for the warning and the backup's reason. An empty file is
 // sound.

@@ -15,7 +15,7 @@ namespace zentrix {
 namespace {
 
 constexpr int64_t kRecordSize = static_cast<int64_t>(kStakeRecordSize);
-constexpr uint8_t kUnfinished = 0;
+constexpr std::string_view kRewriteJournal = kStakesRewriteJournal;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
     throw EFileError(path + ": " + SystemErrorText(error));
@@ -73,16 +73,20 @@ TStakesOpenReport TStakesFile::Open(TExclusiveFile& hold) {
     hold_ = &hold;
     cache_.reset();
     RequireOpen();
-    FinishJournal();
-    DropUnfinished();
     TStakesOpenReport report;
+    FinishJournal(report);
+    DropUnfinished();
     struct stat st {};
     if (::fstat(Fd(), &st) != 0) Fail(Path(), errno);
     const uint8_t first = st.st_size > 0 ? static_cast<uint8_t>(ReadAt(Fd(), Path(), 0, 1)[0]) : 0;
     report.problem = StakesFileProblem(st.st_size, first);
-    if (report.problem.empty()) return report;
+    if (report.problem.empty()) {
+        DropBadRecords(report);
+        return report;
+    }
     report.damaged = true;
     report.backup = BackupDamagedFile(Path());
+    RequireWritable();
     Truncate(0);
     Flush();
     return report;
@@ -126,26 +130,45 @@ std::vector<TStakeRec> TStakesFile::ReadAll() const {
 
 void TStakesFile::Append(const std::vector<TStakeRec>& records) {
     if (records.empty()) return;
+    RequireWritable();
     const int64_t oldSize = Count() * kRecordSize;
-    std::string bytes = Serialize(records);
-    for (size_t i = 0; i < records.size(); ++i) bytes[i * kStakeRecordSize] = kUnfinished;
+    std::string bytes;
+    bytes.reserve(records.size() * kStakeRecordSize);
+    for (const TStakeRec& rec : records) bytes += UnfinishedStakeBytes(rec);
     cache_.reset();
+    int error = 0;
+    const size_t done = WriteSome(bytes, oldSize, error);
+    bool flushFailed = false;
+    if (error == 0 && ::fdatasync(Fd()) != 0) {
+        error = errno;
+        flushFailed = true;
+    }
+    // After a failed flush nothing written can be trusted; after a failed write, what was
+    // written whole is kept, as one append at a time would have kept it.
+    const size_t kept = flushFailed ? 0 : done / kStakeRecordSize;
     try {
-        // The size grows by whole records in one step; the content follows.
-        Truncate(oldSize + static_cast<int64_t>(bytes.size()));
-        WriteAt(bytes, oldSize);
-        Flush();
-        for (size_t i = 0; i < records.size(); ++i)
-            WriteAt(std::string(1, static_cast<char>(records[i].Version)),
-                    oldSize + static_cast<int64_t>(i) * kRecordSize);
-        Flush();
+        if (kept > 0) {
+            const std::string finished =
+                Serialize(std::vector<TStakeRec>(records.begin(), records.begin() + kept));
+            WriteAt(finished, oldSize);
+            Flush();
+        }
     } catch (const EZentrix&) {
         ::ftruncate(Fd(), oldSize);
         throw;
     }
+    if (error == 0) return;
+    ::ftruncate(Fd(), oldSize + static_cast<int64_t>(kept) * kRecordSize);
+    ::fdatasync(Fd());
+    std::string text = Path() + ": " + SystemErrorText(error);
+    if (kept > 0)
+        text += Format(" (записано записей: %d из %d)",
+                       {static_cast<long long>(kept), static_cast<long long>(records.size())});
+    throw EFileError(text);
 }
 
 void TStakesFile::Write(int64_t index, const TStakeRec& rec) {
+    RequireWritable();
     if (index < 0 || index >= Count())
         throw EFileError(Format(kStakeNotFound, {static_cast<long long>(index)}));
     cache_.reset();
@@ -153,12 +176,14 @@ void TStakesFile::Write(int64_t index, const TStakeRec& rec) {
 }
 
 void TStakesFile::Rewrite(const std::vector<TStakeRec>& records) {
-    RequireOpen();
-    AtomicWriteFile(JournalPath(), Serialize(records));
-    FinishJournal();
+    RequireWritable();
+    WriteJournal(JournalPath(), kRewriteJournal, Identity(), Serialize(records));
+    TStakesOpenReport report;
+    FinishJournal(report);
 }
 
 void TStakesFile::Clear() {
+    RequireWritable();
     cache_.reset();
     Truncate(0);
     Flush();
@@ -168,42 +193,89 @@ void TStakesFile::Flush() {
     if (::fdatasync(Fd()) != 0) Fail(Path(), errno);
 }
 
-// A journal exists only once complete (it is saved atomically): its content is the file's.
-void TStakesFile::FinishJournal() {
-    const std::string journal = JournalPath();
-    if (FileSize(journal) < 0) return;
-    const std::string bytes = ReadFileBytes(journal);
-    if (bytes.size() % kStakeRecordSize != 0) return;  // not ours: left alone
-    cache_.reset();
-    WriteAt(bytes, 0);
-    Truncate(static_cast<int64_t>(bytes.size()));
-    Flush();
-    if (::unlink(journal.c_str()) != 0 && errno != ENOENT) Fail(journal, errno);
+TFileIdentity TStakesFile::Identity() const {
+    return IdentityOf(Fd(), Path());
 }
 
-// Trailing records still marked unfinished are an append that never completed. A file of
-// nothing else is the first append into an empty file when each record holds data; one with an
-// empty record (zeros, not made here) is left to the version check, which keeps a copy of it.
+void TStakesFile::RequireWritable() const {
+    struct stat st {};
+    if (::fstat(Fd(), &st) != 0) Fail(Path(), errno);
+    // No write bit at all: made read-only on purpose, which keeps even root out.
+    if ((st.st_mode & 0222) == 0) Fail(Path(), EACCES);
+}
+
+// Only a journal that proves itself a finished rewrite of this very file, of records this program
+// writes, is carried out; anything else at its name is moved aside as it is and reported.
+void TStakesFile::FinishJournal(TStakesOpenReport& report) {
+    const std::string journal = JournalPath();
+    TJournalRead read = ReadJournal(journal, kRewriteJournal, Identity());
+    if (read.state == TJournalRead::Missing) return;
+    if (read.state == TJournalRead::Valid) {
+        if (read.payload.size() % kStakeRecordSize != 0) read.problem = "неполная запись";
+        for (size_t at = 0; read.problem.empty() && at < read.payload.size();
+             at += kStakeRecordSize)
+            read.problem = StakeRecordProblem(std::string_view(read.payload).substr(at));
+    }
+    if (!read.problem.empty()) {
+        report.journalProblem = read.problem;
+        report.journalBackup = SetAside(journal);
+        return;
+    }
+    RequireWritable();
+    cache_.reset();
+    WriteAt(read.payload, 0);
+    Truncate(static_cast<int64_t>(read.payload.size()));
+    Flush();
+    RemoveJournal(journal);
+}
+
+// Trailing records that carry the unfinished mark are an append that never completed, and so is
+// the part of one a killed write left at the very end. Nothing else is cut: other damage is the
+// version check's and the record check's, which keep a copy first.
 void TStakesFile::DropUnfinished() {
     struct stat st {};
     if (::fstat(Fd(), &st) != 0) Fail(Path(), errno);
-    if (st.st_size == 0 || st.st_size % kRecordSize != 0) return;
-    int64_t count = st.st_size / kRecordSize;
-    int64_t keep = count;
-    while (keep > 0 && static_cast<uint8_t>(ReadAt(Fd(), Path(), (keep - 1) * kRecordSize, 1)[0]) ==
-                           kUnfinished)
-        --keep;
-    if (keep == count) return;
-    if (keep == 0) {
-        const std::string bytes = ReadAt(Fd(), Path(), 0, st.st_size);
-        for (int64_t i = 0; i < count; ++i) {
-            const std::string_view rest =
-                std::string_view(bytes).substr(i * kRecordSize + 1, kRecordSize - 1);
-            if (rest.find_first_not_of('\0') == std::string_view::npos) return;
+    int64_t keep = st.st_size;
+    const int64_t tail = st.st_size % kRecordSize;
+    if (tail != 0) {
+        if (!IsUnfinishedStake(ReadAt(Fd(), Path(), st.st_size - tail, tail))) return;
+        keep -= tail;
+    }
+    while (keep > 0 && IsUnfinishedStake(ReadAt(Fd(), Path(), keep - kRecordSize, kRecordSize)))
+        keep -= kRecordSize;
+    if (keep == st.st_size) return;
+    RequireWritable();
+    Truncate(keep);
+    Flush();
+}
+
+// Records no stake can have (a damaged file, a stranger's bytes) never reach the checking, the
+// ratings or the grid: the file is copied aside first, then they are taken out.
+void TStakesFile::DropBadRecords(TStakesOpenReport& report) {
+    const int64_t count = Count();
+    if (count == 0) return;
+    const std::string bytes = ReadAt(Fd(), Path(), 0, count * kRecordSize);
+    std::string kept;
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string_view record =
+            std::string_view(bytes).substr(i * kRecordSize, kRecordSize);
+        const std::string problem = StakeRecordProblem(record);
+        if (problem.empty()) {
+            if (report.badRecords > 0) kept.append(record);
+            continue;
+        }
+        if (report.badRecords++ == 0) {
+            report.firstBadRecord = i;
+            report.badProblem = problem;
+            kept.assign(bytes, 0, static_cast<size_t>(i * kRecordSize));
         }
     }
-    Truncate(keep * kRecordSize);
-    Flush();
+    if (report.badRecords == 0) return;
+    report.backup = BackupDamagedFile(Path());
+    RequireWritable();
+    WriteJournal(JournalPath(), kRewriteJournal, Identity(), kept);
+    TStakesOpenReport again;
+    FinishJournal(again);
 }
 
 void TStakesFile::Truncate(int64_t size) {
@@ -211,16 +283,27 @@ void TStakesFile::Truncate(int64_t size) {
         if (errno != EINTR) Fail(Path(), errno);
 }
 
-void TStakesFile::WriteAt(const std::string& bytes, int64_t offset) {
+size_t TStakesFile::WriteSome(const std::string& bytes, int64_t offset, int& error) {
     const int fd = Fd();
     size_t done = 0;
+    error = 0;
     while (done < bytes.size()) {
         ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
                              offset + static_cast<int64_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) Fail(Path(), n < 0 ? errno : ENOSPC);
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<size_t>(n);
     }
+    return done;
+}
+
+void TStakesFile::WriteAt(const std::string& bytes, int64_t offset) {
+    int error = 0;
+    WriteSome(bytes, offset, error);
+    if (error != 0) Fail(Path(), error);
 }
 
 }  // namespace zentrix

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "util/errors.h"
+#include "util/format.h"
+
 namespace zentrix {
 
 namespace {
@@ -135,6 +138,23 @@ std::optional<int64_t> TryStrToInt64(std::string_view text) {
 
 int32_t StrToIntDef(std::string_view text, int32_t fallback) {
     return TryStrToInt(text).value_or(fallback);
+}
+
+void RequireNoControlChars(std::string_view field, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int code = c < 0x20 || c == 0x7F ? c : -1;
+        // U+0080..U+009F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) code = next;
+        }
+        if (code >= 0)
+            throw EConvertError(Format(
+                "Поле \"%s\" содержит управляющий символ (код %d): перевод строки, табуляция и "
+                "другие управляющие символы не допускаются",
+                {std::string(field), code}));
+    }
 }
 
 std::string LowerCase(std::string_view text) {

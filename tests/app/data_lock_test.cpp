@@ -67,6 +67,7 @@ TEST(DataLock, StaleTemporariesOfOwnFilesGoOnceTheHoldIsOurs) {
     std::filesystem::create_directory(dir.File("Prefetchs"));
     const std::vector<std::string> stale = {
         ".Zentrix_8x20.ldr.aB3xY9", ".Zentrix_8x20.ini.000000", ".Zentrix_8x20.ldr.bak2.Qw3rTy",
+        ".Zentrix_8x20.~tmp.k1LLed", ".Zentrix_8x20.~chk.k1LLed",
         "Prefetchs/.Zentrix_8x20_NUMS.dfc.zzzzzz", "Prefetchs/.Zentrix_8x20_layout.txt.C4AGcr"};
     const std::vector<std::string> kept = {"Zentrix_8x20.ldr",
                                            ".mine.lcv.aB3xY9",

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -58,6 +60,8 @@ class TSite {
     }
 
     TDrawsArray draws = test::SiteDraws(kFirst, kFirst + 24);
+    // Changes every page before it is served; set before the first request.
+    std::function<void(std::string&)> edit;
     std::atomic<int> gzipped{0};
 
   private:
@@ -72,7 +76,8 @@ class TSite {
                 faults_.erase(it);
             }
         }
-        const std::string page = test::SitePageFor(draws, path);
+        std::string page = test::SitePageFor(draws, path);
+        if (edit) edit(page);
         switch (fault) {
             case TFault::None:
                 a.set_content(page, "text/html; charset=utf-8");
@@ -160,6 +165,82 @@ TEST_F(DownloadE2E, NoKeepsTheBatchesAlreadySaved) {
     EXPECT_EQ(OnDisk(), TDrawsArray(site->draws.begin(), site->draws.begin() + 10));
     // The next run goes on from there.
     EXPECT_EQ(download.DrawsDownload(), 15);
+    EXPECT_EQ(OnDisk(), site->draws);
+}
+
+TEST_F(DownloadE2E, ARowShowingANumberNoDrawCanHaveIsLeftOut) {
+    site = std::make_unique<TSite>();
+    const TDraw odd = site->draws[3];
+    // Its first number plus 256: cut to a byte, the row would read as the draw itself.
+    site->edit = [odd](std::string& page) {
+        const size_t row = page.find("data-drawid=\"" + std::to_string(odd.Number) + "\"");
+        if (row == std::string::npos) return;
+        const std::string item = "<li>" + std::to_string(odd.Numbers[0]) + "</li>";
+        page.replace(page.find(item, row), item.size(),
+                     "<li>" + std::to_string(odd.Numbers[0] + 256) + "</li>");
+    };
+    Configure(site->Url());
+    EXPECT_EQ(download.DrawsDownload(), 24);
+    TDrawsArray expected = site->draws;
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(OnDisk(), expected);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("Тиражей с недопустимыми числами пропущено: 1."),
+              std::string::npos)
+        << ui.messages[0].text;
+}
+
+// A folder in place of the archive file makes a save fail; the batch hook runs after each
+// batch's save.
+struct DownloadSaveFault : DownloadE2E {
+    std::string path = dir.File("Zentrix_8x20.ldr");
+    void BreakFile() {
+        std::filesystem::rename(path, path + ".aside");
+        std::filesystem::create_directory(path);
+    }
+    void MendFile() {
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".aside", path);
+    }
+};
+
+TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
+    site = std::make_unique<TSite>();
+    Configure(site->Url());
+    download.SetBatchHook([&](int from, int, int) {
+        if (from == kFirst) BreakFile();      // the second batch's save fails
+        if (from == kFirst + 10) MendFile();  // the third one's writes all
+    });
+    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_TRUE(Questions().empty()) << Questions().front();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.starts_with("Ошибка записи в файл тиражей!\n\n"))
+        << ui.messages[0].text;
+    EXPECT_EQ(session.Archive().Draws(), site->draws);
+    EXPECT_EQ(OnDisk(), site->draws);
+}
+
+TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
+    site = std::make_unique<TSite>();
+    Configure(site->Url());
+    download.SetBatchHook([&](int from, int, int) {
+        if (from == kFirst + 10) BreakFile();  // the third batch's save fails
+    });
+    EXPECT_EQ(download.DrawsDownload(), 25);
+    ASSERT_EQ(ui.messages.size(), 2u) << ui.MessageTexts().back();
+    EXPECT_TRUE(ui.messages[0].text.starts_with("Ошибка записи в файл тиражей!\n\n"));
+    EXPECT_EQ(ui.messages[1].kind, TMsgKind::Warning);
+    EXPECT_NE(ui.messages[1].text.find("есть только в памяти программы"), std::string::npos)
+        << ui.messages[1].text;
+    EXPECT_EQ(session.Archive().Draws(), site->draws);
+    MendFile();
+    EXPECT_EQ(OnDisk(), TDrawsArray(site->draws.begin(), site->draws.begin() + 20));
+
+    // Nothing new on the site: the run still writes what waited.
+    download.SetBatchHook({});
+    ui.Clear();
+    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
     EXPECT_EQ(OnDisk(), site->draws);
 }
 

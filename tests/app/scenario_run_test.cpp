@@ -223,6 +223,17 @@ TEST_F(ScenarioRunTest, NewOnlySkipsAStakeThatExistsInAnyOrder) {
     EXPECT_EQ(Stakes().size(), 2u);
 }
 
+// Without a check after each line the pass's stakes wait in memory until the pass ends; a later
+// NEX line still sees them.
+TEST_F(ScenarioRunTest, NewOnlySeesTheStakesThePassMadeEarlier) {
+    session.Core().Settings().Options().StakesCheckOnLine = false;
+    Lines({KeepAllLine("CURR:0#ALL"), KeepAllLine("CURR:0#ALL#NEX")});
+    combs.Working() = {Comb(1), Comb(2)};
+    run.Forecast();
+    EXPECT_EQ(run.StakesAdded(), 2);
+    EXPECT_EQ(Stakes().size(), 2u);
+}
+
 TEST_F(ScenarioRunTest, TheLogOfOneSmallRun) {
     SetClock([] { return EncodeDateTime({2026, 3, 4, 5, 6, 7}); });
     run.SetLogOverride(true);
@@ -350,6 +361,9 @@ TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
         {"TSD1#NUMS:1-10#LNO:#SF:0", "Некорректное описание фильтра: TSD1#NUMS:1-10#LNO:#SF:0!"},
         {"TSD1#QQQQ:10#LNO:#SF:0", "Метод расчета статистики \"QQQQ\" на найден!"},
         {"TSD1#NUMS:1-1000;1#LMV:1-1000;1#SF:0", "Вы задали слишком много вариантов фильтров"},
+        // Over one draw, twelve numbers never came: their depth reads "-".
+        {"TSD1#NUMS:1#LDV:0#SF:0", "Значение \"-\" в столбце \"Глубина\""},
+        {"TSD1#NUMS:1#PIR:0#SF:0", "Значение \"-\" в столбце \"Период min\""},
     };
     for (const TCase& c : cases) {
         session.Stakes().FileForWriting().Clear();

@@ -8,10 +8,13 @@
 #include "app/log_files.h"
 #include "app/session.h"
 #include "core/archive_file.h"
+#include "stakes/stake_check.h"
 #include "stakes/stakes_env.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
+
+#include <sys/stat.h>
 
 namespace zentrix {
 namespace {
@@ -120,6 +123,52 @@ TEST_F(StakesTest, MakeStakeRefusesBadInputAndAppendsForEachDraw) {
     const std::vector<std::string> statuses = ui.StatusTexts();
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Проверка результатов ставок..."),
               statuses.end());
+}
+
+// The stakes and the ratings change together: a check whose ratings cannot be saved leaves the
+// stakes unchecked, and the next check counts them once.
+TEST_F(StakesTest, ACheckWhoseRatingsCannotBeSavedChangesNothing) {
+    Start();
+    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;9;10;11;12")));
+    const std::string ratings = dir.File("Zentrix_8x20.lrt");
+    const std::string before = ReadFileBytes(ratings);
+    ASSERT_EQ(::chmod(ratings.c_str(), 0444), 0);
+    ui.Clear();
+    session->Archive().AppendDraws({Draw(3, kDrawn)});
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_EQ(ui.MessageTexts()[0].rfind("Ошибка проверки ставок!", 0), 0u);
+    EXPECT_FALSE(Stakes().File().Read(1).Checked);
+    EXPECT_EQ(ReadFileBytes(ratings), before);
+    EXPECT_EQ(Ratings().Ratings().at(0).Stakes, 1);
+    EXPECT_FALSE(FileExists(CheckJournalPath(dir.File("Zentrix_8x20.lsk"))));
+
+    ASSERT_EQ(::chmod(ratings.c_str(), 0644), 0);
+    EXPECT_EQ(Stakes().Check(), 1);
+    EXPECT_TRUE(Stakes().File().Read(1).Checked);
+    EXPECT_EQ(Ratings().Ratings().at(0).Stakes, 2);
+    EXPECT_EQ(RebuildRatings(Stakes().File().ReadAll()), Ratings().Ratings());
+}
+
+// A command that opened the stakes without the ratings (a download) adds to the ratings file,
+// never over it.
+TEST_F(StakesTest, ACheckBeforeTheRatingsWereLoadedAddsToThem) {
+    Start();
+    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_EQ(Ratings().Ratings().at(0).Stakes, 1);
+    session.reset();
+    session = std::make_unique<TMainSession>(dir.Path(), ui);
+    session->LoadConfig();
+    ASSERT_TRUE(session->TryDataLock());
+    ASSERT_TRUE(session->OpenStakes());
+    session->Archive().LoadArchive();
+    session->Archive().AppendDraws({Draw(3, kDrawn)});
+    TRatingsFile file(dir.File("Zentrix_8x20.lrt"));
+    TRatingsArray stored;
+    file.Load(stored);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Stakes, 2);
 }
 
 TEST_F(StakesTest, CommandsWaitWhileBusyAndForRecords) {

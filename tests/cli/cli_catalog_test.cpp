@@ -267,6 +267,30 @@ TEST_F(CliCatalog, SystemsArePublishedAndDownloadedOnePerN) {
     EXPECT_TRUE(FileExists(bob.dir.File("Systems/8-09-0_0002.dat")));
 }
 
+// Only the catalog's own systems for N give way to a download: one the user generated or made
+// by hand stays.
+TEST_F(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
+    const std::string file = ann.dir.File("nine.txt");
+    WriteTextLines(file, {"1 2 3 4 5 6 7 8", "2 3 4 5 6 7 8 9"});
+    ASSERT_EQ(ann.Run({"systems", "publish", file, "--title", "A", "--block", "3"}).status, 0);
+    ASSERT_EQ(ann.Run({"systems", "publish", file, "--title", "B", "--block", "2"}).status, 0);
+    TRun g = bob.Run({"systems", "generate", "--numbers", "9", "--guarantee", "2-if-2"});
+    ASSERT_EQ(g.status, 0) << g.err;
+    const std::string generated = bob.dir.File("Systems/8-09-2_0000.dat");
+    const std::string handMade = bob.dir.File("Systems/8-09-x_mine.dat");
+    WriteTextLines(handMade, {"1 2 3 4 5 6 7 8"});
+    const std::string kept = ReadFileBytes(generated);
+
+    ASSERT_EQ(bob.Run({"systems", "download", "1"}).status, 0);
+    ASSERT_EQ(bob.Run({"systems", "download", "2"}).status, 0);
+    EXPECT_FALSE(FileExists(bob.dir.File("Systems/8-09-3_0001.dat")));
+    EXPECT_TRUE(FileExists(bob.dir.File("Systems/8-09-2_0002.dat")));
+    ASSERT_TRUE(FileExists(generated));
+    ASSERT_TRUE(FileExists(handMade));
+    EXPECT_EQ(ReadFileBytes(generated), kept);
+    EXPECT_EQ(ReadTextLines(handMade), (std::vector<std::string>{"1 2 3 4 5 6 7 8"}));
+}
+
 // A service that answers without any result: the list's placeholder row, as the window shows it.
 TEST(CliSystemsCatalog, NoResultGivesThePlaceholderRow) {
     test::TWebServer site(&test::TestCertificates());

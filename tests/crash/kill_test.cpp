@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/archive_file.h"
+#include "stakes/ratings.h"
 #include "stakes/stake_rec.h"
 #include "support/folder_snapshot.h"
 #include "support/site_html.h"
@@ -130,6 +131,8 @@ struct TKind {
     TPartial partial = nullptr;
     // Run on the old folder after the commands.
     std::function<void(const std::string& folder)> adjust = nullptr;
+    // What must hold in the folder after the write and after every next start.
+    std::function<void(const std::string& folder)> invariant = nullptr;
 };
 
 struct KillTest : ::testing::Test {
@@ -177,6 +180,7 @@ struct KillTest : ::testing::Test {
         ASSERT_EQ(full.status, 0) << full.err;
         const TRun settled = NextStart();
         ASSERT_EQ(settled.status, 0) << settled.err;
+        if (kind.invariant) kind.invariant(data);
         const TSnapshot after = Snapshot(data, outside);
         ASSERT_NE(before, after) << "the write changed nothing";
 
@@ -189,6 +193,7 @@ struct KillTest : ::testing::Test {
             const TRun next = NextStart();
             EXPECT_EQ(next.status, 0);
             EXPECT_EQ(next.err, "");
+            if (kind.invariant) kind.invariant(data);
             const TSnapshot seen = Snapshot(data, outside);
             for (const auto& [name, bytes] : seen) {
                 const auto o = before.find(name);
@@ -210,6 +215,31 @@ struct KillTest : ::testing::Test {
 };
 
 const char* const kArchive = "Zentrix_8x20.ldr";
+
+// The ratings count exactly the stakes marked checked, as an uninterrupted run would have: the
+// rows of the file against the rows rebuilt from the stakes (the folders start with no ratings
+// and nothing is deleted). Whatever the order of the file's rows, each comment's counts agree.
+void RatingsCountTheCheckedStakes(const std::string& folder) {
+    const std::string stakesBytes = ReadFileBytes(folder + "/Zentrix_8x20.lsk");
+    std::vector<TStakeRec> stakes;
+    for (size_t at = 0; at + kStakeRecordSize <= stakesBytes.size(); at += kStakeRecordSize)
+        stakes.push_back(ReadStakeRecord(std::string_view(stakesBytes).substr(at)));
+    std::map<std::string, TRatingRec> expected, stored;
+    for (const TRatingRec& row : RebuildRatings(stakes)) expected[row.Comment] = row;
+    TRatingsFile file(folder + "/Zentrix_8x20.lrt");
+    TRatingsArray rows;
+    file.Load(rows);
+    for (const TRatingRec& row : rows) stored[row.Comment] = row;
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(FileExists(folder + "/Zentrix_8x20.~chk"));
+}
+
+// The stakes file and the ratings file are checked by the invariant, not by their versions: a
+// test run appends and checks stakes pass after pass.
+bool StakesAndRatings(const std::string& name, const std::string&, const std::string&,
+                      const std::string&) {
+    return name == "Zentrix_8x20.lsk" || name == "Zentrix_8x20.lrt";
+}
 const TCommand kDemo = {"demo", "--draws", "800"};
 
 TEST_F(KillTest, ArchiveAdd) {
@@ -239,6 +269,32 @@ TEST_F(KillTest, StakesAppend) {
            {kDemo},
            {"stakes", "random", "--count", "300", "--seed", "7"},
            RecordPrefix("Zentrix_8x20.lsk", kStakeRecordSize)});
+}
+
+// The stakes wait for draw 801, which is put into the archive behind the program's back; the
+// check then completes all of them at once.
+TEST_F(KillTest, StakesCheck) {
+    Check({"stakes check",
+           {kDemo, {"stakes", "random", "--count", "3000", "--seed", "4"}},
+           {"stakes", "check"},
+           nullptr,
+           [](const std::string& folder) {
+               TDrawsArray draws = ReadDrawsFile(folder + "/" + kArchive).draws;
+               TDraw next = draws.back();
+               next.Number += 1;
+               draws.push_back(next);
+               WriteDrawsFile(folder + "/" + kArchive, draws);
+           },
+           RatingsCountTheCheckedStakes});
+}
+
+TEST_F(KillTest, ScenarioTest) {
+    Check({"scenario test",
+           {kDemo, {"scenario", "add", "FULL#RAND|TSD1#NUMS:10,20#LMV:1-3;1#SF:1|||||||Проба"}},
+           {"scenario", "test", "--passes", "15", "--seed", "9"},
+           StakesAndRatings,
+           nullptr,
+           RatingsCountTheCheckedStakes});
 }
 
 TEST_F(KillTest, RatingsRebuild) {

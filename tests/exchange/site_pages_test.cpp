@@ -17,7 +17,7 @@ TEST(SitePages, ReadsTheArchiveTableOldestFirst) {
         MakeDraw(491519, {5, 2, 19, 7, 12, 16, 9, 4}, 1, "05.03.2024 19:45")};
     const std::string body = ArchiveTableBody(test::SiteArchivePage(draws));
     EXPECT_EQ(TableLastDraw(body), 491519);
-    EXPECT_EQ(TableDraws(body), draws);
+    EXPECT_EQ(TableDraws(body), (std::vector<TSiteDraw>{{draws[0], true}, {draws[1], true}}));
     EXPECT_EQ(TableLastDraw(ArchiveTableBody(test::SiteArchivePage({}))), 0);
     EXPECT_EQ(SiteRangeUrl("https://x", 10, 19), "https://x/archive?from=10&to=19&filter_by=draw");
 }
@@ -36,15 +36,52 @@ TEST(SitePages, OddRows) {
         }
         return "<table id=\"archive_table\" class=\"table\"><tbody>" + rows + "</tbody></table>";
     };
-    const TDrawsArray draws = TableDraws(ArchiveTableBody(page({"12", "", "0", "-4", "11"})));
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].Number, 11);
-    EXPECT_EQ(draws[1].Number, 12);
-    EXPECT_EQ(draws[0].DateText(), "05.03.2024 19:30");  // cut to 16
-    EXPECT_EQ(draws[0].Numbers[0], 1);
-    EXPECT_EQ(draws[0].Numbers[1], 0);  // not numeric
-    EXPECT_EQ(draws[0].Numbers[2], 0);  // missing
-    EXPECT_EQ(draws[0].Extra, 3);
+    const std::vector<TSiteDraw> rows =
+        TableDraws(ArchiveTableBody(page({"12", "", "0", "-4", "11"})));
+    ASSERT_EQ(rows.size(), 2u);
+    const TDraw& d = rows[0].draw;
+    EXPECT_EQ(d.Number, 11);
+    EXPECT_EQ(rows[1].draw.Number, 12);
+    EXPECT_EQ(d.DateText(), "05.03.2024 19:30");  // cut to 16
+    EXPECT_EQ(d.Numbers[0], 1);
+    EXPECT_EQ(d.Numbers[1], 0);  // not numeric
+    EXPECT_EQ(d.Numbers[2], 0);  // missing
+    EXPECT_EQ(d.Extra, 3);
+    EXPECT_FALSE(rows[0].sound);
+}
+
+// Each item is read in full, never cut to a byte: 261 is not the 5 of its lowest byte.
+TEST(SitePages, AValueNoDrawCanHaveMakesTheRowUnsound) {
+    const TDraw drawn = MakeDraw(491518, {3, 8, 1, 20, 14, 6, 11, 17}, 2, "05.03.2024 19:30");
+    struct TCase {
+        const char* item;   // replaces the first number's item "3"
+        const char* extra;  // replaces the extra number's item "2"
+        bool sound;
+        uint8_t first;
+        uint8_t storedExtra;
+    };
+    const TCase cases[] = {
+        {"3", "2", true, 3, 2},           {"5", "2", true, 5, 2},
+        {"261", "2", false, 0, 2},  // 261 = 0x105
+        {"21", "2", false, 0, 2},         {"-251", "2", false, 0, 2},
+        {"4294967301", "2", false, 0, 2}, {"99999999999999999999999", "2", false, 0, 2},
+        {"8", "2", false, 8, 2},                                  // a repeated number
+        {"3", "260", false, 3, 0},                                // 260 = 0x104
+        {"3", "5", false, 3, 0},          {"3", "", true, 3, 0},  // unknown
+        {"3", "x", true, 3, 0},
+    };
+    for (const TCase& c : cases) {
+        std::string page = test::SiteArchivePage({drawn});
+        page.replace(page.find("<li>3</li>"), 10, std::string("<li>") + c.item + "</li>");
+        const std::string last = "<li class=\"last\">2</li>";
+        page.replace(page.find(last), last.size(),
+                     std::string("<li class=\"last\">") + c.extra + "</li>");
+        const std::vector<TSiteDraw> rows = TableDraws(ArchiveTableBody(page));
+        ASSERT_EQ(rows.size(), 1u) << c.item;
+        EXPECT_EQ(rows[0].sound, c.sound) << c.item << " " << c.extra;
+        EXPECT_EQ(rows[0].draw.Numbers[0], c.first) << c.item;
+        EXPECT_EQ(rows[0].draw.Extra, c.storedExtra) << c.extra;
+    }
 }
 
 TEST(SitePages, APageWithoutTheTableAsksForAnotherProxy) {

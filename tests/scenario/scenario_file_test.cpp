@@ -41,6 +41,17 @@ TEST(ScenarioFile, WindowsTextWithCrLfOnDisk) {
     EXPECT_EQ(ReadScenarioFile(path), kLines);
 }
 
+TEST(ScenarioFile, ARewriteGivesBackEveryByte) {
+    TTempDir dir;
+    const std::string path = dir.File("all.lsc");
+    std::string comment;
+    for (int b = 0x80; b < 256; ++b) comment += static_cast<char>(b);
+    const std::string bytes = "FULL:0#RAND| | | | | | | |" + comment + "\r\n";
+    AtomicWriteFile(path, bytes);
+    WriteScenarioFile(path, ReadScenarioFile(path));
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
 TEST(ScenarioFile, LoadReplacesAndAppendAddsOneSeparator) {
     TTempDir dir;
     const std::string a = dir.File("a.lsc"), b = dir.File("b.lsc"), empty = dir.File("e.lsc");

@@ -76,8 +76,8 @@ TEST(Ratings, CheckingFeedsTheRatings) {
     AppendStakes(env.file, {test::Stake(5, {1, 2, 3, 11, 12, 13, 14, 15}, "x"),
                             test::Stake(6, {1, 2, 3, 11, 12, 13, 14, 15}, "x")});
     TRatingsArray ratings;
-    CheckStakes(env.file, {test::Draw(5, {1, 2, 3, 4, 5, 6, 7, 8})}, test::PrizeConfig(),
-                {[&](const TStakeRec& r) { AddToRatings(ratings, r); }, {}});
+    for (const TStakeRec& r : test::CheckAll(env.file, {test::Draw(5, {1, 2, 3, 4, 5, 6, 7, 8})}))
+        AddToRatings(ratings, r);
     ASSERT_EQ(ratings.size(), 1u);
     EXPECT_EQ(ratings[0].Stakes, 1);
     EXPECT_EQ(ratings[0].Profit, 8 * kCurrencyScale);
@@ -135,8 +135,11 @@ TEST(Ratings, FileRoundTripAndDamagedFileBackedUpBeforeOverwrite) {
     TRatingsArray ratings;
     file.Load(ratings);  // missing: empty
     EXPECT_TRUE(ratings.empty());
-    const TRatingsArray rows = {test::RatingRow("a", 2, 7, -30000),
-                                test::RatingRow("Б", 3, 3, 5000)};
+    TRatingsArray rows = {test::RatingRow("a", 2, 7, -30000), test::RatingRow("Б", 3, 3, 5000)};
+    rows[0].Histogram = {0, 0, 0, 1, 1, 0, 0, 0, 0};
+    rows[1].Histogram = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+    ++rows[1].Histogram[2];
+    rows[1].Matches = 3;
     file.Save(rows);
     file.Load(ratings);
     EXPECT_EQ(ratings, rows);
@@ -151,6 +154,73 @@ TEST(Ratings, FileRoundTripAndDamagedFileBackedUpBeforeOverwrite) {
     EXPECT_EQ(FileSize(file.Path()), 624);
     damaged.Save(ratings);
     EXPECT_FALSE(FileExists(file.Path() + ".bak2"));  // only before the first overwrite
+}
+
+// Sums refuse to wrap: the row stays as it was and the caller is told.
+TEST(Ratings, SumsThatWouldWrapAreRefused) {
+    TStakeRec stake = test::Stake(5, {1, 2, 3, 4, 5, 6, 7, 8}, "x");
+    stake.Matched.Count = 3;
+    const TRatingRec full = [] {
+        TRatingRec row = test::RatingRow("x", INT32_MAX, 0);
+        row.Histogram[0] = INT32_MAX;
+        return row;
+    }();
+    const TRatingRec rich = [] {
+        TRatingRec row = test::RatingRow("x", 1, 3, INT64_MAX - 5);
+        row.Histogram[3] = 1;
+        return row;
+    }();
+    TStakeRec winning = stake;
+    winning.Profit = 10 * kCurrencyScale;
+    for (const auto& [row, added] : {std::pair(full, stake), std::pair(rich, winning)}) {
+        TRatingsArray ratings = {row};
+        EXPECT_THROW(AddToRatings(ratings, added), EZentrix);
+        EXPECT_EQ(ratings, TRatingsArray{row});
+    }
+}
+
+// A row whose counts disagree is damage: left out, reported, and the file kept aside before it is
+// first overwritten.
+TEST(Ratings, RowsWhoseCountsDisagreeAreNotLoaded) {
+    TRatingRec good = test::RatingRow("good", 2, 5, 100);
+    good.Histogram[2] = 1;
+    good.Histogram[3] = 1;
+    const TRatingRec cases[] = {
+        test::RatingRow("no histogram", 2, 5),
+        [&] {
+            TRatingRec r = good;
+            r.Stakes = -1;
+            return r;
+        }(),
+        [&] {
+            TRatingRec r = good;
+            r.Histogram[8] = -1;
+            r.Histogram[0] = 2;
+            return r;
+        }(),
+        [&] {
+            TRatingRec r = good;
+            r.Matches = 6;
+            return r;
+        }(),
+    };
+    for (const TRatingRec& bad : cases) {
+        SCOPED_TRACE(bad.Comment);
+        test::TTempDir dir;
+        const std::string path = dir.File("Zentrix_8x20.lrt");
+        AtomicWriteFile(path, RatingsFileBytes({good, bad, good}));
+        TRatingsFile file(path);
+        TRatingsArray ratings;
+        try {
+            file.Load(ratings);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.Comment), std::string::npos);
+        }
+        EXPECT_EQ(ratings, (TRatingsArray{good, good}));
+        file.Save(ratings);
+        EXPECT_EQ(ReadFileBytes(path + ".bak"), RatingsFileBytes({good, bad, good}));
+    }
 }
 
 }  // namespace

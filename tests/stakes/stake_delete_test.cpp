@@ -18,7 +18,7 @@ void Fill(TStakesEnv& env) {
                      Stake(5, {1, 10, 11, 12, 13, 14, 15, 16}),
                      Stake(5, {1, 2, 3, 12, 13, 14, 15, 16}), SeparatorRecord(),
                      Stake(6, {1, 2, 3, 4, 5, 6, 7, 8})});
-    CheckStakes(env.file, {test::Draw(5, {1, 2, 3, 4, 5, 6, 7, 8})}, test::PrizeConfig());
+    test::CheckAll(env.file, {test::Draw(5, {1, 2, 3, 4, 5, 6, 7, 8})});
 }
 
 std::vector<int> Matches(const TStakesFile& file) {

@@ -44,6 +44,34 @@ TEST(StakeMaking, CheckedStakeIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(env.file.Count(), 0);
 }
 
+// Copies for many draws are written as they are made, and the same records as one batch would be;
+// copies that would pass the largest draw number are refused before anything is written.
+TEST(StakeMaking, CopiesForManyDrawsAreWrittenAsMadeAndNeverOverflow) {
+    TStakesEnv env;
+    env.Open();
+    const std::vector<TStakeRec> stakes = {Stake(10, {1, 2, 3, 4, 5, 6, 7, 8}),
+                                           Stake(12, {2, 3, 4, 5, 6, 7, 8, 9})};
+    AppendStakes(env.file, stakes, 3000);
+    EXPECT_EQ(env.file.ReadAll(), StakeCopies(stakes, 3000, nullptr));
+    EXPECT_EQ(env.file.Count(), 2 * 3000 * 2 - 1);
+
+    const int64_t count = env.file.Count();
+    for (const auto& [draw, draws] :
+         {std::pair(2147483647, 2), std::pair(2147483000, 649), std::pair(2, 2147483647)}) {
+        try {
+            AppendStakes(
+                env.file,
+                {Stake(1, {1, 2, 3, 4, 5, 6, 7, 8}), Stake(draw, {1, 2, 3, 4, 5, 6, 7, 8})}, draws);
+            ADD_FAILURE() << draw << " + " << draws;
+        } catch (const EZentrix& e) {
+            EXPECT_NE(std::string(e.what()).find("2147483647"), std::string::npos);
+        }
+        EXPECT_EQ(env.file.Count(), count);
+    }
+    AppendStake(env.file, Stake(2147483000, {1, 2, 3, 4, 5, 6, 7, 8}), 648);
+    EXPECT_EQ(env.file.Last()->Draw, 2147483647);
+}
+
 TEST(StakeMaking, GroupSeparatorOnlyAfterAStake) {
     TStakesEnv env;
     env.Open();

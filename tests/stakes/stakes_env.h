@@ -7,6 +7,7 @@
 #include "core/config_data.h"
 #include "core/draw.h"
 #include "stakes/rating_rec.h"
+#include "stakes/stake_check.h"
 #include "stakes/stake_make.h"
 #include "stakes/stakes_file.h"
 #include "support/temp_dir.h"
@@ -49,6 +50,16 @@ inline TRatingRec RatingRow(const std::string& comment, int stakes, int matches,
 inline TStakeRec Stake(int draw, const std::array<int, 8>& numbers,
                        const std::string& comment = kManualStakeComment) {
     return NewStake(PrizeConfig(), kStakeManual, draw, 100, Comb(numbers), comment);
+}
+
+// Checks the file against the draws, as the session does without the ratings; the stakes checked.
+inline std::vector<TStakeRec> CheckAll(TStakesFile& file, const TDrawsArray& draws,
+                                       const TConfigData& config = PrizeConfig()) {
+    const std::vector<TStakeUpdate> updates = PlanStakeCheck(file.ReadAll(), draws, config);
+    ApplyCheck(file, updates);
+    std::vector<TStakeRec> checked;
+    for (const TStakeUpdate& u : updates) checked.push_back(u.after);
+    return checked;
 }
 
 // A stakes file in a fresh folder, held as the session holds it.

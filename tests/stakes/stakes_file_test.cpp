@@ -2,22 +2,29 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "stakes/stakes_env.h"
 #include "util/files.h"
+#include "util/journal_file.h"
 
 namespace zentrix {
 namespace {
 
 using test::Stake;
 using test::TStakesEnv;
+
+TStakeRec Numbered(int n) {
+    return Stake(n, {1, 2, 3, 4, 5, 6, 7, 8}, "ставка " + std::to_string(n));
+}
 
 TEST(StakesFile, CreatedWhenMissingAndAppendsReadBack) {
     TStakesEnv env;
@@ -58,14 +65,137 @@ TEST(StakesFile, DamagedFileIsBackedUpBeforeTruncation) {
     }
 }
 
-TEST(StakesFile, UnfinishedTrailingRecordsAreDropped) {
-    TStakesEnv env;
+// Only records that carry the unfinished mark, or the start of one at the very end, are what a
+// killed append left; every other tail is damage, copied aside before anything is cut.
+TEST(StakesFile, OnlyMarkedUnfinishedRecordsAreCutSilently) {
     const std::string whole = StakeRecordBytes(Stake(5, {1, 2, 3, 4, 5, 6, 7, 8}));
-    std::string unfinished = StakeRecordBytes(Stake(6, {1, 2, 3, 4, 5, 6, 7, 8}));
-    unfinished[0] = 0;
-    AtomicWriteFile(env.Path(), whole + unfinished + std::string(312, '\0'));
-    EXPECT_FALSE(env.Open().damaged);
-    EXPECT_EQ(ReadFileBytes(env.Path()), whole);
+    const std::string unfinished = UnfinishedStakeBytes(Stake(6, {1, 2, 3, 4, 5, 6, 7, 8}));
+    std::string versionZero = whole;
+    versionZero[0] = 0;
+    std::string randomTail(312, '\0');
+    std::mt19937 random(5);
+    for (char& c : randomTail) c = static_cast<char>(random());
+    randomTail[0] = 0;
+    struct TCase {
+        const char* name;
+        std::string tail;
+        bool cut;
+    } cases[] = {
+        {"marked records", unfinished + unfinished, true},
+        {"a marked record and the start of one", unfinished + unfinished.substr(0, 100), true},
+        {"the first bytes of a marked record", unfinished.substr(0, 3), true},
+        {"version 0 without the mark", versionZero, false},
+        {"random bytes after a 0", randomTail, false},
+        {"zeros", std::string(312, '\0'), false},
+        {"a marked record before zeros", unfinished + std::string(312, '\0'), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStakesEnv env;
+        AtomicWriteFile(env.Path(), whole + c.tail);
+        const TStakesOpenReport report = env.Open();
+        EXPECT_EQ(ReadFileBytes(env.Path()), whole);
+        EXPECT_EQ(report.badRecords == 0 && !report.damaged, c.cut);
+        EXPECT_EQ(FileExists(env.Path() + ".bak"), !c.cut);
+        if (!c.cut) {
+            EXPECT_EQ(ReadFileBytes(env.Path() + ".bak"), whole + c.tail);
+        }
+    }
+}
+
+// A damaged record never reaches the checking or the ratings: the file is copied aside and the
+// record taken out, the sound ones stay, and the opening says which record and why.
+TEST(StakesFile, RecordsNoStakeCanHaveAreTakenOutAfterABackup) {
+    const TStakeRec a = Stake(5, {1, 2, 3, 4, 5, 6, 7, 8});
+    const TStakeRec b = Stake(6, {9, 10, 11, 12, 13, 14, 15, 16});
+    auto with = [&](auto change) {
+        TStakeRec rec = a;
+        change(rec);
+        return StakeRecordBytes(rec);
+    };
+    std::string checkedByte = StakeRecordBytes(a);
+    checkedByte[8] = 7;
+    const std::string cases[] = {
+        with([](TStakeRec& r) { r.Kind = 9; }),
+        with([](TStakeRec& r) { r.Numbers.Count = 2000000000; }),
+        with([](TStakeRec& r) { r.Numbers.Numbers[7] = 21; }),
+        with([](TStakeRec& r) { r.Numbers.Numbers[7] = 1; }),
+        with([](TStakeRec& r) { r.Profit = INT64_MAX; }),
+        with([](TStakeRec& r) { r.Matched.Count = 3; }),  // matches on an unchecked stake
+        with([](TStakeRec& r) {
+            r.Checked = true;
+            r.Matched = {9, {}};
+        }),
+        with([](TStakeRec& r) { r.Version = 0; }),
+        checkedByte,
+    };
+    for (const std::string& bad : cases) {
+        TStakesEnv env;
+        const std::string bytes = StakeRecordBytes(a) + bad + StakeRecordBytes(b) + bad;
+        AtomicWriteFile(env.Path(), bytes);
+        const TStakesOpenReport report = env.Open();
+        EXPECT_FALSE(report.damaged);
+        EXPECT_EQ(report.badRecords, 2);
+        EXPECT_EQ(report.firstBadRecord, 1);
+        EXPECT_FALSE(report.badProblem.empty());
+        EXPECT_EQ(ReadFileBytes(report.backup), bytes);
+        EXPECT_EQ(env.file.ReadAll(), (std::vector<TStakeRec>{a, b}));
+    }
+}
+
+// No write bit: refused like every other file, and the file stays as it was.
+TEST(StakesFile, AReadOnlyFileIsNeverWritten) {
+    TStakesEnv env;
+    env.Open();
+    const TStakeRec a = Stake(5, {1, 2, 3, 4, 5, 6, 7, 8});
+    env.file.Append({a, a});
+    ASSERT_EQ(::chmod(env.Path().c_str(), 0444), 0);
+    const std::string before = ReadFileBytes(env.Path());
+    const std::function<void()> writes[] = {
+        [&] { env.file.Append({a}); },           [&] { env.file.Write(0, a); },
+        [&] { env.file.Rewrite({a}); },          [&] { env.file.Clear(); },
+        [&] { AppendStakes(env.file, {a}, 3); },
+    };
+    for (const auto& write : writes) {
+        EXPECT_THROW(write(), EFileError);
+        EXPECT_EQ(ReadFileBytes(env.Path()), before);
+    }
+    EXPECT_FALSE(FileExists(env.file.JournalPath()));
+}
+
+// A write that fails part way (here at the file size limit) keeps the records written whole before
+// the failure, finished, and says how many.
+TEST(StakesFile, AFailedAppendKeepsTheRecordsBeforeTheFailure) {
+    TStakesEnv env;
+    env.Open();
+    env.file.Append({Numbered(1)});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = 312 * 4 + 100;
+        const struct rlimit cap = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        std::vector<TStakeRec> batch;
+        for (int i = 2; i <= 10; ++i) batch.push_back(Numbered(i));
+        try {
+            env.file.Append(batch);
+        } catch (const EFileError& e) {
+            ::_exit(std::string(e.what()).find("записано записей: 3 из 9") != std::string::npos
+                        ? 0
+                        : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileSize(env.Path()), 4 * 312);
+    env.file.Close();
+    const TStakesOpenReport report = env.Open();
+    EXPECT_EQ(report.badRecords, 0);
+    EXPECT_EQ(env.file.ReadAll(),
+              (std::vector<TStakeRec>{Numbered(1), Numbered(2), Numbered(3), Numbered(4)}));
 }
 
 TEST(StakesFile, RewriteKeepsTheHoldAndAJournalFinishesAtOpening) {
@@ -81,22 +211,94 @@ TEST(StakesFile, RewriteKeepsTheHoldAndAJournalFinishesAtOpening) {
     EXPECT_THROW(second.Open(env.Path()), ELockBusy);
 
     // A rewrite cut short after its journal was saved is completed by the next opening.
-    AtomicWriteFile(env.file.JournalPath(), StakeRecordBytes(a) + StakeRecordBytes(a));
+    WriteJournal(env.file.JournalPath(), kStakesRewriteJournal, env.file.Identity(),
+                 StakeRecordBytes(a) + StakeRecordBytes(a));
     env.file.Close();
     env.Open();
     EXPECT_EQ(env.file.ReadAll(), (std::vector<TStakeRec>{a, a}));
     EXPECT_FALSE(FileExists(env.file.JournalPath()));
 }
 
-TStakeRec Numbered(int n) {
-    return Stake(n, {1, 2, 3, 4, 5, 6, 7, 8}, "ставка " + std::to_string(n));
+// Whatever stands at the journal's name and is not a finished rewrite of this very file is moved
+// aside as it is (a link stays a link, a FIFO is not waited on), reported, and never carried out.
+TEST(StakesFile, OnlyAFinishedJournalOfThisFileIsCarriedOut) {
+    const TStakeRec a = Stake(5, {1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string records = StakeRecordBytes(a);
+    std::mt19937 random(3);
+    std::string noise(312 * 2, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    struct TCase {
+        const char* name;
+        std::function<void(const TStakesEnv&, const std::string& journal)> make;
+    } cases[] = {
+        {"an empty file", [](auto&, const std::string& j) { AtomicWriteFile(j, ""); }},
+        {"random bytes", [&](auto&, const std::string& j) { AtomicWriteFile(j, noise); }},
+        {"bare records", [&](auto&, const std::string& j) { AtomicWriteFile(j, records); }},
+        {"a journal cut short",
+         [&](const TStakesEnv& env, const std::string& j) {
+             WriteJournal(j, kStakesRewriteJournal, env.file.Identity(), records);
+             const std::string bytes = ReadFileBytes(j);
+             AtomicWriteFile(j, bytes.substr(0, bytes.size() - 1));
+         }},
+        {"another file's journal",
+         [&](const TStakesEnv& env, const std::string& j) {
+             TFileIdentity other = env.file.Identity();
+             ++other.inode;
+             WriteJournal(j, kStakesRewriteJournal, other, records);
+         }},
+        {"a journal of damaged records",
+         [&](const TStakesEnv& env, const std::string& j) {
+             WriteJournal(j, kStakesRewriteJournal, env.file.Identity(), noise);
+         }},
+        {"a link to a file outside",
+         [&](const TStakesEnv& env, const std::string& j) {
+             const std::string outside = env.dir.File("outside.bin");
+             WriteJournal(outside, kStakesRewriteJournal, env.file.Identity(), records);
+             ASSERT_EQ(::symlink(outside.c_str(), j.c_str()), 0);
+         }},
+        {"a FIFO", [](auto&, const std::string& j) { ASSERT_EQ(::mkfifo(j.c_str(), 0644), 0); }},
+        {"a folder", [](auto&, const std::string& j) { ASSERT_EQ(::mkdir(j.c_str(), 0755), 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStakesEnv env;
+        env.Open();
+        env.file.Append({a, a, a});
+        const std::string before = ReadFileBytes(env.Path());
+        c.make(env, env.file.JournalPath());
+        env.file.Close();
+        const TStakesOpenReport report = env.Open();
+        EXPECT_EQ(ReadFileBytes(env.Path()), before);
+        EXPECT_FALSE(report.journalProblem.empty());
+        EXPECT_EQ(report.journalBackup, env.file.JournalPath() + ".bak");
+        struct stat st {};
+        EXPECT_NE(::lstat(env.file.JournalPath().c_str(), &st), 0);
+        EXPECT_EQ(::lstat(report.journalBackup.c_str(), &st), 0);
+    }
+}
+
+// A deletion whose journal name is taken by a link replaces the link, never the file behind it.
+TEST(StakesFile, ARewriteNeverWritesThroughALinkAtTheJournalName) {
+    TStakesEnv env;
+    env.Open();
+    const TStakeRec a = Stake(5, {1, 2, 3, 4, 5, 6, 7, 8});
+    env.file.Append({a, a});
+    const std::string outside = env.dir.File("outside.txt");
+    AtomicWriteFile(outside, "the user's own file");
+    ASSERT_EQ(::symlink(outside.c_str(), env.file.JournalPath().c_str()), 0);
+    env.file.Rewrite({a});
+    EXPECT_EQ(ReadFileBytes(outside), "the user's own file");
+    EXPECT_EQ(env.file.ReadAll(), std::vector<TStakeRec>{a});
+    struct stat st {};
+    EXPECT_NE(::lstat(env.file.JournalPath().c_str(), &st), 0);
 }
 
 // A child appends batches in a loop and is killed at random moments; the file must hold whole
 // records, each one a record the child appended, in order.
 TEST(StakesFile, FirstAppendKilledBeforeItsMarksLeavesAnEmptyFile) {
-    std::string unfinished = StakeRecordBytes(Stake(6, {1, 2, 3, 4, 5, 6, 7, 8}));
-    unfinished[0] = 0;
+    const std::string unfinished = UnfinishedStakeBytes(Stake(6, {1, 2, 3, 4, 5, 6, 7, 8}));
+    std::string versionZero = StakeRecordBytes(Stake(6, {1, 2, 3, 4, 5, 6, 7, 8}));
+    versionZero[0] = 0;
     struct TCase {
         std::string bytes;
         bool damaged;
@@ -105,6 +307,7 @@ TEST(StakesFile, FirstAppendKilledBeforeItsMarksLeavesAnEmptyFile) {
         {unfinished + unfinished, false},
         {std::string(312, '\0'), true},  // zeros are not an append: kept aside
         {unfinished + std::string(312, '\0'), true},
+        {versionZero + versionZero, true},  // no mark: not an append, so the old-version warning
     };
     for (const TCase& c : cases) {
         TStakesEnv env;
@@ -151,12 +354,13 @@ TEST(StakesFile, KillDuringAppendLeavesWholeRecords) {
         ::waitpid(child, &status, 0);
         if (WIFSIGNALED(status)) ++killsDuringAppend;
 
-        const int64_t rawSize = FileSize(env.Path());
-        EXPECT_EQ(rawSize % 312, 0) << "round " << round;
         TExclusiveFile hold;
         hold.Open(env.Path(), std::chrono::seconds(10));
         TStakesFile file;
-        EXPECT_FALSE(file.Open(hold).damaged) << "round " << round;
+        const TStakesOpenReport report = file.Open(hold);
+        EXPECT_FALSE(report.damaged) << "round " << round;
+        EXPECT_EQ(report.badRecords, 0) << "round " << round;
+        EXPECT_EQ(FileSize(env.Path()) % 312, 0) << "round " << round;
         const std::vector<TStakeRec> records = file.ReadAll();
         for (size_t i = 0; i < records.size(); ++i)
             ASSERT_EQ(records[i], Numbered(static_cast<int>(i) + 1)) << "round " << round;
@@ -192,8 +396,9 @@ TEST(StakesFile, KillAtTheSizeLimitLeavesWholeRecords) {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << limit;
+        const TStakesOpenReport report = env.file.Open(env.hold);
+        EXPECT_FALSE(report.damaged || report.badRecords > 0) << limit;
         EXPECT_EQ(FileSize(env.Path()) % 312, 0) << limit;
-        env.file.Open(env.hold);
         const std::vector<TStakeRec> records = env.file.ReadAll();
         EXPECT_GE(records.size(), 1u);
         for (size_t i = 0; i < records.size(); ++i)

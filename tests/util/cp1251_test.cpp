@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/strings.h"
+
 namespace zentrix {
 namespace {
 
@@ -31,6 +33,18 @@ TEST(Cp1251, DetectsTheEncodingOfAFile) {
     EXPECT_EQ(DecodeText("k=\xC8\xEC\xFF", TTextEncoding::Cp1251), "k=Имя");
     EXPECT_EQ(DecodeText("\xEF\xBB\xBFk=Имя", TTextEncoding::Utf8Bom), "k=Имя");
     EXPECT_EQ(DecodeText("k=Имя", TTextEncoding::Utf8), "k=Имя");
+}
+
+TEST(Cp1251, EveryByteComesBackFromItsText) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const std::string text = Cp1251ToUtf8(byte);
+        EXPECT_TRUE(IsValidUtf8(text)) << b;
+        EXPECT_EQ(Utf8ToCp1251(text), byte) << b;
+        EXPECT_EQ(TryUtf8ToCp1251(text), byte) << b;
+    }
+    // The byte the code page leaves unassigned is the C1 control of the same number.
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xC2\x98");
 }
 
 }  // namespace
