@@ -35,6 +35,7 @@ void FillOwnFiles(const std::string& folder) {
             TRatingRec row;
             row.Comment = "Ставка";
             row.Stakes = 1;
+            row.Histogram[0] = 1;
             TRatingsFile(path.string()).Save({row});
         } else {
             AtomicWriteFile(path.string(), "");
