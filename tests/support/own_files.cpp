@@ -14,27 +14,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kJournal = "Zentrix_8x20.~tmp";
+// The stakes file's journals: named, never made (a start would take one for a broken write).
+bool IsJournal(const std::string& name) {
+    return name == "Zentrix_8x20.~tmp" || name == "Zentrix_8x20.~chk";
+}
 
 }  // namespace
 
 const std::vector<std::string>& OwnFileNames() {
     static const std::vector<std::string> names = {
-        "Zentrix_8x20.ldr", "Zentrix_8x20.ini",     "Zentrix_8x20.frm",      "Zentrix_8x20.flt",
-        "Zentrix_8x20.lsk", "Zentrix_8x20.lrt",     "Zentrix_8x20.lss",      "Zentrix_8x20.ltb",
-        kJournal,           "Zentrix_8x20.ldr.bak", "Zentrix_8x20.lsk.bak2", "Prefetchs/mine.lcv"};
+        "Zentrix_8x20.ldr",  "Zentrix_8x20.ini",  "Zentrix_8x20.frm",     "Zentrix_8x20.flt",
+        "Zentrix_8x20.lsk",  "Zentrix_8x20.lrt",  "Zentrix_8x20.lss",     "Zentrix_8x20.ltb",
+        "Zentrix_8x20.~tmp", "Zentrix_8x20.~chk", "Zentrix_8x20.ldr.bak", "Zentrix_8x20.lsk.bak2",
+        "Prefetchs/mine.lcv"};
     return names;
 }
 
 void FillOwnFiles(const std::string& folder) {
     for (const std::string& name : OwnFileNames()) {
         const fs::path path = fs::path(folder) / name;
-        if (name == kJournal || fs::exists(fs::symlink_status(path))) continue;
+        if (IsJournal(name) || fs::exists(fs::symlink_status(path))) continue;
         fs::create_directories(path.parent_path());
         if (path.extension() == ".lrt") {
             TRatingRec row;
             row.Comment = "Ставка";
             row.Stakes = 1;
+            row.Histogram[0] = 1;
             TRatingsFile(path.string()).Save({row});
         } else {
             AtomicWriteFile(path.string(), "");
