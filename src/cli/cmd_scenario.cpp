@@ -62,7 +62,7 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
         const std::string path = file->empty() ? WorkingScenarioPath(ctx.DataFolder()) : *file;
         TScenario scenario;
         // No working scenario yet is an empty one; a file asked for must exist.
-        if (!file->empty() || FileExists(path)) scenario.LoadFile(path);
+        if (!file->empty() || !NothingAt(path)) scenario.LoadFile(path);
         std::vector<TTsvRow> rows;
         for (int i = 0; i < scenario.Count(); ++i)
             rows.push_back(ScenarioRow(i + 1, scenario.Line(i), s.session.Stats().Registry()));
