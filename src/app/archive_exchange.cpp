@@ -31,9 +31,7 @@ void TArchiveController::DrawsExport() {
 bool TArchiveController::ExportDraws(const std::string& file) {
     TBusyScope busy(core_, Format("Экспорт тиражей в файл \"%s\"...", {file}));
     try {
-        if (IsProgramDataFile(core_.Folder(), file))
-            throw EFileError("Это один из файлов данных программы: тиражи в него не записываются.");
-        AtomicWriteFile(file, DrawsCsvBytes(draws_));
+        core_.SaveUserFile(file, [&] { AtomicWriteFile(file, DrawsCsvBytes(draws_)); });
         return true;
     } catch (const std::exception& e) {
         core_.ErrorBox(Format("Ошибка записи в файл \"%s\"!\n\n%s", {file, ErrorText(e)}));

@@ -29,6 +29,12 @@ void TSessionCore::StoreOption(TMainOption option) {
     }
 }
 
+void TSessionCore::SaveUserFile(const std::string& path, const std::function<void()>& save) const {
+    if (IsProgramDataFile(folder_, path))
+        throw EFileError("Это один из файлов данных программы: в него ничего не записывается.");
+    save();
+}
+
 void TSessionCore::BeginBusy() {
     if (busy_++ == 0) {
         ui_.SetBusyCursor(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class TSessionCore {
     TSessionEvents& Events() { return events_; }
     // Writes one option at once; a failure is shown and the option stays as set in memory.
     void StoreOption(TMainOption option);
+    // Every command and window action that writes a file the user named writes it through here:
+    // `save` runs only when the path, links and ".." resolved, is none of the data folder's own
+    // files, their backups and full-set files; otherwise EFileError, and nothing is written.
+    void SaveUserFile(const std::string& path, const std::function<void()>& save) const;
 
     // Busy state: a nesting counter with the hourglass cursor while above 0.
     void BeginBusy();

@@ -20,14 +20,12 @@ struct TCombHash {
     }
 };
 
-}  // namespace
-
-size_t WriteGeneratedSystem(const TWheelGoal& goal, const std::string& path,
-                            const std::function<bool()>& stop) {
-    const TCombsArray system = GenerateWheel(goal, 1, stop);
-    WriteTextLines(path, SystemFileLines(system));
-    return system.size();
+void WriteGeneratedSystem(const TWheelGoal& goal, const std::string& path,
+                          const std::function<bool()>& stop) {
+    WriteTextLines(path, SystemFileLines(GenerateWheel(goal, 1, stop)));
 }
+
+}  // namespace
 
 TSystemsController::TSystemsController(TSessionCore& core, TCombsController& combs,
                                        TConfigController& config, TStakesController& stakes)
@@ -145,7 +143,7 @@ std::string TSystemsController::Generate(const TWheelGoal& goal, const std::stri
         path = JoinPath(Folder(), GeneratedSystemFileName(goal));
     }
     TBusyScope busy(core_, "Построение системы...");
-    WriteGeneratedSystem(goal, path, stop);
+    core_.SaveUserFile(path, [&] { WriteGeneratedSystem(goal, path, stop); });
     return path;
 }
 

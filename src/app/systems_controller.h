@@ -25,11 +25,6 @@ inline constexpr const char* kPlayFilteredCaption = "Системная игра
 inline constexpr const char* kPlayFilteredHint =
     "Системная игра только по комбинациям, которые есть и в системе и в списке комбинаций";
 
-// Builds a system for the goal and writes it to `path` in the systems' file format; the
-// number of combinations.
-size_t WriteGeneratedSystem(const TWheelGoal& goal, const std::string& path,
-                            const std::function<bool()>& stop = {});
-
 // The local side of system play: the systems of the folder "Systems", the two play commands
 // (the whole system, or only its combinations that are in the working list), the guarantee
 // table of a system and the building of one.

@@ -255,6 +255,7 @@ void TUpdateController::Install(const TUpdateVersionData& data) {
     TInstallPlan plan;
     plan.workFolder = work;
     plan.programFolder = program;
+    plan.dataFolder = core_.Folder();
     plan.deleteBefore = UpdateList(data.global.DeleteBefore, data.program.DeleteBefore);
     plan.deleteAfter = UpdateList(data.global.DeleteAfter, data.program.DeleteAfter);
     core_.StepProgress(2);

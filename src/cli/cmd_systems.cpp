@@ -155,17 +155,14 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
                     "refused when a system for N is there)");
     cmd->callback([&ctx, o] {
         const TWheelGoal goal = ParseWheelGoal(o->numbers, o->guarantee);
-        std::string path = o->out;
-        size_t count = 0;
-        if (path.empty()) {
-            TCliSession s(ctx, false);
+        TCliSession s(ctx, false);
+        if (o->out.empty())
             s.LockData();
-            path = s.session.Systems().Generate(goal, {});
-            s.ExitOnErrors();
-            count = ReadSystemFile(path, goal.numbers).size();
-        } else {
-            count = WriteGeneratedSystem(goal, path);
-        }
+        else
+            s.LockDataIfInside(o->out);
+        const std::string path = s.session.Systems().Generate(goal, o->out);
+        s.ExitOnErrors();
+        const size_t count = ReadSystemFile(path, goal.numbers).size();
         WriteTsvRow(ctx.out, {std::to_string(count), path});
     });
 }
@@ -173,9 +170,10 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
 }  // namespace
 
 void RegisterSystemsCommand(CLI::App& app, TCliContext& ctx) {
-    CLI::App* systems = app.add_subcommand("systems",
-                                           "System play with the local systems, their guarantees and building, "
-                                           "and the systems catalog");
+    CLI::App* systems =
+        app.add_subcommand("systems",
+                           "System play with the local systems, their guarantees and building, "
+                           "and the systems catalog");
     systems->require_subcommand(1);
     AddSystemsLocalCommands(*systems, ctx);
     AddSystemsCatalogCommands(*systems, ctx);

@@ -142,7 +142,8 @@ THttpClient::THttpClient(THttpOptions options) : impl_(std::make_unique<TImpl>()
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     const char* protocols = impl_->options.httpsOnly ? "https" : "http,https";
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
+                     impl_->options.redirectHttpsOnly ? "https" : protocols);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, impl_->options.followRedirects ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -197,6 +198,33 @@ std::vector<std::string> BrowserHeaders() {
 
 bool IsHttpsUrl(const std::string& url) {
     return url.size() >= 8 && SameText(std::string_view(url).substr(0, 8), "https://");
+}
+
+bool IsLoopbackHttpUrl(const std::string& url) {
+    if (url.size() < 7 || !SameText(std::string_view(url).substr(0, 7), "http://")) return false;
+    const size_t start = 7;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority =
+        LowerCase(url.substr(start, end == std::string::npos ? end : end - start));
+    if (authority.find('@') != std::string::npos) return false;
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(0, close + 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.0.0.0/8, written as four decimal parts.
+    const auto parts = SplitAny(host, ".", true);
+    if (parts.size() != 4 || parts[0] != "127") return false;
+    for (const auto& p : parts) {
+        if (p.empty() || p.size() > 3 || p.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(p) > 255)
+            return false;
+    }
+    return true;
 }
 
 std::string UrlBasePath(const std::string& url) {

@@ -46,6 +46,7 @@
 #include "gui/systems_catalog_panel.h"
 #include "gui/systems_page.h"
 #include "gui/update_actions.h"
+#include "gui/user_dialog.h"
 #include "gui/week_tab.h"
 #include "gui/window_geometry.h"
 #include "util/errors.h"
@@ -189,6 +190,14 @@ void TFormMain::CreateActions() {
     shredding_ = actions_->Add(
         kShredActionCaption, kShredActionHint, {},
         [this] { return session_->Config().CanShredding(); }, [this] { ShowShredding(); });
+    QAction* user = actions_->Add(
+        "Пользователь online-каталога...", "Имя, адрес и ключ пользователя online-каталогов", {},
+        [this] { return session_->Core().NotBusy(); },
+        [this] {
+            TFormUser dialog(this, *session_);
+            ExecDialog(dialog);
+        });
+    user->setObjectName("actUserSettings");
     exit_ = actions_->Add("Выход", "Выход из программы", QKeySequence("Alt+F4"), {},
                           [this] { close(); });
     about_ =
@@ -251,6 +260,7 @@ void TFormMain::CreateMenus() {
     QMenu* file = menuBar()->addMenu("Файл");
     file->addAction(params_);
     file->addAction(shredding_);
+    file->addAction(findChild<QAction*>("actUserSettings"));
     file->addSeparator();
     file->addAction(exit_);
 

@@ -159,6 +159,24 @@ TEST_F(UpdateTest, AChecksumThatFailsTwiceThenPassesIsInstalled) {
     EXPECT_EQ(ReadFileBytes(program.File("Zentrix_8x20")), "new program");
 }
 
+// A program run from its own folder keeps its data there; a package made from such a folder
+// brings data files along, and the user's stay as they are.
+TEST_F(UpdateTest, ThePackagesDataFilesNeverReplaceTheUsers) {
+    update.SetProgramFolder(data.Path());
+    AtomicWriteFile(data.File("Zentrix_8x20"), "old program");
+    AtomicWriteFile(data.File("Zentrix_8x20.ldr"), "user draws");
+    AtomicWriteFile(data.File("Zentrix_8x20.lsk"), "user stakes");
+    WritePackage({{"Zentrix_8x20", "new program", '0', "", 0755},
+                  {"Zentrix_8x20.ldr", "packaged draws"},
+                  {"Zentrix_8x20.lsk", "packaged stakes"},
+                  {"Zentrix_8x20.lrt", "packaged ratings"}});
+    Describe({"DeleteAfter=Zentrix_8x20.lsk"});
+    EXPECT_EQ(update.CheckUpdate(), TUpdateController::kInstalled);
+    EXPECT_EQ(test::FolderSnapshot(data.Path()), (Snapshot{{"Zentrix_8x20", "new program"},
+                                                           {"Zentrix_8x20.ldr", "user draws"},
+                                                           {"Zentrix_8x20.lsk", "user stakes"}}));
+}
+
 // Every refusal leaves the program folder as it was, is shown also after a silent check, and
 // leaves nothing in the data folder.
 TEST_F(UpdateTest, RefusedInstallationsChangeNothing) {

@@ -52,8 +52,8 @@ TEST_F(CliScenarioRun, ForecastPrintsItsStakesAndASeedRepeatsThem) {
 TEST_F(CliScenarioRun, TestPrintsEachPassAndTheTotals) {
     auto r = Run({"test", "--passes", "3", "--seed", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(SplitLines(r.out),
-              (TLines{"offset\tstakes", "3\t1", "2\t1", "1\t1", "made\t3", "checked\t3"}));
+    EXPECT_EQ(SplitLines(r.out), (TLines{"offset\tstakes", "3\t1", "2\t1", "1\t1", "made\t3",
+                                         "checked\t3", "above-chance\t0"}));
 }
 
 TEST_F(CliScenarioRun, ALogIsWrittenWhenAsked) {
