@@ -1,5 +1,9 @@
 #include "cli/usage_errors.h"
 
+// GCC 12 warns of an uninitialized std::function inside std::regex's compiler, a false alarm of
+// that release (GCC bug 105562).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <regex>
 
 namespace zentrix::cli {
