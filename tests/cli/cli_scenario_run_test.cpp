@@ -71,7 +71,7 @@ TEST_F(CliScenarioRun, HostileInputFailsClearly) {
         std::string message;
     };
     const TCase cases[] = {
-        {{"test"}, 2, "--passes is required"},
+        {{"test"}, 2, "Не указан обязательный параметр --passes"},
         {{"test", "--passes", "0"}, 2, "--passes"},
         {{"test", "--passes", "abc"}, 2, "--passes"},
         {{"test", "--passes", "30"}, 1, "Количество тестов должно быть от 1 до 29"},
