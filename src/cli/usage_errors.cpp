@@ -2,7 +2,9 @@
 
 // GCC 12 warns of an uninitialized std::function inside std::regex's compiler, a false alarm of
 // that release (GCC bug 105562).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <regex>
 
