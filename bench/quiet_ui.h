@@ -27,7 +27,7 @@ class TQuietUi : public TUiPort {
     void ProgressClose() override {}
     std::optional<std::string> ClipboardText() override { return std::nullopt; }
     void SetClipboardText(const std::string&) override {}
-    void OpenDocument(const std::string&) override {}
+    bool OpenDocument(const std::string&) override { return false; }
     void ProcessEvents() override {}
     void Invalidate(TUiPart) override {}
 };

@@ -8,6 +8,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/zentrix-8x20.svg
 install(FILES ${PROJECT_SOURCE_DIR}/dist/zentrix-8x20.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 
+# The catalog service as a systemd unit, installed disabled, with its options file.
+install(FILES ${PROJECT_SOURCE_DIR}/dist/zentrix-server.service DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/zentrix-server.conf DESTINATION /etc)
+set(ZENTRIX_CONFFILES ${PROJECT_BINARY_DIR}/deb/conffiles)
+file(WRITE ${ZENTRIX_CONFFILES} "/etc/zentrix-server.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${ZENTRIX_CONFFILES})
+
 if(ZENTRIX_GUI)
     # A copy under share/zentrix/translations, which the program reads before the system's.
     find_program(ZENTRIX_QMAKE NAMES qmake6 qmake PATHS /usr/lib/qt6/bin)

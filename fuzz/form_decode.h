@@ -1,19 +1,15 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
 
 #include "server/service_routes.h"
 
 namespace zentrix::fuzz {
 
-// The fields of a form body as zentrix-server receives them: cpp-httplib decodes the body into
-// the request's parameters, which the route handlers are given.
+// The fields of a form body as zentrix-server receives them: the body read whole and decoded by
+// the service's own form reading, whose fields the route handlers are given.
 inline server::TFormFields DecodeForm(const std::string& body) {
-    httplib::Params params;
-    httplib::detail::parse_query_text(body, params);
-    return server::TFormFields(params.begin(), params.end());
+    return server::ParseForm(body);
 }
 
 }  // namespace zentrix::fuzz

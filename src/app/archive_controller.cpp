@@ -45,7 +45,7 @@ void TArchiveController::SetDrawsOffset(int value) {
 void TArchiveController::LoadArchive(TDamageReport report) {
     const std::string path = core_.FilePath(".ldr");
     unsaved_ = false;
-    if (FileSize(path) < 0) {
+    if (NothingAt(path)) {
         RefreshDrawsList(false);
         return;
     }

@@ -31,9 +31,7 @@ void TArchiveController::DrawsExport() {
 bool TArchiveController::ExportDraws(const std::string& file) {
     TBusyScope busy(core_, Format("Экспорт тиражей в файл \"%s\"...", {file}));
     try {
-        if (IsProgramDataFile(core_.Folder(), file))
-            throw EFileError("Это один из файлов данных программы: тиражи в него не записываются.");
-        AtomicWriteFile(file, DrawsCsvBytes(draws_));
+        core_.SaveUserFile(file, [&] { AtomicWriteFile(file, DrawsCsvBytes(draws_)); });
         return true;
     } catch (const std::exception& e) {
         core_.ErrorBox(Format("Ошибка записи в файл \"%s\"!\n\n%s", {file, ErrorText(e)}));
@@ -74,6 +72,10 @@ int TArchiveController::ImportDraws(const std::string& file) {
             "чисел от 1 до 20 и дополнительного числа от 1 до 4.",
             {read.unsoundLines}));
     AnnounceChange();
+    core_.ShowStatus(read.draws.empty()
+                         ? Format("Импорт из файла \"%s\": новых тиражей нет", {file})
+                         : Format("Импорт из файла \"%s\": добавлено тиражей: %d",
+                                  {file, static_cast<int>(read.draws.size())}));
     return static_cast<int>(read.draws.size());
 }
 

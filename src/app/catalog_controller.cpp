@@ -1,6 +1,8 @@
 #include "app/catalog_controller.h"
 
+#include "app/catalog_account.h"
 #include "app/list_sort.h"
+#include "app/online_services.h"
 #include "app/window_placement.h"
 #include "util/format.h"
 #include "util/strings.h"
@@ -33,6 +35,7 @@ TServiceIdentity ServiceIdentity(TConfigController& config) {
 }
 
 TServiceTarget CatalogTarget(const TConfigController& config) {
+    RequireService(config.Services(), TOnlineService::Catalog);
     TServiceTarget t;
     t.baseUrl = config.Services().CatalogUrl;
     t.options.caFile = config.Services().CaFile;
@@ -118,6 +121,11 @@ void TCatalogController::Changed() {
     core_.Invalidate(TUiPart::Actions);
 }
 
+bool TCatalogController::Available() const {
+    return core_.NotBusy() && panelShown_ &&
+           ServiceSet(config_.Services(), TOnlineService::Catalog);
+}
+
 bool TCatalogController::CanRefresh() const {
     return Available();
 }
@@ -155,12 +163,18 @@ void TCatalogController::RefreshCatalog() {
     const std::optional<int32_t> id = was ? std::optional(was->Id) : std::nullopt;
     entries_.clear();
     selected_ = -1;
-    if (panelShown_) try {
-            LoadCatalog(CatalogTarget(config_), ServiceIdentity(config_), filterIndex_ - 1,
+    note_.clear();
+    if (panelShown_ && !ServiceSet(config_.Services(), TOnlineService::Catalog)) {
+        note_ = ServiceOffText(TOnlineService::Catalog);
+    } else if (panelShown_) {
+        try {
+            LoadCatalog(CatalogTarget(config_), AccountIdentity(core_, config_), filterIndex_ - 1,
                         kInterfaceLcid, entries_);
         } catch (const std::exception& e) {
+            note_ = FailureLine(kLoadFailed, e);
             Fail(kLoadFailed, e);
         }
+    }
     if (id && panelShown_) SelectId(*id);
     Changed();
 }
@@ -170,8 +184,8 @@ bool TCatalogController::Download() {
     TBusyScope busy(core_, "Скачивание сценария из online-каталога...");
     std::vector<std::string> lines = scenario_.Scenario().Lines();
     try {
-        if (!DownloadScript(CatalogTarget(config_), ServiceIdentity(config_), SelectedEntry()->Id,
-                            lines))
+        if (!DownloadScript(CatalogTarget(config_), AccountIdentity(core_, config_),
+                            SelectedEntry()->Id, lines))
             return false;
     } catch (const std::exception& e) {
         return Fail(kDownloadFailed, e);
@@ -214,9 +228,10 @@ std::optional<TScriptDataProblem> TCatalogController::CheckScriptData(TScriptDat
 bool TCatalogController::Publish(const TScriptData& data) {
     if (!CanPublish()) return false;
     TBusyScope busy(core_, kSaveStatus);
-    const TServiceIdentity identity = ServiceIdentity(config_);
+    TServiceIdentity identity;
     int32_t id = -1;
     try {
+        identity = AccountIdentity(core_, config_);
         id = PutScript(CatalogTarget(config_), identity, data, scenario_.Scenario().Lines());
     } catch (const std::exception& e) {
         return Fail(kPutFailed, e);
@@ -243,7 +258,7 @@ bool TCatalogController::Replace(const TScriptData& data) {
     sent.Id = SelectedEntry()->Id;
     int32_t id = -1;
     try {
-        id = PutScript(CatalogTarget(config_), ServiceIdentity(config_), sent,
+        id = PutScript(CatalogTarget(config_), AccountIdentity(core_, config_), sent,
                        scenario_.Scenario().Lines());
     } catch (const std::exception& e) {
         return Fail(kPutFailed, e);
@@ -267,8 +282,8 @@ bool TCatalogController::Delete() {
     TBusyScope busy(core_, "Удаление сценария из базы данных...");
     int32_t answer = -1;
     try {
-        answer =
-            RemoveScript(CatalogTarget(config_), ServiceIdentity(config_), ScriptDataOf(entry));
+        answer = RemoveScript(CatalogTarget(config_), AccountIdentity(core_, config_),
+                              ScriptDataOf(entry));
     } catch (const std::exception& e) {
         return Fail(kRemoveFailed, e);
     }
@@ -285,9 +300,9 @@ bool TCatalogController::Rate(int value, const std::string& comment) {
     {
         TBusyScope busy(core_, "Отправка оценки на сервер...");
         try {
-            rated =
-                RateScript(CatalogTarget(config_), ServiceIdentity(config_), SelectedEntry()->Id,
-                           value, kInterfaceLcid, value > 0 ? comment : std::string());
+            rated = RateScript(CatalogTarget(config_), AccountIdentity(core_, config_),
+                               SelectedEntry()->Id, value, kInterfaceLcid,
+                               value > 0 ? comment : std::string());
         } catch (const std::exception& e) {
             return Fail(kRateFailed, e);
         }
@@ -300,7 +315,8 @@ std::optional<std::vector<TScriptRate>> TCatalogController::LoadRates() {
     if (!CanView()) return std::nullopt;
     TBusyScope busy(core_, "Загрузка списка оценок...");
     try {
-        return LoadScriptRates(CatalogTarget(config_), SelectedEntry()->Id);
+        return LoadScriptRates(CatalogTarget(config_), AccountIdentity(core_, config_),
+                               SelectedEntry()->Id);
     } catch (const std::exception& e) {
         Fail(kRatesFailed, e);
         return std::nullopt;

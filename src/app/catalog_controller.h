@@ -70,6 +70,8 @@ class TCatalogController {
     bool CanRemoveRating() const;
 
     void RefreshCatalog();
+    // What the panel says instead of entries: the service is off, or its last load failed.
+    const std::string& Note() const { return note_; }
     bool Download();
     // The properties dialog's data for a new entry / the selected one.
     TScriptData NewScriptData();
@@ -88,7 +90,7 @@ class TCatalogController {
     std::optional<std::vector<TScriptRate>> LoadRates();
 
   private:
-    bool Available() const { return core_.NotBusy() && panelShown_; }
+    bool Available() const;
     bool Fail(const char* message, const std::exception& e);
     // Re-sorts after a change of the rows and tells the panel.
     void Changed();
@@ -102,6 +104,7 @@ class TCatalogController {
     int filterIndex_ = 2;
     int sortColumn_ = 7;  // "Рейтинг"
     bool sortDescending_ = false;
+    std::string note_;
 };
 
 // The list's name in the window settings ("lvOnlineScripts.Column0", ".SortType").

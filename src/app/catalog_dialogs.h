@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "exchange/script_catalog.h"
+#include "util/catalog_limits.h"
 
 namespace zentrix {
 
 // The properties dialog's fields without widgets.
-inline constexpr int kScriptAuthorLimit = 64;
-inline constexpr int kScriptTitleLimit = 64;
+inline constexpr int kScriptAuthorLimit = static_cast<int>(kCatalogAuthorMax);
+inline constexpr int kScriptTitleLimit = static_cast<int>(kCatalogTitleMax);
 
 // An interface language of the program by its own name.
 struct TCatalogLanguage {

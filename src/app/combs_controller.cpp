@@ -122,10 +122,7 @@ bool TCombsController::ReadCombFile(const std::string& name) {
 
 bool TCombsController::WriteCombFile(const std::string& name) {
     try {
-        if (IsProgramDataFile(core_.Folder(), name))
-            throw EFileError(
-                "Это один из файлов данных программы: комбинации в него не записываются.");
-        zentrix::WriteCombFile(name, combs_);
+        core_.SaveUserFile(name, [&] { zentrix::WriteCombFile(name, combs_); });
         return true;
     } catch (const std::exception& e) {
         core_.ErrorBox(Format("Ошибка записи в файл \"%s\"!\n\n%s", {name, e.what()}));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "app/online_services.h"
 #include "core/archive.h"
 #include "core/draw_dialog.h"
 #include "exchange/proxy_list.h"
@@ -91,6 +92,7 @@ int TDownloadController::DrawsDownload() {
 }
 
 int TDownloadController::DownloadNewDraws() {
+    RequireService(config_.Services(), TOnlineService::Site);
     failed_ = false;
     int64_t from =
         archive_.Count() == 0 ? kFirstSiteDraw : int64_t{archive_.Draws().back().Number} + 1;
@@ -341,6 +343,8 @@ void TDownloadController::SetAutoDownload(TDownloadOnStart mode) {
 }
 
 void TDownloadController::StartupDownload() {
+    // Without the site's address the start has nothing to offer.
+    if (!ServiceSet(config_.Services(), TOnlineService::Site)) return;
     switch (core_.Settings().Options().DownloadDrawsOnStart) {
         case TDownloadOnStart::Ask:
             if (core_.Confirm("Обновить список тиражей?\n\nДля выполнения обновления необходимо "

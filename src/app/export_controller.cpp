@@ -10,7 +10,6 @@
 #include "util/errors.h"
 #include "util/format.h"
 #include "util/ini.h"
-#include "util/program_folder.h"
 #include "util/strings.h"
 
 namespace zentrix {
@@ -133,11 +132,6 @@ std::vector<size_t> TExportJob::Rows() const {
     return rows;
 }
 
-void TExportController::RefuseDataFile(const std::string& path) const {
-    if (IsProgramDataFile(core_.Folder(), path))
-        throw EFileError("Это один из файлов данных программы: в него ничего не записывается.");
-}
-
 TExportController::TExportController(TMainSession& session)
     : session_(session), core_(session.Core()) {}
 
@@ -199,18 +193,19 @@ bool TExportController::LoadOptionsFile(TExportJob& job, const std::string& path
 }
 
 bool TExportController::SaveOptionsFile(const TExportJob& job, const std::string& path) {
+    bool refused = true;
     try {
-        RefuseDataFile(path);
-    } catch (const std::exception& e) {
-        core_.ErrorBox(Format("Ошибка сохранения параметров экспорта в файле \"%s\"!", {path}) +
-                       "\n\n" + ErrorText(e));
-        return false;
-    }
-    try {
-        SaveExportFile(path, job.Section(), job.options);
+        core_.SaveUserFile(path, [&] {
+            refused = false;
+            SaveExportFile(path, job.Section(), job.options);  // its failures name the file
+        });
         return true;
     } catch (const std::exception& e) {
-        core_.ErrorBox(ErrorText(e));
+        std::string text = ErrorText(e);
+        if (refused)
+            text = Format("Ошибка сохранения параметров экспорта в файле \"%s\"!", {path}) +
+                   "\n\n" + text;
+        core_.ErrorBox(text);
         return false;
     }
 }
@@ -230,8 +225,11 @@ bool TExportController::StoreOptions(const TExportJob& job) {
 }
 
 void TExportController::WriteWorkbook(const TExportJob& job, const std::string& path) {
+    core_.SaveUserFile(path, [&] { WriteWorkbookFile(job, path); });
+}
+
+void TExportController::WriteWorkbookFile(const TExportJob& job, const std::string& path) {
     TBusyScope busy(core_, {});
-    RefuseDataFile(path);
     const std::vector<size_t> rows = job.Rows();
     TProgressScope progress(core_, "Экспорт в Microsoft Excel...",
                             ExportStepCount(job.options, rows.size()));
@@ -271,7 +269,14 @@ bool TExportController::Export(const TExportJob& job) {
         core_.ErrorBox(Format("Ошибка экспорта данных в Microsoft Excel!\n%s", {ErrorText(e)}));
         return false;
     }
-    core_.Ui().OpenDocument(*path);
+    // The status line says where the book went, also when no program can show it.
+    if (core_.Ui().OpenDocument(*path))
+        core_.ShowStatus(Format("Книга сохранена в файле \"%s\"", {*path}));
+    else
+        core_.ShowStatus(
+            Format("Книга сохранена в файле \"%s\"; программа для открытия книг "
+                   "Excel (.xlsx) не найдена",
+                   {*path}));
     return true;
 }
 

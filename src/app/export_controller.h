@@ -81,8 +81,8 @@ class TExportController {
     void WriteWorkbook(const TExportJob& job, const std::string& path);
 
   private:
-    // The data folder's own files are never written over.
-    void RefuseDataFile(const std::string& path) const;
+    // WriteWorkbook once the path has passed the guard of the user's files.
+    void WriteWorkbookFile(const TExportJob& job, const std::string& path);
 
     TMainSession& session_;
     TSessionCore& core_;

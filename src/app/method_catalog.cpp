@@ -14,7 +14,8 @@ std::string TMethodCatalog::MethodListPath() const {
 
 void TMethodCatalog::LoadMethodList() {
     std::string message;
-    if (!registry_.LoadMethodList(MethodListPath(), true, message)) core_.ErrorBox(message);
+    listLoaded_ = registry_.LoadMethodList(MethodListPath(), true, message);
+    if (!listLoaded_) core_.ErrorBox(message);
     // Favourites that name no method of this registry (say, a column method gone with fewer
     // matrix columns) would leave the lists empty: choosing none means all.
     bool any = false;
@@ -35,7 +36,10 @@ void TMethodCatalog::Init() {
 }
 
 void TMethodCatalog::Rebuild() {
-    SaveMethodList();
+    // The file carries the favourites and names through the new registration; a list that was
+    // never read from it (a command that only changes the configuration) or failed to be has
+    // nothing to give it, and the file keeps what it holds.
+    if (listLoaded_) SaveMethodList();
     registry_.RegisterMethods();
     registry_.SetAllFavourite();
     LoadMethodList();

@@ -23,7 +23,8 @@ class TMethodCatalog {
 
     // The methods registered and the favourites file read.
     void Init();
-    // The registry registered anew keeping the favourites and names through the file.
+    // The registry registered anew keeping the favourites and names through the file (saved
+    // first only when this session read it).
     void Rebuild();
     void RefillLists() { lists_ = BuildMethodLists(registry_); }
 
@@ -46,6 +47,7 @@ class TMethodCatalog {
     TSessionCore& core_;
     TStatList registry_;
     TMethodLists lists_;
+    bool listLoaded_ = false;
 };
 
 }  // namespace zentrix

@@ -43,7 +43,7 @@ void TRatingsController::Load() {
         sortColumn_ = stored->first;
         sortDescending_ = stored->second != 0;
     }
-    if (FileExists(file_.Path())) {
+    if (!NothingAt(file_.Path())) {
         TBusyScope busy(core_, "Загрузка файла рейтинга...");
         try {
             file_.Load(ratings_);
@@ -146,7 +146,7 @@ void TRatingsController::Export() {
 bool TRatingsController::ExportFile(const std::string& path) {
     TBusyScope busy(core_, "Экспорт в CSV-файл...");
     try {
-        ExportRatingsCsv(path, ratings_);
+        core_.SaveUserFile(path, [&] { ExportRatingsCsv(path, ratings_); });
         return true;
     } catch (const std::exception& e) {
         core_.ErrorBox(e.what());

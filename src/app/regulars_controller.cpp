@@ -43,7 +43,7 @@ void TRegularsController::Refresh() {
 void TRegularsController::Load(bool damageAsWarning) {
     rules_.clear();
     // Anything in the file's place is read, so a folder or a device there is reported.
-    if (Shown() && FileSize(file_.Path()) >= 0) {
+    if (Shown() && !NothingAt(file_.Path())) {
         TBusyScope busy(core_, "Загрузка файла регулярных ставок...");
         try {
             file_.Load(rules_);

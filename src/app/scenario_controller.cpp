@@ -1,13 +1,13 @@
 #include "app/scenario_controller.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "scenario/scenario_file.h"
 #include "scenario/scenario_line.h"
 #include "scenario/scenario_rows.h"
 #include "util/errors.h"
+#include "util/files.h"
 #include "util/format.h"
 
 namespace zentrix {
@@ -49,9 +49,8 @@ void TScenarioController::ListChanged() {
 
 void TScenarioController::LoadWorkingFile() {
     const std::string path = WorkingPath();
-    std::error_code error;
     // Anything at the path is read, so what cannot be is reported instead of being overwritten.
-    if (std::filesystem::exists(path, error)) {
+    if (!NothingAt(path)) {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
         ShowFailure(core_, [&] { scenario_.LoadFile(path); });
     }
@@ -150,7 +149,7 @@ void TScenarioController::Save() {
 
 bool TScenarioController::SaveFile(const std::string& path) {
     TBusyScope busy(core_, Format(kScenarioSaveStatus, {path}));
-    return ShowFailure(core_, [&] { scenario_.SaveFile(path); });
+    return ShowFailure(core_, [&] { core_.SaveUserFile(path, [&] { scenario_.SaveFile(path); }); });
 }
 
 bool TScenarioController::CanAdd() const {

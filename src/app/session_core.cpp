@@ -1,6 +1,10 @@
 #include "app/session_core.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "app/online_services.h"
+#include "exchange/network_failure.h"
 
 #include "util/errors.h"
 #include "util/format.h"
@@ -9,7 +13,9 @@
 namespace zentrix {
 
 TSessionCore::TSessionCore(std::string dataFolder, TUiPort& ui)
-    : folder_(std::move(dataFolder)), ui_(ui), settings_(ProgramFile(folder_, ".frm")) {}
+    : folder_(std::move(dataFolder)), ui_(ui), settings_(ProgramFile(folder_, ".frm")) {
+    SetNetworkLogFile(FilePath(kNetworkLogSuffix));
+}
 
 std::string TSessionCore::FilePath(const std::string& extension) const {
     return ProgramFile(folder_, extension);
@@ -21,6 +27,12 @@ void TSessionCore::StoreOption(TMainOption option) {
     } catch (const std::exception& e) {
         ErrorBox(ErrorText(e));
     }
+}
+
+void TSessionCore::SaveUserFile(const std::string& path, const std::function<void()>& save) const {
+    if (IsProgramDataFile(folder_, path))
+        throw EFileError("Это один из файлов данных программы: в него ничего не записывается.");
+    save();
 }
 
 void TSessionCore::BeginBusy() {
@@ -73,7 +85,15 @@ bool TSessionCore::ConfirmDelete(int count) {
 }
 
 void TSessionCore::ReportFailure(const std::string& fixedText, const std::exception& error) {
+    if (quietFailures_) {
+        notes_.push_back(FailureLine(fixedText, error));
+        return;
+    }
     ErrorBox(Format(fixedText, {ErrorText(error)}));
+}
+
+std::vector<std::string> TSessionCore::TakeNotes() {
+    return std::exchange(notes_, {});
 }
 
 void TSessionCore::ShowProgress(const std::string& text, int maximum, bool withStop) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class TView {
 // settings, the session's events and the ordered list of views.
 class TSessionCore {
   public:
+    // The log of the network failures' raw texts: "Zentrix_8x20_network.log" in the data folder.
+    static constexpr const char* kNetworkLogSuffix = "_network.log";
     TSessionCore(std::string dataFolder, TUiPort& ui);
     TSessionCore(const TSessionCore&) = delete;
     TSessionCore& operator=(const TSessionCore&) = delete;
@@ -35,6 +38,10 @@ class TSessionCore {
     TSessionEvents& Events() { return events_; }
     // Writes one option at once; a failure is shown and the option stays as set in memory.
     void StoreOption(TMainOption option);
+    // Every command and window action that writes a file the user named writes it through here:
+    // `save` runs only when the path, links and ".." resolved, is none of the data folder's own
+    // files, their backups and full-set files; otherwise EFileError, and nothing is written.
+    void SaveUserFile(const std::string& path, const std::function<void()>& save) const;
 
     // Busy state: a nesting counter with the hourglass cursor while above 0.
     void BeginBusy();
@@ -56,6 +63,12 @@ class TSessionCore {
     // A failure of a file or a service: the fixed text (with one %s for the failure's own text)
     // in an error box.
     void ReportFailure(const std::string& fixedText, const std::exception& error);
+    // While the start reaches the online services, their failures are noted as lines for the
+    // status bar instead of boxes: nobody asked for them yet.
+    void SetQuietFailures(bool quiet) { quietFailures_ = quiet; }
+    bool QuietFailures() const { return quietFailures_; }
+    // The lines noted so far, cleared.
+    std::vector<std::string> TakeNotes();
 
     // The single progress window; a second ShowProgress raises "Окно индикатора уже создано!".
     void ShowProgress(const std::string& text, int maximum, bool withStop = false);
@@ -84,6 +97,8 @@ class TSessionCore {
     int progressPos_ = 0;
     std::vector<TView*> views_;
     bool viewsSuspended_ = false;
+    bool quietFailures_ = false;
+    std::vector<std::string> notes_;
 };
 
 // Busy mark and status text for one operation; both are cleared at its end, also on failure.

@@ -237,13 +237,17 @@ bool TStakesController::CanCheck() const {
 }
 
 int TStakesController::Check() {
+    checkFailed_ = false;
     if (!file_.IsOpen() || file_.Count() == 0) return 0;
     std::vector<TStakeUpdate> updates;
     {
         TBusyScope busy(core_, "Проверка результатов ставок...");
         try {
             // A check cut short is finished first: its journal names the ratings file as it is.
-            if (!FinishCutCheck()) return 0;
+            if (!FinishCutCheck()) {
+                checkFailed_ = true;
+                return 0;
+            }
             // A command that opened the stakes alone: the check adds to the rows of the file.
             if (!ratings_.Loaded()) ratings_.Load();
             auto progress = [&](long double percent) {
@@ -254,6 +258,7 @@ int TStakesController::Check() {
             if (!updates.empty()) CommitCheck(updates);
         } catch (const std::exception& e) {
             core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
+            checkFailed_ = true;
             updates.clear();
         }
     }
@@ -267,6 +272,15 @@ int TStakesController::Check() {
         }
     Refresh();
     return static_cast<int>(updates.size());
+}
+
+int TStakesController::CheckCommand() {
+    const int checked = Check();
+    if (!checkFailed_)
+        core_.ShowStatus(checked == 0 ? std::string("Проверка ставок: проверять нечего, результаты "
+                                                    "всех ставок с известными тиражами уже есть")
+                                      : Format("Проверка ставок: проверено ставок: %d", {checked}));
+    return checked;
 }
 
 // The stakes and the ratings change together or not at all (see RecoverCheck).

@@ -94,6 +94,9 @@ class TStakesController {
     bool CanCheck() const;
     // Fills in the stakes whose draws arrived; the number checked.
     int Check();
+    // The user's check: Check, then the status line says how many were checked, or that
+    // there was nothing to check.
+    int CheckCommand();
 
     void ToggleScroll();
     void ToggleLogs();
@@ -115,6 +118,7 @@ class TStakesController {
     bool Available() const { return core_.NotBusy() && file_.IsOpen(); }
     // A check that a kill or a failure cut short, finished or undone; false after the error box.
     bool FinishCutCheck();
+    bool checkFailed_ = false;
     void CommitCheck(const std::vector<TStakeUpdate>& updates);
     bool Append(const std::vector<TStakeRec>& stakes, int draws, const std::string& status);
     // After a rewrite: what is left checked, the view refreshed.

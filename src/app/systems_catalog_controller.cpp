@@ -1,6 +1,8 @@
 #include "app/systems_catalog_controller.h"
 
+#include "app/catalog_account.h"
 #include "app/catalog_controller.h"
+#include "app/online_services.h"
 #include "stakes/system_store.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -37,7 +39,17 @@ bool TSystemsCatalogController::SelectId(int32_t id) {
     return false;
 }
 
+bool TSystemsCatalogController::ServiceSet() const {
+    return zentrix::ServiceSet(config_.Services(), TOnlineService::Catalog);
+}
+
 bool TSystemsCatalogController::LoadSystemList() {
+    note_.clear();
+    if (!ServiceSet()) {
+        Clear();
+        note_ = ServiceOffText(TOnlineService::Catalog);
+        return false;
+    }
     const std::optional<int32_t> was =
         selected_ >= 0 ? std::optional(entries_[static_cast<size_t>(selected_)].id) : std::nullopt;
     std::vector<TSystemInfo> list;
@@ -45,7 +57,8 @@ bool TSystemsCatalogController::LoadSystemList() {
     {
         TBusyScope busy(core_, "Загрузка списка систем...");
         try {
-            if (!zentrix::LoadSystemList(CatalogTarget(config_), ServiceIdentity(config_), list)) {
+            if (!zentrix::LoadSystemList(CatalogTarget(config_), AccountIdentity(core_, config_),
+                                         list)) {
                 TSystemInfo placeholder;
                 placeholder.id = -1;
                 placeholder.title = kNoSystemList;
@@ -53,7 +66,9 @@ bool TSystemsCatalogController::LoadSystemList() {
             }
             loaded = true;
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка загрузки списка систем!\n\n%s", e);
+            constexpr const char* kFailed = "Ошибка загрузки списка систем!\n\n%s";
+            note_ = FailureLine(kFailed, e);
+            core_.ReportFailure(kFailed, e);
         }
     }
     if (!loaded) return false;
@@ -77,7 +92,13 @@ bool TSystemsCatalogController::DownloadSystem(int row) {
     try {
         const auto lines = DownloadSystemLines(CatalogTarget(config_), s);
         const std::string path = WriteSystemFile(Folder(), s.nums, s.olap, s.id, s.created, lines);
-        return FileExists(path);
+        if (!FileExists(path)) return false;
+        // One downloaded system per N: the catalog's other systems for N go. A file the catalog
+        // does not list (generated or made by hand) is the user's and stays.
+        for (const TSystemInfo& other : entries_)
+            if (other.id > 0 && other.id != s.id && other.nums == s.nums)
+                DeleteSystemFile(Folder(), other.nums, other.olap, other.id);
+        return true;
     } catch (const std::exception& e) {
         core_.ReportFailure(Format("Ошибка загрузки системы #%d!\n\n%%s", {s.id}), e);
         return false;
@@ -96,7 +117,7 @@ bool TSystemsCatalogController::AddSystem(const TSystemData& system) {
     TBusyScope busy(core_, Format("Сохранение \"%s\"...", {system.info.title}));
     try {
         const int32_t id =
-            PutSystem(CatalogTarget(config_), ServiceIdentity(config_), system, false);
+            PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), system, false);
         if (id < 0) return false;
         TSystemInfo info = system.info;
         info.id = id;
@@ -130,7 +151,8 @@ bool TSystemsCatalogController::EditSystem(int row, const TSystemData& system) {
     try {
         TSystemData sent = system;
         sent.info.id = entries_[static_cast<size_t>(row)].id;
-        const int32_t id = PutSystem(CatalogTarget(config_), ServiceIdentity(config_), sent, false);
+        const int32_t id =
+            PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), sent, false);
         if (id < 0) return false;
         sent.info.id = id;
         entries_[static_cast<size_t>(row)] = sent.info;
@@ -152,7 +174,7 @@ bool TSystemsCatalogController::DeleteSystem(int row) {
         return false;
     TBusyScope busy(core_, Format("Удаление \"%s\"...", {s.title}));
     try {
-        if (PutSystem(CatalogTarget(config_), ServiceIdentity(config_), {s, ""}, true) != 0)
+        if (PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), {s, ""}, true) != 0)
             return false;
     } catch (const std::exception& e) {
         core_.ReportFailure("Ошибка удаления системы!\n\n%s", e);

@@ -26,6 +26,10 @@ class TSystemsCatalogController {
     void Select(int row);
     bool SelectId(int32_t id);
 
+    // The catalog's address is set (the service is on).
+    bool ServiceSet() const;
+    // What the panel says instead of entries: the service is off, or its last load failed.
+    const std::string& Note() const { return note_; }
     bool LoadSystemList();
     // The page switched off: the list empty.
     void Clear() {
@@ -48,6 +52,7 @@ class TSystemsCatalogController {
     TConfigController& config_;
     std::vector<TSystemInfo> entries_;
     int selected_ = -1;
+    std::string note_;
 };
 
 }  // namespace zentrix

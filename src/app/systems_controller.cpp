@@ -20,14 +20,15 @@ struct TCombHash {
     }
 };
 
-}  // namespace
-
+// Only a system the exact checker passed for the goal is written; nothing otherwise.
 void WriteGeneratedSystem(const TWheelGoal& goal, const TCombsArray& system,
                           const std::string& path) {
     if (!MeetsWheelGoal(goal, system))
         throw EZentrix("Построенная система не дает заданной гарантии");
     WriteTextLines(path, SystemFileLines(system));
 }
+
+}  // namespace
 
 TSystemsController::TSystemsController(TSessionCore& core, TCombsController& combs,
                                        TConfigController& config, TStakesController& stakes)
@@ -147,15 +148,15 @@ std::string TSystemsController::SaveGenerated(const TWheelGoal& goal, const TCom
                                               const std::string& out) {
     const std::string path = GeneratedPath(goal, out);
     if (out.empty()) EnsureDirectory(Folder());
-    WriteGeneratedSystem(goal, system, path);
+    core_.SaveUserFile(path, [&] { WriteGeneratedSystem(goal, system, path); });
     return path;
 }
 
 TSystemsController::TGenerated TSystemsController::Generate(const TWheelGoal& goal,
                                                             const std::string& out,
                                                             const TWheelSearchOptions& options) {
-    // Refused before the search rather than after it.
-    GeneratedPath(goal, out);
+    // Refused before the search rather than after it: a taken count, or one of the data files.
+    core_.SaveUserFile(GeneratedPath(goal, out), [] {});
     TGenerated generated;
     {
         TBusyScope busy(core_, "Построение системы...");

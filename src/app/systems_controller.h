@@ -18,18 +18,13 @@ namespace zentrix {
 
 inline constexpr const char* kSystemsToggleCaption = "Системная игра";
 inline constexpr const char* kSystemsToggleHint = "Включить или выключить список систем";
-inline constexpr const char* kPlayWholeCaption = "Cистемная игра по списку системы";
+inline constexpr const char* kPlayWholeCaption = "Системная игра по списку системы";
 inline constexpr const char* kPlayWholeHint =
     "Системная игра по всем комбинациям выбранной системы (даже если их нет в списке "
     "комбинаций)";
-inline constexpr const char* kPlayFilteredCaption = "Cистемная игра по списку комбинаций";
+inline constexpr const char* kPlayFilteredCaption = "Системная игра по списку комбинаций";
 inline constexpr const char* kPlayFilteredHint =
     "Системная игра только по комбинациям, которые есть и в системе и в списке комбинаций";
-
-// Writes a built system to `path` in the systems' file format once the exact checker passed
-// it for the goal; EZentrix otherwise, nothing written.
-void WriteGeneratedSystem(const TWheelGoal& goal, const TCombsArray& system,
-                          const std::string& path);
 
 // The local side of system play: the systems of the folder "Systems", the two play commands
 // (the whole system, or only its combinations that are in the working list), the guarantee

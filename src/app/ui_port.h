@@ -92,8 +92,9 @@ class TUiPort {
     virtual std::optional<std::string> ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
 
-    // An address or a file opened with the desktop's default program.
-    virtual void OpenDocument(const std::string& target) = 0;
+    // An address or a file opened with the desktop's default program; false when no program
+    // could open it.
+    virtual bool OpenDocument(const std::string& target) = 0;
 
     // The wait window of a download: a small window kept in front of the main one, one text
     // (line breaks as "\n"); a second call changes the text.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/online_services.h"
 #include "exchange/http_helpers.h"
 #include "exchange/update_package.h"
 #include "util/file_glob.h"
@@ -162,7 +163,9 @@ int TUpdateController::CheckForUpdate(const std::string& address, bool silent, i
             TProgressScope progress(core_, "Поиск доступных обновлений...", 5);
             s = SearchSteps(address, languageId, true);
         } catch (const std::exception& e) {
-            if (!silent) core_.ReportFailure("Ошибка поиска обновлений!\n\n%s", e);
+            // The start's check is silent unless failures are noted for the status bar.
+            if (!silent || core_.QuietFailures())
+                core_.ReportFailure("Ошибка поиска обновлений!\n\n%s", e);
             return kFailed;
         }
         if (!s.available) {
@@ -194,7 +197,9 @@ int TUpdateController::CheckForUpdate(const std::string& address, bool silent, i
 }
 
 int TUpdateController::StartupCheck() {
-    if (!core_.Settings().Options().AutoUpdates) return kNothing;
+    if (!core_.Settings().Options().AutoUpdates ||
+        !ServiceSet(config_.Services(), TOnlineService::Update))
+        return kNothing;
     return CheckForUpdate(Address(), true, LanguageId());
 }
 
@@ -250,6 +255,7 @@ void TUpdateController::Install(const TUpdateVersionData& data) {
     TInstallPlan plan;
     plan.workFolder = work;
     plan.programFolder = program;
+    plan.dataFolder = core_.Folder();
     plan.deleteBefore = UpdateList(data.global.DeleteBefore, data.program.DeleteBefore);
     plan.deleteAfter = UpdateList(data.global.DeleteAfter, data.program.DeleteAfter);
     core_.StepProgress(2);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "exchange/update_description.h"
+#include "stakes/system_file.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/program_folder.h"
@@ -56,8 +57,12 @@ class TInstaller {
     std::vector<std::string> Run() {
         RequireWritableProgramFolder(plan_.programFolder);
         Collect();
-        for (const std::string& name : plan_.deleteBefore) deleteBefore_.push_back(Checked(name));
-        for (const std::string& name : plan_.deleteAfter) deleteAfter_.push_back(Checked(name));
+        for (const std::string& name : plan_.deleteBefore)
+            if (std::string path = Checked(name); !IsUserData(path))
+                deleteBefore_.push_back(std::move(path));
+        for (const std::string& name : plan_.deleteAfter)
+            if (std::string path = Checked(name); !IsUserData(path))
+                deleteAfter_.push_back(std::move(path));
         try {
             Stage();
             for (const std::string& path : deleteBefore_) Remove(path);
@@ -86,6 +91,13 @@ class TInstaller {
         return JoinPath(plan_.programFolder, relative);
     }
 
+    // A package made from a folder the program ran in holds its data too: not program files.
+    bool IsUserData(const std::string& path) const {
+        const std::string& data = plan_.dataFolder;
+        return !data.empty() &&
+               (IsProgramDataFile(data, path) || IsInsideFolder(SystemsFolder(data), path));
+    }
+
     void Collect() {
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(plan_.workFolder, ec);
@@ -95,7 +107,7 @@ class TInstaller {
             if (fs::is_directory(st)) continue;
             if (!fs::is_regular_file(st))
                 throw EUpdateError("В пакете обновления не файл: " + relative);
-            files_.push_back(relative);
+            if (!IsUserData(Target(relative))) files_.push_back(relative);
         }
         if (ec) throw SystemFailure("Ошибка чтения папки", plan_.workFolder, ec.value());
         std::sort(files_.begin(), files_.end());

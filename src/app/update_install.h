@@ -11,6 +11,7 @@ struct TInstallPlan {
     std::string workFolder;                              // the unpacked package
     std::string programFolder;                           // where the files go
     std::vector<std::string> deleteBefore, deleteAfter;  // names relative to the program folder
+    std::string dataFolder;                              // the user's files, never touched
 };
 
 // Tests: called before each change of the program folder with the path it changes; a throw there
@@ -26,7 +27,9 @@ void RequireWritableProgramFolder(const std::string& programFolder);
 // temporary name and every name is checked; then the targets are swapped in by renames, the old
 // files kept aside; a failure undoes the renames made so far, so the program folder is left as it
 // was. At the end the old files are removed (a leftover "*.~old" is removed by the next check).
-// Returns the relative names installed.
+// The data folder's own files, their backups, its Prefetchs and Systems are never written,
+// deleted or moved, even when the program folder is the data folder: a package file or a listed
+// name that lands on one is passed over. Returns the relative names installed.
 std::vector<std::string> InstallUpdateFiles(const TInstallPlan& plan,
                                             const TInstallFaultHook& fault = {});
 

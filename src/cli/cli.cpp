@@ -5,6 +5,7 @@
 
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
+#include "cli/usage_errors.h"
 #include "util/errors.h"
 #include "util/format.h"
 
@@ -16,6 +17,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     TFormatScope format;  // --decimal-separator lasts for this run only
     CLI::App app{"Zentrix 8x20: the lottery analyzer's engine from a terminal", "zentrix-cli"};
     app.require_subcommand(1);
+    // Usage errors in Russian; the subcommands inherit the formatter.
+    app.failure_message(UsageFailureMessage);
     app.add_option("--dir", ctx.dirOption, "Data folder (default: $ZENTRIX_DIR or the program's)");
     app.add_option_function<double>(
            "--lock-wait",
@@ -31,7 +34,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            "Decimal separator of printed reals, \".\" or \",\" (default: the locale's); the "
            "settings file keeps the locale's")
         ->check([](const std::string& s) {
-            return s == "." || s == "," ? std::string() : std::string("\".\" or \",\" expected");
+            return s == "." || s == "," ? std::string() : std::string("ожидается \".\" или \",\"");
         });
 
     RegisterGameCommand(app, ctx);

@@ -29,8 +29,9 @@ std::optional<std::string> TCliUi::ChooseFile(const TFileChoice& choice) {
     throw EZentrix(choice.title + ": выбор файла в командной строке недоступен");
 }
 
-void TCliUi::OpenDocument(const std::string& target) {
+bool TCliUi::OpenDocument(const std::string& target) {
     err_ << target << "\n";
+    return true;
 }
 
 }  // namespace zentrix::cli

@@ -39,7 +39,7 @@ class TCliUi : public TUiPort {
     void ProgressClose() override {}
     std::optional<std::string> ClipboardText() override { return clipboardInput_; }
     void SetClipboardText(const std::string& text) override { clipboard_ = text; }
-    void OpenDocument(const std::string& target) override;
+    bool OpenDocument(const std::string& target) override;
     void ProcessEvents() override {}
     void Invalidate(TUiPart) override {}
 

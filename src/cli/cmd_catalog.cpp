@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/catalog_account.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/tsv.h"
@@ -166,6 +167,30 @@ void RegisterRate(CLI::App& parent, TCliContext& ctx) {
     });
 }
 
+void RegisterKey(CLI::App& parent, TCliContext& ctx) {
+    CLI::App* key = parent.add_subcommand(
+        "key", "The catalog account's secret key, to carry it to another computer");
+    key->require_subcommand(1);
+    auto file = std::make_shared<std::string>();
+    CLI::App* exportKey =
+        key->add_subcommand("export", "Write the key to a file (made on first use)");
+    exportKey->add_option("FILE", *file, "The key file to write (readable by its owner only)")
+        ->required();
+    exportKey->callback([&ctx, file] {
+        TCliSession s(ctx, false);
+        s.LockData();
+        ExportCatalogAccountKey(s.session.Core(), *file);
+    });
+    CLI::App* importKey = key->add_subcommand(
+        "import", "Take the key from a file written by export: this computer acts as that user");
+    importKey->add_option("FILE", *file, "The key file")->required()->check(CLI::ExistingFile);
+    importKey->callback([&ctx, file] {
+        TCliSession s(ctx, false);
+        s.LockData();
+        ImportCatalogAccountKey(s.session.Core(), *file);
+    });
+}
+
 }  // namespace
 
 void RegisterCatalogCommand(CLI::App& app, TCliContext& ctx) {
@@ -178,6 +203,7 @@ void RegisterCatalogCommand(CLI::App& app, TCliContext& ctx) {
     RegisterReplace(*catalog, ctx);
     RegisterDelete(*catalog, ctx);
     RegisterRate(*catalog, ctx);
+    RegisterKey(*catalog, ctx);
 }
 
 }  // namespace zentrix::cli

@@ -30,6 +30,12 @@ void RegisterDemoCommand(CLI::App& app, TCliContext& ctx) {
         // 01.01.2024 00:00 as the first draw's date.
         TDrawsArray draws = MakeDemoDraws(opts->draws, opts->seed, EncodeDate(2024, 1, 1));
         WriteDrawsFile(path, draws);
+        // Settings the user made stay; a fresh folder gets the example prices.
+        s.session.LoadConfig();
+        if (SetDemoPrizes(s.session.Config().Settings().data)) {
+            s.session.Config().SaveConfig();
+            s.ExitOnErrors();
+        }
         ctx.out << draws.size() << "\n";
     });
 }

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "cli/cmd_ratings_significance.h"
 #include "cli/commands.h"
 #include "cli/stakes_open.h"
 #include "cli/tsv.h"
@@ -121,6 +122,7 @@ void RegisterRatingsCommand(CLI::App& app, TCliContext& ctx) {
     RegisterRebuild(*ratings, ctx);
     RegisterExport(*ratings, ctx);
     RegisterToScenario(*ratings, ctx);
+    AddRatingsSignificanceCommand(*ratings, ctx);
 }
 
 }  // namespace zentrix::cli

@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/significance_service.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/stakes_open.h"
@@ -61,7 +62,7 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
         const std::string path = file->empty() ? WorkingScenarioPath(ctx.DataFolder()) : *file;
         TScenario scenario;
         // No working scenario yet is an empty one; a file asked for must exist.
-        if (!file->empty() || FileExists(path)) scenario.LoadFile(path);
+        if (!file->empty() || !NothingAt(path)) scenario.LoadFile(path);
         std::vector<TTsvRow> rows;
         for (int i = 0; i < scenario.Count(); ++i)
             rows.push_back(ScenarioRow(i + 1, scenario.Line(i), s.session.Stats().Registry()));
@@ -241,6 +242,9 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         WriteTsv(ctx.out, {"offset", "stakes"}, rows);
         ctx.out << "made\t" << run.StakesAdded() << "\n";
         ctx.out << "checked\t" << run.StakesChecked() << "\n";
+        s.ExitOnErrors();
+        if (const std::optional<int> above = ReportAboveChance(s.session))
+            ctx.out << "above-chance\t" << *above << "\n";
         s.ExitOnErrors();
     });
 }

@@ -190,17 +190,14 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
         options.progress = ProgressPrinter(ctx.err);
         TInterruptScope interrupt;
         options.cancel = [] { return TInterruptScope::Raised(); };
-        TSystemsController::TGenerated made;
-        if (o->out.empty()) {
-            TCliSession s(ctx, false);
+        TCliSession s(ctx, false);
+        if (o->out.empty())
             s.LockData();
-            made = s.session.Systems().Generate(goal, {}, options);
-            s.ExitOnErrors();
-        } else {
-            made.search = SearchWheel(goal, options);
-            made.path = o->out;
-            WriteGeneratedSystem(goal, made.search.system, made.path);
-        }
+        else
+            s.LockDataIfInside(o->out);
+        const TSystemsController::TGenerated made =
+            s.session.Systems().Generate(goal, o->out, options);
+        s.ExitOnErrors();
         if (made.search.cancelled) ctx.err << "Поиск прерван: сохранена лучшая найденная система\n";
         WriteTsvRow(ctx.out,
                     {std::to_string(made.search.system.size()), made.path,

@@ -23,7 +23,7 @@ void WriteDrawsFile(const std::string& path, const TDrawsArray& draws) {
 
 TDrawsFileRead ReadDrawsFile(const std::string& path) {
     TDrawsFileRead result;
-    if (FileSize(path) < 0) return result;
+    if (NothingAt(path)) return result;
     std::string readError;
     const std::string bytes = ReadAvailableBytes(path, readError);
     const size_t whole = bytes.size() / kDrawRecordSize;

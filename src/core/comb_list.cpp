@@ -20,7 +20,7 @@ const char* const kGenerateModeNames[kGenerateModes] = {
 
 std::bitset<256> GenerateNumberSet(std::string_view parameter) {
     std::bitset<256> set;
-    for (const std::string& word : SplitAny(parameter, ",;")) {
+    for (const std::string& word : NumberWords(parameter)) {
         int32_t v = StrToIntDef(Trim(word), 0);
         if (v >= 0 && v <= 255) set.set(static_cast<size_t>(v));
     }

@@ -66,8 +66,12 @@ uint8_t CombByte(std::string_view word) {
     return static_cast<uint8_t>(v >= 0 && v <= 255 ? v : 0);
 }
 
+std::vector<std::string> NumberWords(std::string_view text) {
+    return SplitAny(text, kNumberSeparators);
+}
+
 TComb ParseComb(std::string_view text) {
-    std::vector<std::string> words = SplitAny(text, "\t ,-.:;|");
+    std::vector<std::string> words = NumberWords(text);
     if (words.size() != kCombSize)
         throw EConvertError(Format("Некорректная комбинация: \"%s\"!", {text}));
     TComb comb{};
@@ -81,12 +85,16 @@ TIntArray ParseIntList(std::string_view text) {
     TIntArray list;
     bool ok = true;
     for (const std::string& word : SplitAny(trimmed, ",;", true)) {
-        auto v = TryStrToInt(Trim(word));
-        if (!v) {
-            ok = false;
-            break;
+        // Blanks separate too, as in the paste; the hyphen is the range's.
+        const std::vector<std::string> numbers = SplitAny(word, " \t");
+        ok = !numbers.empty();
+        for (const std::string& number : numbers) {
+            const auto v = TryStrToInt(number);
+            if (!v) ok = false;
+            if (!ok) break;
+            list.push_back(*v);
         }
-        list.push_back(*v);
+        if (!ok) break;
     }
     return ok ? list : ParseRange(trimmed);
 }

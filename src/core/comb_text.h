@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/draw.h"
 #include "core/game.h"
@@ -19,12 +20,20 @@ std::string DrawText(const TDraw& draw);
 // One number of a combination as read from text: a word that is not a number in 0..255 gives 0.
 uint8_t CombByte(std::string_view word);
 
-// Eight words separated by TAB, blank, comma, hyphen, full stop, colon, semicolon or vertical
-// bar; kept in the given order, a word that is not a number in 0..255 giving 0. Any other word
-// count raises EConvertError "Некорректная комбинация: "<text>"!".
+// The separators of numbers wherever numbers are typed or pasted: TAB, blank, comma, hyphen, full
+// stop, colon, semicolon or vertical bar; and how the fields' labels name them.
+inline constexpr std::string_view kNumberSeparators = "\t ,-.:;|";
+inline constexpr const char* kNumberSeparatorsHint =
+    "через пробел, запятую, точку с запятой, точку, двоеточие, дефис или |";
+// The words of a typed list of numbers, split at kNumberSeparators (empty words dropped).
+std::vector<std::string> NumberWords(std::string_view text);
+
+// Eight words split with NumberWords; kept in the given order, a word that is not a number in
+// 0..255 giving 0. Any other word count raises EConvertError "Некорректная комбинация: "<text>"!".
 TComb ParseComb(std::string_view text);
 
-// A list "3;5;9" or "3,5,9", or else a range "L-U;S" / "L-U,S"; empty when neither reads.
+// A list "3;5;9", "3,5,9" or "3 5 9", or else a range "L-U;S" / "L-U,S"; empty when neither
+// reads.
 TIntArray ParseIntList(std::string_view text);
 std::string IntListText(const TIntArray& list, std::string_view separator);
 

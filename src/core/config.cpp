@@ -27,12 +27,11 @@ constexpr const char* kUser = "USER";
 constexpr size_t kUserNameMax = 64;
 constexpr size_t kUserEmailMax = 128;
 
-// The services' addresses when the settings name none: the publisher's and the lottery's.
-constexpr const char* kDefaultSiteUrl = "https://kestra.example.org";
-constexpr const char* kDefaultProxyListUrl = "http://proxylist.example.org";
-constexpr const char* kDefaultUpdateUrl =
-    "https://zentrix.example.org/files/autoupdates/Numerra_AU.cfg";
-constexpr const char* kDefaultCatalogUrl = "https://zentrix.example.org";
+// No publisher stands behind the program: every service is off until the user sets its address.
+constexpr const char* kDefaultSiteUrl = "";
+constexpr const char* kDefaultProxyListUrl = "";
+constexpr const char* kDefaultUpdateUrl = "";
+constexpr const char* kDefaultCatalogUrl = "";
 
 // The keys of SERVICES with their members and defaults.
 struct TServiceKey {
@@ -371,7 +370,7 @@ TConfigGroup SetConfigValue(TConfigSettings& settings, const std::string& sectio
                 "Недопустимое значение %s=%s: адрес должен начинаться с https:// или http://",
                 {key, value}));
         }
-        // An empty address goes back to the default.
+        // An empty address switches the service off.
         settings.services.*k.member = v.empty() ? k.fallback : v;
         return G::Services;
     }

@@ -39,4 +39,15 @@ TDrawsArray MakeDemoDraws(int count, uint32_t seed, TDateTime start) {
     return draws;
 }
 
+bool SetDemoPrizes(TConfigData& data) {
+    if (data.Cost != 0 || !data.Profits.empty()) return false;
+    // Whole units: 100 a stake; 4 matches return a little more, 8 a great deal.
+    const std::pair<uint8_t, int64_t> prizes[] = {
+        {4, 150}, {5, 500}, {6, 2000}, {7, 50000}, {8, 1000000}};
+    data.Cost = 100 * kCurrencyScale;
+    for (const auto& [overlap, prize] : prizes)
+        data.Profits.push_back({overlap, prize * kCurrencyScale});
+    return true;
+}
+
 }  // namespace zentrix

@@ -106,12 +106,8 @@ TCsvImport ParseDrawsCsv(std::string_view bytes, const TDrawsArray& archive) {
     std::unordered_set<int32_t> known;
     for (const TDraw& d : archive) known.insert(d.Number);
     const int64_t length = static_cast<int64_t>(archive.size());
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
+    // Lines end in CR LF, LF or CR alone (as older Mac programs write).
+    for (const std::string& line : SplitLines(text)) {
         if (Trim(line).empty()) continue;
         const std::vector<std::string> fields = SplitCsvFields(line);
         if (fields.size() != 10 && fields.size() != 11) continue;

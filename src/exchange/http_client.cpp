@@ -4,8 +4,8 @@
 
 #include <mutex>
 
+#include "exchange/network_failure.h"
 #include "util/files.h"
-
 #include "util/format.h"
 #include "util/strings.h"
 
@@ -44,34 +44,11 @@ std::string HostOf(const std::string& url) {
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The user reads the Russian text; libcurl's own words go to the network log.
 std::string FailureText(CURLcode code, const char* detail, const std::string& url) {
-    std::string text;
-    switch (code) {
-        case CURLE_COULDNT_RESOLVE_HOST:
-            text = Format("Не удалось найти сервер %s", {HostOf(url)});
-            break;
-        case CURLE_COULDNT_RESOLVE_PROXY:
-            text = "Не удалось найти proxy-сервер";
-            break;
-        case CURLE_COULDNT_CONNECT:
-            text = Format("Не удалось подключиться к серверу %s", {HostOf(url)});
-            break;
-        case CURLE_OPERATION_TIMEDOUT:
-            text = "Превышено время ожидания ответа сервера";
-            break;
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-            text = "Сертификат сервера не прошел проверку: соединение не защищено";
-            break;
-        case CURLE_SSL_CONNECT_ERROR:
-            text = "Не удалось установить защищенное соединение";
-            break;
-        default:
-            text = "Ошибка передачи данных";
-            break;
-    }
-    const std::string more = detail && *detail ? detail : curl_easy_strerror(code);
-    return text + " (" + Trim(more) + ")";
+    const std::string raw = detail && *detail ? detail : curl_easy_strerror(code);
+    LogNetworkFailure(url, Trim(raw));
+    return NetworkFailureText(code, HostOf(url), raw);
 }
 
 }  // namespace
@@ -147,7 +124,7 @@ struct THttpClient::TImpl {
         if (code != CURLE_OK) throw EHttpError(FailureText(code, error, url));
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 400) throw EHttpError(Format("Сервер ответил ошибкой HTTP %d", {status}));
+        if (status >= 400) throw EHttpError(HttpStatusText(status));
         return std::move(sink.body);
     }
 };
@@ -165,7 +142,8 @@ THttpClient::THttpClient(THttpOptions options) : impl_(std::make_unique<TImpl>()
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     const char* protocols = impl_->options.httpsOnly ? "https" : "http,https";
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
+                     impl_->options.redirectHttpsOnly ? "https" : protocols);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, impl_->options.followRedirects ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -220,6 +198,33 @@ std::vector<std::string> BrowserHeaders() {
 
 bool IsHttpsUrl(const std::string& url) {
     return url.size() >= 8 && SameText(std::string_view(url).substr(0, 8), "https://");
+}
+
+bool IsLoopbackHttpUrl(const std::string& url) {
+    if (url.size() < 7 || !SameText(std::string_view(url).substr(0, 7), "http://")) return false;
+    const size_t start = 7;
+    const size_t end = url.find_first_of("/?#", start);
+    std::string authority =
+        LowerCase(url.substr(start, end == std::string::npos ? end : end - start));
+    if (authority.find('@') != std::string::npos) return false;
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(0, close + 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.0.0.0/8, written as four decimal parts.
+    const auto parts = SplitAny(host, ".", true);
+    if (parts.size() != 4 || parts[0] != "127") return false;
+    for (const auto& p : parts) {
+        if (p.empty() || p.size() > 3 || p.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(p) > 255)
+            return false;
+    }
+    return true;
 }
 
 std::string UrlBasePath(const std::string& url) {

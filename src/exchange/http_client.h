@@ -34,6 +34,8 @@ struct THttpOptions {
     std::string systemCaFile;
     // Only https:// addresses, redirects included (a redirect to a plain address fails).
     bool httpsOnly = false;
+    // The address may be a plain one, but a redirect leads only to an https:// address.
+    bool redirectHttpsOnly = false;
 };
 
 // What the download needs of an HTTP client, so that the layers above can run without a network.
@@ -77,6 +79,8 @@ class THttpClient : public THttpPort {
 std::vector<std::string> BrowserHeaders();
 // The URL begins with "https://", letters compared without regard to case.
 bool IsHttpsUrl(const std::string& url);
+// An http:// URL whose host is this computer: localhost, 127.x.x.x or [::1].
+bool IsLoopbackHttpUrl(const std::string& url);
 // The URL up to and including its last "/".
 std::string UrlBasePath(const std::string& url);
 // a and b joined by "&" when both are non-empty, else the non-empty one.

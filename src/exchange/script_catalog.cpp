@@ -1,6 +1,6 @@
 #include "exchange/script_catalog.h"
 
-#include <cstdlib>
+#include <charconv>
 
 #include "exchange/update_description.h"
 #include "util/format.h"
@@ -40,6 +40,7 @@ std::vector<std::string> PutFields(const TServiceIdentity& identity, const TScri
     fields.push_back(EscapedField("cl_name", data.Author));
     fields.push_back(EscapedField("cl_mail", identity.userEmail));
     fields.push_back(IntField("cl_lcid", data.Lcid));
+    fields.push_back(AccountKeyField(identity));
     return fields;
 }
 
@@ -86,9 +87,10 @@ long double LenientRating(std::string_view text) {
         else if (c == '.' || c == ',')
             kept += '.';
     if (kept.find_first_of("0123456789") == std::string::npos) return 0;
-    char* end = nullptr;
-    const long double v = std::strtold(kept.c_str(), &end);
-    return end && *end == '\0' ? v : 0;
+    // Not the C library's conversion: its decimal point follows the user's locale.
+    long double v = 0;
+    const auto [end, error] = std::from_chars(kept.data(), kept.data() + kept.size(), v);
+    return error == std::errc() && end == kept.data() + kept.size() ? v : 0;
 }
 
 void LoadCatalog(const TServiceTarget& target, const TServiceIdentity& identity, int filterId,
@@ -125,10 +127,11 @@ void ParseCatalogReply(std::string_view reply, const TServiceIdentity& identity,
     }
 }
 
-bool DownloadScript(const TServiceTarget& target, const TServiceIdentity&, int32_t id,
+bool DownloadScript(const TServiceTarget& target, const TServiceIdentity& identity, int32_t id,
                     std::vector<std::string>& lines) {
-    return ParseScriptReply(PostService(target, "scr_getdata.php", {IntField("scr_id", id)}),
-                            lines);
+    return ParseScriptReply(
+        PostService(target, "scr_getdata.php", {IntField("scr_id", id), AccountKeyField(identity)}),
+        lines);
 }
 
 bool ParseScriptReply(std::string_view reply, std::vector<std::string>& lines) {
@@ -178,8 +181,10 @@ int32_t RemoveScript(const TServiceTarget& target, const TServiceIdentity& ident
     return LastId(PostService(target, "scr_putscript.php", PutFields(identity, data, nullptr)));
 }
 
-std::vector<TScriptRate> LoadScriptRates(const TServiceTarget& target, int32_t id) {
-    return ParseRatesReply(PostService(target, "scr_getrates.php", {IntField("scr_id", id)}));
+std::vector<TScriptRate> LoadScriptRates(const TServiceTarget& target,
+                                         const TServiceIdentity& identity, int32_t id) {
+    return ParseRatesReply(PostService(target, "scr_getrates.php",
+                                       {IntField("scr_id", id), AccountKeyField(identity)}));
 }
 
 std::vector<TScriptRate> ParseRatesReply(std::string_view reply) {

@@ -67,7 +67,8 @@ int32_t PutScript(const TServiceTarget& target, const TServiceIdentity& identity
 // 0 when deleted.
 int32_t RemoveScript(const TServiceTarget& target, const TServiceIdentity& identity,
                      const TScriptData& data);
-std::vector<TScriptRate> LoadScriptRates(const TServiceTarget& target, int32_t id);
+std::vector<TScriptRate> LoadScriptRates(const TServiceTarget& target,
+                                         const TServiceIdentity& identity, int32_t id);
 
 // The replies' readings behind the requests above, raising as they do.
 void ParseCatalogReply(std::string_view reply, const TServiceIdentity& identity, int lcid,

@@ -25,16 +25,34 @@ std::string IntField(std::string_view name, long long value) {
 }
 
 std::vector<std::string> IdentityFields(const TServiceIdentity& identity, int lcid) {
-    return {PlainField("appid", identity.appId),         PlainField("appver", identity.appVersion),
-            PlainField("hwdid", identity.computerId),    EscapedField("cl_name", identity.userName),
-            EscapedField("cl_mail", identity.userEmail), IntField("cl_lcid", lcid)};
+    return {PlainField("appid", identity.appId),
+            PlainField("appver", identity.appVersion),
+            PlainField("hwdid", identity.computerId),
+            EscapedField("cl_name", identity.userName),
+            EscapedField("cl_mail", identity.userEmail),
+            IntField("cl_lcid", lcid),
+            AccountKeyField(identity)};
+}
+
+std::string AccountKeyField(const TServiceIdentity& identity) {
+    return PlainField("cl_key", identity.accountKey);
 }
 
 std::string PostService(const TServiceTarget& target, std::string_view script,
                         const std::vector<std::string>& fields) {
     std::string base = target.baseUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return HttpPostForm(base + "/scripts/" + std::string(script), fields, true, target.options);
+    THttpOptions options = target.options;
+    if (IsHttpsUrl(base))
+        options.httpsOnly = true;
+    else if (IsLoopbackHttpUrl(base))
+        options.redirectHttpsOnly = true;
+    else
+        throw EHttpError(Format(
+            "Адрес каталога не защищен: ожидался адрес https:// (http:// допускается только для "
+            "сервера на этом компьютере): %s",
+            {target.baseUrl}));
+    return HttpPostForm(base + "/scripts/" + std::string(script), fields, true, options);
 }
 
 bool HasResult(std::string_view reply) {

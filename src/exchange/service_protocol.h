@@ -23,7 +23,8 @@ struct TServiceIdentity {
     std::string appVersion;  // its version
     std::string computerId;
     std::string userName, userEmail;
-    int lcid = 1049;  // the interface language
+    int lcid = 1049;         // the interface language
+    std::string accountKey;  // the secret key of the user's catalog account
 };
 
 // Where the catalog service is and how its certificate is trusted.
@@ -39,10 +40,15 @@ std::string EscapedField(std::string_view name, std::string_view text);
 std::string PlainField(std::string_view name, std::string_view value);
 std::string IntField(std::string_view name, long long value);
 // The identity's fields in the order every request sends them: appid, appver, hwdid, cl_name,
-// cl_mail, cl_lcid.
+// cl_mail, cl_lcid, then the account's key.
 std::vector<std::string> IdentityFields(const TServiceIdentity& identity, int lcid);
+// "cl_key": the account's key, the last field of every request that acts for the user.
+std::string AccountKeyField(const TServiceIdentity& identity);
 
-// A form post to a script of the service, redirects followed; the reply as text.
+// A form post to a script of the service, redirects followed; the reply as text. The address
+// has to be an https:// one, or a plain http:// one to this computer (a local or test service);
+// a redirect has to lead to an https:// address. Anything else raises EHttpError before a byte
+// is sent.
 std::string PostService(const TServiceTarget& target, std::string_view script,
                         const std::vector<std::string>& fields);
 

@@ -80,6 +80,7 @@ int32_t PutSystem(const TServiceTarget& target, const TServiceIdentity& identity
         EscapedField("cl_name", s.author),
         EscapedField("cl_mail", s.ownerMail),
         IntField("cl_lcid", identity.lcid),
+        AccountKeyField(identity),
     };
     const std::string reply = PostService(target, "sys_putdata.php", fields);
     for (const auto& row : ReplyRows(reply)) {

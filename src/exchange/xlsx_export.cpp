@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "util/errors.h"
 #include "util/files.h"
@@ -49,6 +51,10 @@ std::string CellText(std::string_view text) {
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') cell += c;
     if (!IsValidUtf8(cell)) throw EZentrix("Текст ячейки не в кодировке UTF-8");
     return Utf8Length(cell) > kCellMax ? Utf8Left(cell, kCellMax) : cell;
+}
+
+bool Digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 uint8_t Horizontal(int alignment) {
@@ -97,13 +103,62 @@ class TSheetWriter {
                                      format));
     }
 
+    // A data cell: a number with the format that shows its digits, or text.
+    void WriteData(size_t row, size_t column, std::string_view text, int alignment,
+                   lxw_format* textFormat) {
+        const std::optional<TCellNumber> number = CellNumber(text);
+        if (!number) return Write(row, column, text, textFormat);
+        lxw_format*& format = numberFormats_[{alignment, number->format}];
+        if (!format) {
+            format = Format(0, Horizontal(alignment), false, false, false, LXW_BORDER_THIN);
+            format_set_num_format(format, number->format.c_str());
+        }
+        Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
+                                     static_cast<lxw_col_t>(column), number->value, format));
+    }
+
   private:
+    std::map<std::pair<int, std::string>, lxw_format*> numberFormats_;
     lxw_workbook* book_;
     lxw_worksheet* sheet_;
     const TExportOptions& options_;
 };
 
 }  // namespace
+
+std::optional<TCellNumber> CellNumber(std::string_view text) {
+    // More digits than a double holds exactly stay text.
+    constexpr size_t kMaxDigits = 15;
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    const size_t intStart = i;
+    while (i < text.size() && Digit(text[i])) ++i;
+    const size_t intDigits = i - intStart;
+    size_t decimals = 0;
+    if (i < text.size() && (text[i] == ',' || text[i] == '.')) {
+        ++i;
+        while (i < text.size() && Digit(text[i])) ++i, ++decimals;
+        if (decimals == 0) return std::nullopt;
+    }
+    const bool percent = i < text.size() && text[i] == '%';
+    if (percent) ++i;
+    if (i != text.size() || intDigits == 0 || intDigits + decimals > kMaxDigits)
+        return std::nullopt;
+    // from_chars reads the full stop whatever the C library's locale says.
+    std::string plain(text.substr(intStart, intDigits));
+    if (decimals) plain += "." + std::string(text.substr(intStart + intDigits + 1, decimals));
+    TCellNumber number;
+    if (std::from_chars(plain.data(), plain.data() + plain.size(), number.value).ec != std::errc())
+        return std::nullopt;
+    if (negative) number.value = -number.value;
+    if (percent) number.value /= 100;
+    // A leading zero ("05") is shown as written.
+    number.format = std::string(text[intStart] == '0' && intDigits > 1 ? intDigits : 1, '0');
+    if (decimals) number.format += "." + std::string(decimals, '0');
+    if (percent) number.format += "%";
+    return number;
+}
 
 int ExportStepCount(const TExportOptions& options, size_t rows) {
     return static_cast<int>(2 * options.fields.size() + rows + 5);
@@ -183,8 +238,8 @@ void WriteExportWorkbook(const std::string& path, const TExportOptions& options,
             const size_t source = static_cast<size_t>(std::max(fields[j]->sourceIndex, 0));
             const std::string empty;
             const std::string& text = source < cells.size() ? cells[source] : empty;
-            writer.Write(header + 1 + i, j, text,
-                         dataFormats[std::clamp(fields[j]->alignment, 0, 2)]);
+            const int align = std::clamp(fields[j]->alignment, 0, 2);
+            writer.WriteData(header + 1 + i, j, text, align, dataFormats[align]);
         }
         progress({});
     }

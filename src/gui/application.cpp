@@ -1,8 +1,31 @@
 #include "gui/application.h"
 
+#include <clocale>
+#include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace zentrix::gui {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Qt sets the C library's locale from the environment; under ru_RU.UTF-8 printf, strtod and
+    // the libraries beneath (libxlsxwriter, libcurl, sqlite) would then write and read decimal
+    // commas in files and replies. Texts, dates and messages keep the user's locale; numbers
+    // stay "C" for the whole process.
+    std::setlocale(LC_NUMERIC, "C");
+    // Installed first, asked last: Qt's own catalogue (installed by main) answers before it.
+    installTranslator(&missingWords_);
+}
+
+QString TMissingQtWords::translate(const char* context, const char* sourceText, const char*,
+                                   int) const {
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"Folder", "Папка"}, {"File", "Файл"}, {"Drive", "Диск"}, {"%1 File", "Файл %1"}};
+    if (std::strcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    for (const auto& [english, russian] : kWords)
+        if (std::strcmp(sourceText, english) == 0) return QString::fromUtf8(russian);
+    return {};
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

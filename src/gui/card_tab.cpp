@@ -6,6 +6,7 @@
 
 #include "app/session.h"
 #include "gui/action_list.h"
+#include "gui/export_commands.h"
 #include "gui/grid_table.h"
 
 namespace zentrix::gui {
@@ -70,7 +71,8 @@ TCardTab::TCardTab(QWidget* parent, TMainSession& session, TActionList& actions)
 void TCardTab::AddExport(QAction* exportAction) {
     export_ = exportAction;
     toolbar_->addSeparator();
-    toolbar_->addAction(exportAction);
+    // A short caption keeps the command in view on a small screen.
+    toolbar_->addWidget(TActionList::Button(exportAction, kShortExportCaption, this));
 }
 
 void TCardTab::OnInvalidated(TUiPart part) {

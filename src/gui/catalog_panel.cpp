@@ -16,6 +16,7 @@
 #include "gui/qt_ui_port.h"
 #include "gui/script_props_dialog.h"
 #include "gui/script_rates_dialog.h"
+#include "gui/service_note.h"
 #include "gui/virtual_model.h"
 
 namespace zentrix::gui {
@@ -153,6 +154,8 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->addLayout(row);
+    note_ = NewServiceNote(this, "lbOnlineScriptsNote");
+    layout->addWidget(note_);
     layout->addWidget(list_, 1);
 
     actions_.AttachContextMenu(list_, menuActions_);
@@ -195,6 +198,7 @@ void TCatalogPanel::ShowCatalog() {
     list_->horizontalHeader()->setSortIndicator(
         catalog.SortColumn(), catalog.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
     filter_->setCurrentIndex(catalog.FilterIndex());
+    ShowServiceNote(note_, catalog.Note());
     setVisible(catalog.PanelShown());
     showing_ = false;
     actions_.RequestUpdate();

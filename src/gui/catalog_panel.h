@@ -10,6 +10,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -67,6 +68,7 @@ class TCatalogPanel : public QWidget {
     TVirtualModel* model_;
     TListView* list_;
     QComboBox* filter_;
+    QLabel* note_;
     std::array<QPushButton*, 3> buttons_{};
     QMenu* rateMenu_;
     TActions commands_{};

@@ -18,6 +18,9 @@ class TMainSession;
 
 namespace zentrix::gui {
 
+// The toolbar caption of a table's spreadsheet export (the menu has the full one).
+inline const char* const kShortExportCaption = "Экспорт в Excel";
+
 class TActionList;
 
 // The main window's spreadsheet export commands: one action per table, which opens the options

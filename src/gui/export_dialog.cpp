@@ -134,7 +134,8 @@ TFormExportExcel::TFormExportExcel(QWidget* parent, TExportController& exporter,
     down_ = new QAction("Вниз", this);
     down_->setShortcut(QKeySequence("Ctrl+Down"));
     properties_ = new QAction("Свойства", this);
-    properties_->setShortcuts({QKeySequence("Ctrl+Return"), QKeySequence("Ctrl+Enter")});
+    // The menu shows the first: "Ctrl+Enter", as the key is named; both keys work.
+    properties_->setShortcuts({QKeySequence("Ctrl+Enter"), QKeySequence("Ctrl+Return")});
     for (QAction* a : {up_, down_, properties_}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         fieldList_->addAction(a);

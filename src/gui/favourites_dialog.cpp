@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/session_core.h"
+#include "app/window_files.h"
 #include "gui/help_dialog.h"
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
@@ -175,7 +176,7 @@ void TFormFavourites::ExportNames() {
     auto path = ChooseNamesFile(true);
     if (!path) return;
     std::string message;
-    if (!model_.ExportNames(*path, message)) core_.ErrorBox(message);
+    if (!ExportFavouriteNames(core_, model_, *path, message)) core_.ErrorBox(message);
 }
 
 void TFormFavourites::accept() {

@@ -12,6 +12,7 @@
 #include "app/ui_port.h"
 #include "core/comb_file.h"
 #include "core/comb_list.h"
+#include "core/comb_text.h"
 #include "gui/qt_ui_port.h"
 
 namespace zentrix::gui {
@@ -27,7 +28,11 @@ TFormGenerate::TFormGenerate(QWidget* parent, TUiPort& ui, int mode, const QStri
     for (const char* name : kGenerateModeNames) mode_->addItem(Q(name));
     mode_->setCurrentIndex(mode >= 0 && mode < kGenerateModes ? mode : 0);
     layout->addWidget(mode_);
-    layout->addWidget(new QLabel("Мои числа или имя файла для загрузки:", this));
+    auto* label = new QLabel(
+        QString("Мои числа (%1) или имя файла для загрузки:").arg(kNumberSeparatorsHint), this);
+    label->setObjectName("lbParameter");
+    label->setWordWrap(true);
+    layout->addWidget(label);
     auto* row = new QHBoxLayout;
     parameter_ = new QLineEdit(parameter, this);
     parameter_->setObjectName("edParameter");

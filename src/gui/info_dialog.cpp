@@ -4,11 +4,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/qt_ui_port.h"
 #include "gui/virtual_model.h"
@@ -30,8 +33,15 @@ TFormInfo::TFormInfo(QWidget* parent, const std::vector<TInfoProperty>& properti
     properties_->setRootIsDecorated(false);
     for (const TInfoProperty& p : properties)
         new QTreeWidgetItem(properties_, {Q(p.name), Q(p.value)});
-    properties_->setColumnWidth(0, 300);
+    // Names and values whole: the list is as wide as its texts (the card takes the rest).
+    properties_->resizeColumnToContents(0);
+    properties_->resizeColumnToContents(1);
     properties_->header()->setStretchLastSection(true);
+    properties_->setMinimumWidth(std::min(
+        760, properties_->columnWidth(0) +
+                 std::max(properties_->columnWidth(1), properties_->header()->sectionSizeHint(1)) +
+                 properties_->verticalScrollBar()->sizeHint().width() +
+                 2 * properties_->frameWidth() + 8));
 
     auto* cardPanel = new QWidget(split);
     auto* cardLayout = new QVBoxLayout(cardPanel);
@@ -53,6 +63,8 @@ TFormInfo::TFormInfo(QWidget* parent, const std::vector<TInfoProperty>& properti
     cardLayout->addWidget(card_);
     split->addWidget(properties_);
     split->addWidget(cardPanel);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
     layout->addWidget(split);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

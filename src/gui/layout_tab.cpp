@@ -11,6 +11,7 @@
 
 #include "app/session.h"
 #include "gui/action_list.h"
+#include "gui/export_commands.h"
 #include "gui/grid_table.h"
 #include "gui/kept_splitter.h"
 #include "gui/qt_ui_port.h"
@@ -173,7 +174,8 @@ bool TLayoutTab::eventFilter(QObject* watched, QEvent* event) {
 void TLayoutTab::AddExport(QAction* exportAction) {
     export_ = exportAction;
     toolbar_->addSeparator();
-    toolbar_->addAction(exportAction);
+    // A short caption keeps the command in view on a small screen.
+    toolbar_->addWidget(TActionList::Button(exportAction, kShortExportCaption, this));
 }
 
 void TLayoutTab::RestoreSettings(TWindowSettings& settings) {

@@ -46,10 +46,12 @@
 #include "gui/systems_catalog_panel.h"
 #include "gui/systems_page.h"
 #include "gui/update_actions.h"
+#include "gui/user_dialog.h"
 #include "gui/week_tab.h"
 #include "gui/window_geometry.h"
 #include "util/errors.h"
 #include "util/help_files.h"
+#include "util/strings.h"
 #include "version.h"
 
 namespace zentrix::gui {
@@ -188,6 +190,14 @@ void TFormMain::CreateActions() {
     shredding_ = actions_->Add(
         kShredActionCaption, kShredActionHint, {},
         [this] { return session_->Config().CanShredding(); }, [this] { ShowShredding(); });
+    QAction* user = actions_->Add(
+        "Пользователь online-каталога...", "Имя, адрес и ключ пользователя online-каталогов", {},
+        [this] { return session_->Core().NotBusy(); },
+        [this] {
+            TFormUser dialog(this, *session_);
+            ExecDialog(dialog);
+        });
+    user->setObjectName("actUserSettings");
     exit_ = actions_->Add("Выход", "Выход из программы", QKeySequence("Alt+F4"), {},
                           [this] { close(); });
     about_ =
@@ -250,6 +260,7 @@ void TFormMain::CreateMenus() {
     QMenu* file = menuBar()->addMenu("Файл");
     file->addAction(params_);
     file->addAction(shredding_);
+    file->addAction(findChild<QAction*>("actUserSettings"));
     file->addSeparator();
     file->addAction(exit_);
 
@@ -346,13 +357,11 @@ void TFormMain::RestoreWindowSettings() {
     split_->SetKeptSize(o.LeftPanelWidth);
     for (TPage* page : pages_) page->RestoreSettings(settings);
     if (!o.PrefetchsInit) {
-        // The first start in this folder: the help dialog is offered until its box is ticked.
+        // The first start in this folder shows the window alone; the help is in the menu.
         settings.Options().PrefetchsInit = true;
-        settings.Options().FirstRun = true;
         try {
             settings.StoreOption(&TMainOptions::PrefetchsInit);
             settings.StoreOption(&TMainOptions::PrefetchsEnabled);
-            settings.StoreOption(&TMainOptions::FirstRun);
         } catch (const std::exception& e) {
             session_->Core().ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
         }
@@ -387,6 +396,9 @@ void TFormMain::Initialize() {
     if (switches_.EndsAfterInit() || switches_.quitAfterStart) {
         QTimer::singleShot(0, this, &QWidget::close);
     } else {
+        // Nobody asked for the online services yet: a service that fails at start says so in
+        // the status bar and in its panel, and the start goes on.
+        core.SetQuietFailures(true);
         // The online scenario catalog is filled once at start.
         actions_->Run([this] { session_->Catalog().RefreshCatalog(); });
         actions_->UpdateNow();
@@ -395,6 +407,8 @@ void TFormMain::Initialize() {
             actions_->Run([this] { systemsPage_->Catalog()->ApplyEnabled(); });
         bool restarting = false;
         actions_->Run([this, &restarting] { restarting = updateActions_->StartupCheck(); });
+        core.SetQuietFailures(false);
+        startNotes_ = core.TakeNotes();
         if (restarting) {
             emit initializationFinished();
             return;
@@ -412,7 +426,7 @@ void TFormMain::Initialize() {
         }
     }
     actions_->UpdateNow();
-    core.ShowStatus({});
+    core.ShowStatus(Join(startNotes_, "; "));
     emit initializationFinished();
 }
 

@@ -102,6 +102,8 @@ class TFormMain : public QMainWindow {
     TUpdateActions* UpdateActions() const { return updateActions_; }
     // True once the start's initialization ran (the window is usable).
     bool Initialized() const { return initialized_; }
+    // The failures of the online services at start, one line each (shown in the status bar).
+    const std::vector<std::string>& StartNotes() const { return startNotes_; }
     // "Справка" (F1): the guide from its contents.
     QAction* HelpAction() const { return helpAction_; }
     void ShowHelpContents();
@@ -165,6 +167,7 @@ class TFormMain : public QMainWindow {
     TUpdateActions* updateActions_ = nullptr;
     bool initialized_ = false;
     bool storedSettings_ = false;
+    std::vector<std::string> startNotes_;
 };
 
 }  // namespace zentrix::gui

@@ -24,6 +24,8 @@ struct TModalHooks {
     std::vector<TMessage> shownMessages;
     // Files and addresses to be opened with the desktop, recorded instead.
     std::vector<std::string> openedDocuments;
+    // What opening a document answers (false: no program opens it).
+    bool documentsOpen = true;
 };
 
 TModalHooks& ModalHooks();

@@ -213,12 +213,12 @@ void TQtUiPort::SetClipboardText(const std::string& text) {
     QGuiApplication::clipboard()->setText(Q(text));
 }
 
-void TQtUiPort::OpenDocument(const std::string& target) {
+bool TQtUiPort::OpenDocument(const std::string& target) {
     if (ModalHooks().enabled) {
         ModalHooks().openedDocuments.push_back(target);
-        return;
+        return ModalHooks().documentsOpen;
     }
-    QDesktopServices::openUrl(QUrl::fromUserInput(Q(target)));
+    return QDesktopServices::openUrl(QUrl::fromUserInput(Q(target)));
 }
 
 void TQtUiPort::WaitShow(const std::string& text) {

@@ -50,7 +50,7 @@ class TQtUiPort : public QObject, public TUiPort {
     void ProgressClose() override;
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
-    void OpenDocument(const std::string& target) override;
+    bool OpenDocument(const std::string& target) override;
     void WaitShow(const std::string& text) override;
     void WaitClose() override;
     // The wait window while a download runs; nullptr otherwise.

@@ -14,6 +14,7 @@
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
+#include "gui/ratings_chance_list.h"
 #include "gui/virtual_model.h"
 
 namespace zentrix::gui {
@@ -86,9 +87,15 @@ TRatingsPage::TRatingsPage(QWidget* parent, TMainSession& session, TActionList& 
             [&ratings, mode] { return ratings.EffMode() == mode; },
             [&ratings, mode] { ratings.SetEffMode(mode); });
     }
-    menuActions_ = {a.rebuild,    a.exportCsv,    a.toScenario,   nullptr,
-                    a.matchCount, a.stakeMatches, a.stakeProfits, nullptr,
-                    a.modes[0],   a.modes[1],     a.modes[2]};
+    chance_ = std::make_unique<TRatingsChanceList>(this, session_);
+    a.chance = actions_.AddCheck(
+        "Сравнение со случайной игрой",
+        "Показать, какие строки рейтинга угадывают лучше или хуже случайной игры",
+        [this, &ratings] { return chance_->Shown() || ratings.CanExport(); },
+        [this] { return chance_->Shown(); }, [this] { ToggleChance(); });
+    menuActions_ = {a.rebuild,      a.exportCsv,    a.toScenario, nullptr,    a.matchCount,
+                    a.stakeMatches, a.stakeProfits, nullptr,      a.modes[0], a.modes[1],
+                    a.modes[2],     nullptr,        a.chance};
 
     // Short captions, so every command stays in sight on a narrow page; the mode as a list.
     modes_ = new QComboBox(this);
@@ -108,6 +115,7 @@ TRatingsPage::TRatingsPage(QWidget* parent, TMainSession& session, TActionList& 
     auto* graphs = new QToolBar(this);
     graphs->addWidget(TActionList::Button(a.stakeMatches, "График совпадений", this));
     graphs->addWidget(TActionList::Button(a.stakeProfits, "График профита", this));
+    graphs->addWidget(TActionList::Button(a.chance, "Случайность", this));
     auto* modeRow = new QHBoxLayout;
     modeRow->setContentsMargins(4, 2, 4, 2);
     modeRow->addWidget(modes_);
@@ -119,22 +127,39 @@ TRatingsPage::TRatingsPage(QWidget* parent, TMainSession& session, TActionList& 
     layout->addWidget(graphs);
     layout->addLayout(modeRow);
     layout->addWidget(list_);
+    layout->addWidget(chance_->List());
 
     connect(list_, &QAbstractItemView::doubleClicked, this, [this] {
         actions_.UpdateNow();
         if (commands_.matchCount->isEnabled()) commands_.matchCount->trigger();
     });
     actions_.AttachContextMenu(list_, menuActions_);
+    actions_.AttachContextMenu(chance_->List(), menuActions_);
+    connect(chance_->List()->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
+            &TActionList::RequestUpdate);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
             &TActionList::RequestUpdate);
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(ratings.EffMode()));
 }
 
+TRatingsPage::~TRatingsPage() = default;
+
+void TRatingsPage::ToggleChance() {
+    if (chance_->Shown()) {
+        chance_->Hide();
+        list_->show();
+    } else if (chance_->Show()) {
+        list_->hide();
+    }
+}
+
 std::vector<size_t> TRatingsPage::SelectedRows() const {
     std::vector<size_t> rows;
     const int count = session_.Ratings().Count();
-    for (int r : list_->SelectedRows())
+    // Both lists hold the ratings' rows in the same order.
+    const TListView* shown = chance_->Shown() ? chance_->List() : list_;
+    for (int r : shown->SelectedRows())
         if (r < count) rows.push_back(size_t(r));
     return rows;
 }
@@ -168,6 +193,11 @@ void TRatingsPage::StoreSettings(TWindowSettings& settings) {
 
 void TRatingsPage::OnInvalidated(TUiPart part) {
     if (part != TUiPart::RatingsList) return;
+    // Rows against chance hold for the ratings they were found for only.
+    if (chance_->Shown()) {
+        chance_->Hide();
+        list_->show();
+    }
     model_->Reload();
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(session_.Ratings().EffMode()));

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "gui/page.h"
 
@@ -17,6 +18,7 @@ namespace zentrix::gui {
 
 class TActionList;
 class TListView;
+class TRatingsChanceList;
 class TVirtualModel;
 
 // The "Рейтинг" tab: one row per stake comment with its counts and its effectiveness against
@@ -27,13 +29,17 @@ class TRatingsPage : public QWidget, public TPage {
     // showScenario brings the scenario page to the front once lines were added to it.
     TRatingsPage(QWidget* parent, TMainSession& session, TActionList& actions,
                  std::function<void()> showScenario);
+    ~TRatingsPage() override;
 
     TListView* List() const { return list_; }
     QComboBox* ModeBox() const { return modes_; }
+    // The rows against chance, in place of the ratings while "chance" is checked.
+    TRatingsChanceList& Chance() const { return *chance_; }
     QList<QAction*> Actions() const { return menuActions_; }
 
     struct TActions {
         QAction *rebuild, *exportCsv, *toScenario, *matchCount, *stakeMatches, *stakeProfits;
+        QAction* chance;
         QAction* modes[3];
     };
     const TActions& Commands() const { return commands_; }
@@ -46,6 +52,7 @@ class TRatingsPage : public QWidget, public TPage {
     std::vector<size_t> SelectedRows() const;
     void ShowGraph(const QString& title, bool ofStakes, bool profit);
     void ShowSortIndicator();
+    void ToggleChance();
 
     TMainSession& session_;
     TActionList& actions_;
@@ -53,6 +60,7 @@ class TRatingsPage : public QWidget, public TPage {
     TVirtualModel* model_;
     TListView* list_;
     QComboBox* modes_;
+    std::unique_ptr<TRatingsChanceList> chance_;
     TActions commands_{};
     QList<QAction*> menuActions_;
 };

@@ -65,7 +65,7 @@ TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList
         "Клонировать", "Создать новую строку по образцу выделенной", QKeySequence("Ctrl+K"),
         [&scenario, selected] { return scenario.CanClone(selected()); }, [this] { Clone(); });
     a.edit = actions_.Add(
-        "Изменить", "Изменить выделенную строку", QKeySequence("Ctrl+Return"),
+        "Изменить", "Изменить выделенную строку", QKeySequence("Ctrl+Enter"),
         [&scenario, selected] { return scenario.CanEdit(selected()); }, [this] { Edit(); });
     a.remove = actions_.Add(
         "Удалить", "Удалить выделенные строки", QKeySequence("Ctrl+Del"),
@@ -84,8 +84,9 @@ TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList
         "Переместить вниз", "Переместить выделенную строку вниз", QKeySequence("Ctrl+Down"),
         [&scenario, selected] { return scenario.CanMoveDown(selected()); },
         [this, &scenario] { SelectRow(scenario.MoveDown(SelectedRow())); });
-    // Enter of the main keys and of the keypad.
-    a.edit->setShortcuts({QKeySequence("Ctrl+Return"), QKeySequence("Ctrl+Enter")});
+    // Enter of the main keys and of the keypad; the menu shows the first, "Ctrl+Enter", as the
+    // key is named on the keyboard.
+    a.edit->setShortcuts({QKeySequence("Ctrl+Enter"), QKeySequence("Ctrl+Return")});
     menuActions_ = {a.open, a.save,  a.append, nullptr,     a.add,   a.separator, a.clone,
                     a.edit, nullptr, a.remove, a.removeAll, nullptr, a.moveUp,    a.moveDown};
     CreateRunActions();

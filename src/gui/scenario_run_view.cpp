@@ -4,6 +4,7 @@
 
 #include "app/scenario_run.h"
 #include "app/session.h"
+#include "app/significance_service.h"
 #include "gui/action_list.h"
 #include "gui/list_view.h"
 #include "gui/qt_ui_port.h"
@@ -29,7 +30,12 @@ void TScenarioPage::CreateRunActions() {
         [this, &run] { RunScenario([&run] { run.Forecast(); }); });
     a.test = actions_.Add(
         "Тест", "Проверить сценарий на последних тиражах архива", QKeySequence("Ctrl+F10"),
-        [&run] { return run.CanTest(); }, [this, &run] { RunScenario([&run] { run.Test(); }); });
+        [&run] { return run.CanTest(); },
+        [this, &run] {
+            RunScenario([&run] { run.Test(); });
+            // The test's end: how many rating rows now beat chance, in the status line.
+            if (!run.Passes().empty() && !run.Running()) ReportAboveChance(session_);
+        });
     a.stop = actions_.Add(
         "Стоп", "Остановить выполнение сценария", QKeySequence("Ctrl+X"),
         [&run] { return run.CanStop(); }, [&run] { run.Stop(); });

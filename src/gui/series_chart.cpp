@@ -22,6 +22,8 @@ namespace {
 // Beyond this many points the value labels would overlap: the axis shows positions instead.
 constexpr size_t kMaxAxisLabels = 40;
 
+constexpr qreal kLabelGap = 3;
+
 QList<QPointF> ToQPoints(const std::vector<TChartPoint>& points) {
     QList<QPointF> result;
     result.reserve(static_cast<qsizetype>(points.size()));
@@ -196,10 +198,6 @@ void TSeriesChart::Show(const std::vector<TChartSeries>& seriesList) {
             line->setMarkerSize(size);
             line->setLightMarker(MarkerImage(pen.color(), outline, size));
         }
-        // The labels name the points (draw numbers, sums).
-        line->setPointLabelsFormat("@xPoint");
-        line->setPointLabelsClipping(false);
-        line->setPointLabelsColor(pen.color().darker(130));
         line->attachAxis(axisX);
         line->attachAxis(axisY);
         // Each entry stays on one line; the entries wrap between them.
@@ -225,10 +223,58 @@ void TSeriesChart::SetLabelsShown(bool shown) {
 }
 
 void TSeriesChart::ApplyLabels() {
+    // Drawn in the foreground (QtCharts' own labels pile into clumps).
+    viewport()->update();
+}
+
+std::vector<bool> KeptLabels(const std::vector<QRectF>& wanted) {
+    std::vector<bool> kept(wanted.size(), false);
+    std::vector<QRectF> placed;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const bool free = std::none_of(placed.begin(), placed.end(),
+                                       [&](const QRectF& r) { return r.intersects(wanted[i]); });
+        if (!free) continue;
+        kept[i] = true;
+        placed.push_back(wanted[i]);
+    }
+    return kept;
+}
+
+void TSeriesChart::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    drawnLabels_.clear();
+    if (!labelsShown_) return;
+    const QFontMetricsF metrics(font());
+    const QRectF plot = chart()->mapToScene(chart()->plotArea()).boundingRect();
+    std::vector<QRectF> wanted;
+    std::vector<QString> texts;
+    std::vector<QColor> colors;
     const QList<QAbstractSeries*> series = chart()->series();
-    for (qsizetype i = 0; i < series.size() && i < qsizetype(labelled_.size()); ++i)
-        if (auto* line = qobject_cast<QLineSeries*>(series[i]))
-            line->setPointLabelsVisible(labelsShown_ && labelled_[i]);
+    for (qsizetype i = 0; i < series.size() && i < qsizetype(labelled_.size()); ++i) {
+        auto* line = qobject_cast<QLineSeries*>(series[i]);
+        if (!line || !labelled_[size_t(i)]) continue;
+        const QColor color = line->pen().color().darker(130);
+        for (const QPointF& p : line->points()) {
+            const QPointF at = chart()->mapToScene(chart()->mapToPosition(p, line));
+            if (!plot.contains(at)) continue;
+            const QString text = QString::number(p.x(), 'g', 12);
+            const QSizeF size = metrics.size(0, text);
+            wanted.emplace_back(at.x() - size.width() / 2, at.y() - kLabelGap - size.height(),
+                                size.width(), size.height());
+            texts.push_back(text);
+            colors.push_back(color);
+        }
+    }
+    const std::vector<bool> kept = KeptLabels(wanted);
+    painter->save();
+    painter->setFont(font());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (!kept[i]) continue;
+        painter->setPen(colors[i]);
+        painter->drawText(wanted[i], Qt::AlignCenter, texts[i]);
+        drawnLabels_.push_back(wanted[i]);
+    }
+    painter->restore();
 }
 
 }  // namespace zentrix::gui

@@ -14,6 +14,10 @@ namespace zentrix::gui {
 // highest point of each group of groupSize neighbours (1 when nothing was reduced).
 QList<QPointF> ReducedPoints(const QList<QPointF>& points, int maxPoints, int& groupSize);
 
+// The labels to draw of those wanted, in their order: each one that does not overlap a label
+// kept before it.
+std::vector<bool> KeptLabels(const std::vector<QRectF>& wanted);
+
 // Draws the engine's chart series as lines: each in its colour and width, with its markers and,
 // while labels are shown, the value labels of the series that carry them. The legend is at the
 // bottom and wraps long titles onto more lines rather than cutting them; an inactive series is
@@ -41,8 +45,13 @@ class TSeriesChart : public QChartView {
     // The legend's text (plain), for tests.
     QString LegendText() const;
 
+    // The label rectangles drawn at the last paint (scene coordinates), for tests.
+    const std::vector<QRectF>& DrawnLabels() const { return drawnLabels_; }
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The point labels: only those that do not cover one another.
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
   private:
     void ApplyLabels();
@@ -51,6 +60,7 @@ class TSeriesChart : public QChartView {
     TLook look_;
     bool labelsShown_ = true;
     std::vector<bool> labelled_;  // per drawn series
+    std::vector<QRectF> drawnLabels_;
     QGraphicsTextItem* legend_;
 };
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/session_core.h"
+#include "core/comb_text.h"
 #include "gui/qt_ui_port.h"
 #include "util/errors.h"
 
@@ -45,6 +46,10 @@ TFormStake::TFormStake(QWidget* parent, TSessionCore& core, const TStakeDialogFi
         connect(numbers_, &QLineEdit::textChanged, this, showSum);
         showSum();
         form->addRow("Ставка:", numbers_);
+        auto* hint = new QLabel(QString("8 чисел от 1 до 20 %1").arg(kNumberSeparatorsHint), this);
+        hint->setObjectName("lbNumbersHint");
+        hint->setWordWrap(true);
+        form->addRow("", hint);
         form->addRow("Сумма:", sum_);
     }
     comment_ = new QLineEdit(Q(fields.comment), this);

@@ -138,7 +138,7 @@ TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& ac
     a.check = actions_.Add(
         "Проверить ставки", "Проверить результаты ставок по архиву тиражей",
         QKeySequence("Ctrl+F5"), [&stakes] { return stakes.CanCheck(); },
-        [&stakes] { stakes.Check(); });
+        [&stakes] { stakes.CheckCommand(); });
     a.profitGraph = actions_.Add(
         "Суммарный профит по тиражам", kProfitGraphTitle, QKeySequence("F6"),
         [&stakes] { return stakes.CanGraph(); }, [this] { ProfitGraph(); });

@@ -14,6 +14,7 @@
 #include <QValidator>
 
 #include "app/session_core.h"
+#include "app/window_files.h"
 #include "exchange/script_catalog.h"
 #include "gui/qt_ui_port.h"
 #include "gui/window_geometry.h"
@@ -260,7 +261,7 @@ void TFormSystem::SaveList() {
     const auto file = core_.Ui().ChooseFile(choice);
     if (!file) return;
     try {
-        WriteTextLines(*file, SplitLines(S(list_->toPlainText())));
+        SaveSystemListFile(core_, *file, S(list_->toPlainText()));
     } catch (const std::exception& e) {
         core_.ErrorBox(ErrorText(e));
     }

@@ -17,6 +17,7 @@
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
+#include "gui/service_note.h"
 #include "gui/system_dialog.h"
 #include "gui/virtual_model.h"
 #include "util/strings.h"
@@ -110,7 +111,8 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
     });
 
     TSystemsController& systems = session_.Systems();
-    auto shown = [&systems] { return systems.Enabled(); };
+    // The catalog's commands need its address; the page works with local systems without it.
+    auto shown = [this, &systems] { return systems.Enabled() && Catalog().ServiceSet(); };
     TActions& a = commands_;
     a.refresh = actions_.Add("Обновить", "Перезагрузить список с сервера", {}, shown,
                              [this] { Refresh(); });
@@ -156,6 +158,8 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
+    note_ = NewServiceNote(this, "lbSystemsNote");
+    layout->addWidget(note_);
     layout->addWidget(list_, 1);
 }
 
@@ -221,6 +225,7 @@ void TSystemsCatalogPanel::Rebuild() {
     QSignalBlocker block(list_->selectionModel());
     Sort();
     model_->Reload();
+    ShowServiceNote(note_, session_.Systems().Enabled() ? Catalog().Note() : std::string());
     list_->horizontalHeader()->setSortIndicator(
         sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (selected >= 0) SelectEntries({selected});

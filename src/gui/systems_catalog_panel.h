@@ -8,6 +8,7 @@
 #include "app/window_settings.h"
 
 class QAction;
+class QLabel;
 
 namespace zentrix {
 class TMainSession;
@@ -75,6 +76,7 @@ class TSystemsCatalogPanel : public QWidget {
     bool descending_ = false;
     TVirtualModel* model_;
     TListView* list_;
+    QLabel* note_;
     TActions commands_{};
 };
 

@@ -38,6 +38,29 @@ CREATE TABLE IF NOT EXISTS systems (
     last_download TEXT NOT NULL DEFAULT '');
 )sql";
 
+// Accounts came later: a database of the first layout gets them, its entries stay without an
+// owner until their author's account claims the address they were published under, and its
+// ratings stay counted under that address.
+constexpr const char* kAccountsMigration = R"sql(
+CREATE TABLE accounts (
+    id INTEGER PRIMARY KEY AUTOINCREMENT, key_hash TEXT NOT NULL UNIQUE, created TEXT NOT NULL);
+CREATE TABLE claims (
+    kind TEXT NOT NULL CHECK (kind IN ('mail', 'name')), value_key TEXT NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id), PRIMARY KEY (kind, value_key));
+ALTER TABLE scripts ADD COLUMN owner INTEGER REFERENCES accounts(id);
+ALTER TABLE systems ADD COLUMN owner INTEGER REFERENCES accounts(id);
+CREATE INDEX scripts_owner ON scripts(owner);
+CREATE INDEX systems_owner ON systems(owner);
+ALTER TABLE rates RENAME COLUMN mail_key TO rater;
+UPDATE rates SET rater = 'mail:' || rater;
+PRAGMA user_version = 1;
+)sql";
+
+// A rating's rater: the account; none matches nothing.
+std::string RaterKey(int64_t account) {
+    return account > 0 ? "account:" + std::to_string(account) : std::string("none");
+}
+
 std::string TitleKey(const std::string& title) {
     return LowerCase(Trim(title));
 }
@@ -66,6 +89,15 @@ TCatalogStore::TCatalogStore(const std::string& fileName, TClock clock)
     : db_(fileName), clock_(std::move(clock)) {
     db_.Exec("PRAGMA journal_mode = WAL");
     db_.Exec(kSchema);
+    const int64_t version = [this] {
+        auto q = db_.Prepare("PRAGMA user_version");
+        return q.Step() ? q.Int(0) : 0;
+    }();
+    if (version == 0) {
+        TTransaction t(db_);
+        db_.Exec(kAccountsMigration);
+        t.Commit();
+    }
 }
 
 std::string TCatalogStore::NowText() const {
@@ -74,7 +106,7 @@ std::string TCatalogStore::NowText() const {
 
 std::vector<TScriptEntry> TCatalogStore::ListScripts(TScriptFilter filter, const TCaller& caller) {
     std::lock_guard lock(mutex_);
-    const std::string key = MailKey(caller.mail);
+    const int64_t account = AccountOf(caller, false);
     std::string since;
     if (filter == TScriptFilter::New) {
         auto q = db_.Prepare("SELECT datetime(?1, '-1 day')");
@@ -82,14 +114,14 @@ std::vector<TScriptEntry> TCatalogStore::ListScripts(TScriptFilter filter, const
         if (q.Step()) since = q.Text(0);
     }
     auto q = db_.Prepare(R"sql(
-        SELECT s.id, s.title, s.descr, s.author, s.author_mail, s.lcid, s.app_name, s.app_ver,
+        SELECT s.id, s.title, s.descr, s.author, s.lcid, s.app_name, s.app_ver,
                s.app_guid, s.universal, s.public, s.created, s.last_download, s.downloads,
                COALESCE((SELECT AVG(rate) FROM rates r WHERE r.script_id = s.id AND r.rate > 0), 0),
                (SELECT COUNT(*) FROM rates r WHERE r.script_id = s.id AND r.rate > 0),
-               COALESCE((SELECT rate FROM rates r WHERE r.script_id = s.id AND r.mail_key = ?1), 0),
-               s.mail_key
-        FROM scripts s WHERE s.public = 1 OR s.mail_key = ?1 ORDER BY s.id)sql");
-    q.Bind(1, key);
+               COALESCE((SELECT rate FROM rates r WHERE r.script_id = s.id AND r.rater = ?1), 0),
+               s.owner IS ?2
+        FROM scripts s WHERE s.public = 1 OR s.owner IS ?2 ORDER BY s.id)sql");
+    q.Bind(1, RaterKey(account)).Bind(2, account);
     std::vector<TScriptEntry> entries;
     while (q.Step()) {
         TScriptEntry e;
@@ -97,20 +129,19 @@ std::vector<TScriptEntry> TCatalogStore::ListScripts(TScriptFilter filter, const
         e.title = q.Text(1);
         e.descr = q.Text(2);
         e.author = q.Text(3);
-        e.authorMail = q.Text(4);
-        e.lcid = static_cast<int>(q.Int(5));
-        e.appName = q.Text(6);
-        e.appVersion = q.Text(7);
-        e.appGuid = q.Text(8);
-        e.universal = q.Int(9) != 0;
-        e.isPublic = q.Int(10) != 0;
-        e.created = q.Text(11);
-        e.lastDownload = q.Text(12);
-        e.downloads = q.Int(13);
-        e.ratingAvg = q.Real(14);
-        e.ratingCount = q.Int(15);
-        e.myRating = static_cast<int>(q.Int(16));
-        const bool mine = !key.empty() && q.Text(17) == key;
+        e.lcid = static_cast<int>(q.Int(4));
+        e.appName = q.Text(5);
+        e.appVersion = q.Text(6);
+        e.appGuid = q.Text(7);
+        e.universal = q.Int(8) != 0;
+        e.isPublic = q.Int(9) != 0;
+        e.created = q.Text(10);
+        e.lastDownload = q.Text(11);
+        e.downloads = q.Int(12);
+        e.ratingAvg = q.Real(13);
+        e.ratingCount = q.Int(14);
+        e.myRating = static_cast<int>(q.Int(15));
+        e.mine = q.Int(16) != 0;
         const bool hidden = e.myRating < 0;
         bool take = !hidden;
         switch (filter) {
@@ -123,7 +154,7 @@ std::vector<TScriptEntry> TCatalogStore::ListScripts(TScriptFilter filter, const
             case TScriptFilter::NotHidden:
                 break;
             case TScriptFilter::Mine:
-                take = mine;
+                take = e.mine;
                 break;
             case TScriptFilter::Public:
                 take = !hidden && e.isPublic;
@@ -143,12 +174,18 @@ std::vector<TScriptEntry> TCatalogStore::ListScripts(TScriptFilter filter, const
     return entries;
 }
 
+bool TCatalogStore::ScriptVisible(int64_t id, int64_t account) {
+    auto q = db_.Prepare("SELECT 1 FROM scripts WHERE id = ?1 AND (public = 1 OR owner IS ?2)");
+    q.Bind(1, id).Bind(2, account);
+    return q.Step();
+}
+
 std::optional<std::string> TCatalogStore::DownloadScript(int64_t id, const TCaller& caller) {
     std::lock_guard lock(mutex_);
     TTransaction t(db_);
     auto q =
-        db_.Prepare("SELECT script FROM scripts WHERE id = ?1 AND (public = 1 OR mail_key = ?2)");
-    q.Bind(1, id).Bind(2, MailKey(caller.mail));
+        db_.Prepare("SELECT script FROM scripts WHERE id = ?1 AND (public = 1 OR owner IS ?2)");
+    q.Bind(1, id).Bind(2, AccountOf(caller, false));
     if (!q.Step()) return std::nullopt;
     std::string script = q.Text(0);
     auto u = db_.Prepare(
@@ -165,20 +202,6 @@ bool TCatalogStore::IsTitleFree(int64_t id, const std::string& title) {
     return !q.Step();
 }
 
-std::string TCatalogStore::OwnerKey(const char* table, int64_t id) {
-    auto q = db_.Prepare(std::string("SELECT mail_key FROM ") + table + " WHERE id = ?1");
-    q.Bind(1, id);
-    return q.Step() ? q.Text(0) : std::string();
-}
-
-void TCatalogStore::CheckOwner(const char* table, int64_t id, const TCaller& caller,
-                               const char* notFound) {
-    const std::string owner = OwnerKey(table, id);
-    if (owner.empty()) throw ERefused(notFound);
-    if (owner != MailKey(caller.mail))
-        throw ERefused("Изменять и удалять запись каталога может только её автор");
-}
-
 int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
     std::lock_guard lock(mutex_);
     NeedMail(caller);
@@ -187,8 +210,10 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
     if (author.empty()) throw ERefused("Имя автора должно быть указано обязательно!");
     if (Trim(put.script).empty()) throw ERefused("Сценарий не содержит ни одной строки");
     TTransaction t(db_);
+    const int64_t account = NeedAccount(caller);
+    ClaimIdentity(account, caller, true);
     const bool isNew = put.id <= 0;
-    if (!isNew) CheckOwner("scripts", put.id, caller, "Сценарий не найден в каталоге");
+    if (!isNew) CheckOwner("scripts", put.id, account, "Сценарий не найден в каталоге");
     {
         auto q = db_.Prepare("SELECT 1 FROM scripts WHERE title_key = ?1 AND id <> ?2");
         q.Bind(1, TitleKey(title)).Bind(2, isNew ? int64_t(0) : put.id);
@@ -196,8 +221,8 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
     }
     auto q = db_.Prepare(
         isNew ? "INSERT INTO scripts (title, title_key, descr, script, author, author_mail, "
-                "mail_key, lcid, app_name, app_ver, app_guid, universal, public, created) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"
+                "mail_key, lcid, app_name, app_ver, app_guid, universal, public, created, owner) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"
               : "UPDATE scripts SET title = ?1, title_key = ?2, descr = ?3, script = ?4, "
                 "author = ?5, author_mail = ?6, mail_key = ?7, lcid = ?8, app_name = ?9, "
                 "app_ver = ?10, app_guid = ?11, universal = ?12, public = ?13, created = ?14 "
@@ -206,8 +231,7 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
     q.Bind(5, author).Bind(6, Trim(caller.mail)).Bind(7, MailKey(caller.mail));
     q.Bind(8, caller.lcid).Bind(9, caller.appId).Bind(10, caller.appVersion);
     q.Bind(11, caller.appId).Bind(12, put.universal ? 1 : 0).Bind(13, put.isPublic ? 1 : 0);
-    q.Bind(14, NowText());
-    if (!isNew) q.Bind(15, put.id);
+    q.Bind(14, NowText()).Bind(15, isNew ? account : put.id);
     q.Run();
     const int64_t id = isNew ? db_.LastInsertId() : put.id;
     t.Commit();
@@ -216,9 +240,10 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
 
 void TCatalogStore::RemoveScript(int64_t id, const TCaller& caller) {
     std::lock_guard lock(mutex_);
-    NeedMail(caller);
     TTransaction t(db_);
-    CheckOwner("scripts", id, caller, "Сценарий не найден в каталоге");
+    const int64_t account = NeedAccount(caller);
+    ClaimIdentity(account, caller, false);
+    CheckOwner("scripts", id, account, "Сценарий не найден в каталоге");
     db_.Prepare("DELETE FROM scripts WHERE id = ?1").Bind(1, id).Run();
     t.Commit();
 }
@@ -226,35 +251,33 @@ void TCatalogStore::RemoveScript(int64_t id, const TCaller& caller) {
 void TCatalogStore::RateScript(int64_t id, int value, const std::string& notes,
                                const TCaller& caller) {
     std::lock_guard lock(mutex_);
-    NeedMail(caller);
     if (value < -1 || value > 5) throw ERefused("Недопустимая оценка");
     TTransaction t(db_);
-    {
-        auto q =
-            db_.Prepare("SELECT 1 FROM scripts WHERE id = ?1 AND (public = 1 OR mail_key = ?2)");
-        q.Bind(1, id).Bind(2, MailKey(caller.mail));
-        if (!q.Step()) throw ERefused("Сценарий не найден в каталоге");
-    }
+    const int64_t account = NeedAccount(caller);
+    CheckName(account, caller.name);
+    if (!ScriptVisible(id, account)) throw ERefused("Сценарий не найден в каталоге");
     if (value == 0) {
-        db_.Prepare("DELETE FROM rates WHERE script_id = ?1 AND mail_key = ?2")
+        db_.Prepare("DELETE FROM rates WHERE script_id = ?1 AND rater = ?2")
             .Bind(1, id)
-            .Bind(2, MailKey(caller.mail))
+            .Bind(2, RaterKey(account))
             .Run();
     } else {
         auto q = db_.Prepare(
-            "INSERT INTO rates (script_id, mail_key, name, rate, notes, created, app_name, "
-            "app_ver) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (script_id, mail_key) "
+            "INSERT INTO rates (script_id, rater, name, rate, notes, created, app_name, "
+            "app_ver) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (script_id, rater) "
             "DO UPDATE SET name = ?3, rate = ?4, notes = ?5, created = ?6, app_name = ?7, "
             "app_ver = ?8");
-        q.Bind(1, id).Bind(2, MailKey(caller.mail)).Bind(3, Trim(caller.name)).Bind(4, value);
+        q.Bind(1, id).Bind(2, RaterKey(account)).Bind(3, Trim(caller.name)).Bind(4, value);
         q.Bind(5, value < 0 ? std::string() : notes).Bind(6, NowText());
         q.Bind(7, caller.appId).Bind(8, caller.appVersion).Run();
     }
     t.Commit();
 }
 
-std::vector<TRateEntry> TCatalogStore::ScriptRates(int64_t id) {
+std::vector<TRateEntry> TCatalogStore::ScriptRates(int64_t id, const TCaller& caller) {
     std::lock_guard lock(mutex_);
+    if (!ScriptVisible(id, AccountOf(caller, false)))
+        throw ERefused("Сценарий не найден в каталоге");
     auto q = db_.Prepare(
         "SELECT name, rate, created, app_name, app_ver, notes FROM rates WHERE script_id = ?1 "
         "AND rate > 0 ORDER BY created, name");

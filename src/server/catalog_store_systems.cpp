@@ -36,11 +36,12 @@ void CheckSystem(const TSystemPut& put) {
 
 }  // namespace
 
-std::vector<TSystemEntry> TCatalogStore::ListSystems() {
+std::vector<TSystemEntry> TCatalogStore::ListSystems(const TCaller& caller) {
     std::lock_guard lock(mutex_);
     auto q = db_.Prepare(
-        "SELECT id, nums, olap, csize, title, descr, author, owner_mail, url, created, "
+        "SELECT id, nums, olap, csize, title, descr, author, owner IS ?1, url, created, "
         "last_download, downloads FROM systems ORDER BY nums, id");
+    q.Bind(1, AccountOf(caller, false));
     std::vector<TSystemEntry> entries;
     while (q.Step()) {
         TSystemEntry e;
@@ -51,7 +52,7 @@ std::vector<TSystemEntry> TCatalogStore::ListSystems() {
         e.title = q.Text(4);
         e.descr = q.Text(5);
         e.author = q.Text(6);
-        e.ownerMail = q.Text(7);
+        e.mine = q.Int(7) != 0;
         e.url = q.Text(8);
         e.created = q.Text(9);
         e.lastDownload = q.Text(10);
@@ -82,8 +83,10 @@ int64_t TCatalogStore::PutSystem(const TSystemPut& put, const TCaller& caller) {
     CheckSystem(put);
     if (Trim(caller.name).empty()) throw ERefused("Имя автора должно быть указано обязательно!");
     TTransaction t(db_);
+    const int64_t account = NeedAccount(caller);
+    ClaimIdentity(account, caller, true);
     const bool isNew = put.id <= 0;
-    if (!isNew) CheckOwner("systems", put.id, caller, "Система не найдена в каталоге");
+    if (!isNew) CheckOwner("systems", put.id, account, "Система не найдена в каталоге");
     {
         auto q = db_.Prepare("SELECT 1 FROM systems WHERE title_key = ?1 AND id <> ?2");
         q.Bind(1, LowerCase(Trim(put.title))).Bind(2, isNew ? int64_t(0) : put.id);
@@ -91,16 +94,15 @@ int64_t TCatalogStore::PutSystem(const TSystemPut& put, const TCaller& caller) {
     }
     auto q = db_.Prepare(
         isNew ? "INSERT INTO systems (nums, olap, csize, title, title_key, descr, author, "
-                "owner_mail, mail_key, url, clist, created) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"
+                "owner_mail, mail_key, url, clist, created, owner) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"
               : "UPDATE systems SET nums = ?1, olap = ?2, csize = ?3, title = ?4, title_key = ?5, "
                 "descr = ?6, author = ?7, owner_mail = ?8, mail_key = ?9, url = ?10, clist = ?11, "
                 "created = ?12 WHERE id = ?13");
     q.Bind(1, put.nums).Bind(2, put.olap).Bind(3, put.csize).Bind(4, Trim(put.title));
     q.Bind(5, LowerCase(Trim(put.title))).Bind(6, put.descr).Bind(7, Trim(caller.name));
     q.Bind(8, Trim(caller.mail)).Bind(9, MailKey(caller.mail)).Bind(10, Trim(put.url));
-    q.Bind(11, put.clist).Bind(12, NowText());
-    if (!isNew) q.Bind(13, put.id);
+    q.Bind(11, put.clist).Bind(12, NowText()).Bind(13, isNew ? account : put.id);
     q.Run();
     const int64_t id = isNew ? db_.LastInsertId() : put.id;
     t.Commit();
@@ -109,9 +111,10 @@ int64_t TCatalogStore::PutSystem(const TSystemPut& put, const TCaller& caller) {
 
 void TCatalogStore::RemoveSystem(int64_t id, const TCaller& caller) {
     std::lock_guard lock(mutex_);
-    NeedMail(caller);
     TTransaction t(db_);
-    CheckOwner("systems", id, caller, "Система не найдена в каталоге");
+    const int64_t account = NeedAccount(caller);
+    ClaimIdentity(account, caller, false);
+    CheckOwner("systems", id, account, "Система не найдена в каталоге");
     db_.Prepare("DELETE FROM systems WHERE id = ?1").Bind(1, id).Run();
     t.Commit();
 }

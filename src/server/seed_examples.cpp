@@ -1,6 +1,7 @@
 #include "server/seed_examples.h"
 
 #include "scenario/scenario_line.h"
+#include "util/account_key.h"
 
 namespace zentrix::server {
 
@@ -41,6 +42,8 @@ void SeedExamples(TCatalogStore& store) {
     author.appId = "Zentrix_8x20";
     author.appVersion = "1";
     author.lcid = 1049;
+    // An account nobody holds the key of: the examples stay as they are.
+    author.key = NewAccountKey();
     const TExample examples[] = {
         {"Пример: случайная ставка",
          "Одна случайная ставка из полного списка.",
@@ -68,7 +71,7 @@ void SeedExamples(TCatalogStore& store) {
     system.olap = 7;
     system.csize = 9;
     system.clist = FullNineSystem();
-    for (const auto& s : store.ListSystems())
+    for (const auto& s : store.ListSystems(author))
         if (s.title == system.title) return;
     store.PutSystem(system, author);
 }

@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "server/service_reply.h"
+#include "util/account_key.h"
 #include "util/base64.h"
+#include "util/catalog_limits.h"
 #include "util/cp1251.h"
 #include "util/service_text.h"
 #include "util/strings.h"
@@ -13,58 +15,68 @@ namespace zentrix::server {
 
 namespace {
 
-// Longest accepted values, in bytes of the single-byte text the client sends.
-constexpr size_t kShortLimit = 64;
-constexpr size_t kMailLimit = 128;
-constexpr size_t kUrlLimit = 512;
-constexpr size_t kDescrLimit = 8000;
-constexpr size_t kNotesLimit = 2000;
-constexpr size_t kBodyLimit = 1 << 20;
-
 class TForm {
   public:
     explicit TForm(const TFormFields& fields) : fields_(fields) {}
 
-    // The raw value; a missing field is empty.
+    // The raw value; a missing field is empty. `limit` bounds the bytes as received.
     std::string Raw(const char* name, size_t limit) const {
         const auto it = fields_.find(name);
         if (it == fields_.end()) return {};
-        if (it->second.size() > limit)
-            throw ERefused(std::string("Слишком длинное значение поля \"") + name + "\"");
+        if (it->second.size() > limit) TooLong(name);
         return it->second;
     }
-    // A text the client escaped, as UTF-8.
+    // A text the client escaped, as UTF-8, at most `limit` characters once unescaped.
     std::string Escaped(const char* name, size_t limit) const {
-        return Cp1251ToUtf8(UnescapeServiceText(Raw(name, limit)));
+        // An escape doubles a character at most.
+        return Checked(name, UnescapeServiceText(Raw(name, 2 * limit)), limit);
+    }
+    // A single-byte text sent as it is, as UTF-8.
+    std::string Unescaped(const char* name, size_t limit) const {
+        return Checked(name, Raw(name, limit), limit);
     }
     // A text that goes back in a plain reply element: no marks, no control characters.
     std::string Plain(const char* name, size_t limit, bool escaped) const {
-        std::string text = escaped ? Escaped(name, limit) : Cp1251ToUtf8(Raw(name, limit));
+        std::string text = escaped ? Escaped(name, limit) : Unescaped(name, limit);
         for (char c : text)
             if (c == '<' || c == '>' || (static_cast<unsigned char>(c) < 32))
                 throw ERefused(std::string("Недопустимые символы в поле \"") + name + "\"");
         return text;
     }
     int64_t Int(const char* name) const {
-        const auto value = TryStrToInt(Trim(Raw(name, 32)));
+        const auto value = TryStrToInt64(Trim(Raw(name, 32)));
         if (!value) throw ERefused(std::string("Неверное значение поля \"") + name + "\"");
         return *value;
     }
     TCaller Caller() const {
         TCaller c;
-        c.name = Plain("cl_name", kShortLimit, true);
-        c.mail = Plain("cl_mail", kMailLimit, true);
-        c.appId = Plain("appid", kShortLimit, false);
-        c.appVersion = Plain("appver", kShortLimit, false);
-        c.computerId = Plain("hwdid", kShortLimit, false);
+        c.name = Plain("cl_name", kCatalogAuthorMax, true);
+        c.mail = Plain("cl_mail", kCatalogMailMax, true);
+        c.appId = Plain("appid", kCatalogAuthorMax, false);
+        c.appVersion = Plain("appver", kCatalogAuthorMax, false);
+        c.computerId = Plain("hwdid", kCatalogAuthorMax, false);
         const auto it = fields_.find("cl_lcid");
         c.lcid = it == fields_.end() ? 0 : StrToIntDef(Trim(it->second), 0);
+        c.key = LowerCase(Trim(Raw("cl_key", 2 * kAccountKeyLength)));
         return c;
     }
 
   private:
+    [[noreturn]] static void TooLong(const char* name) {
+        throw ERefused(std::string("Слишком длинное значение поля \"") + name + "\"");
+    }
+    // The single-byte text is one byte a character.
+    static std::string Checked(const char* name, const std::string& text, size_t limit) {
+        if (text.size() > limit) TooLong(name);
+        return Cp1251ToUtf8(text);
+    }
+
     const TFormFields& fields_;
 };
+
+// What a listing says instead of another user's address: no address at all, and not empty, which
+// would read as an entry without an owner.
+constexpr const char* kHiddenAddress = "(скрыт)";
 
 std::string Rating(double value) {
     char buffer[32];
@@ -75,11 +87,15 @@ std::string Rating(double value) {
 std::string ListScripts(TCatalogStore& store, const TForm& form) {
     const int64_t filter = form.Int("fltid");
     if (filter < -1 || filter > 6) throw ERefused("Неизвестный фильтр каталога");
+    const TCaller caller = form.Caller();
     std::vector<TReplyRow> rows;
-    for (const auto& e : store.ListScripts(static_cast<TScriptFilter>(filter), form.Caller())) {
+    for (const auto& e : store.ListScripts(static_cast<TScriptFilter>(filter), caller)) {
         TReplyRow r;
         r.Add("id", e.id).Add("app_name", e.appName).Add("app_ver", e.appVersion);
-        r.Add("app_guid", e.appGuid).Add("key_cl_name", e.author).Add("key_cl_mail", e.authorMail);
+        // No author's address goes out: the asking user gets their own on their own entries,
+        // which is what a client compares to tell them.
+        r.Add("app_guid", e.appGuid).Add("key_cl_name", e.author);
+        r.Add("key_cl_mail", e.mine ? caller.mail : kHiddenAddress);
         r.Add("key_cl_lcid", e.lcid).Add("uniapps", e.universal ? 1 : 0);
         r.Add("publics", e.isPublic ? 1 : 0).Add("created", e.created);
         r.Add("rating_avg", Rating(e.ratingAvg)).Add("rating_cnt", e.ratingCount);
@@ -101,12 +117,13 @@ std::string SetRate(TCatalogStore& store, const TForm& form) {
     const int64_t value = form.Int("rate_value");
     if (value < -1 || value > 5) throw ERefused("Недопустимая оценка");
     store.RateScript(form.Int("scr_id"), static_cast<int>(value),
-                     form.Escaped("rate_notes", kNotesLimit), form.Caller());
+                     form.Escaped("rate_notes", kCatalogNotesMax), form.Caller());
     return ReplyText({TReplyRow().Add("res_code", 0)});
 }
 
 std::string CheckTitle(TCatalogStore& store, const TForm& form) {
-    const bool free = store.IsTitleFree(form.Int("scr_id"), form.Escaped("scr_title", kShortLimit));
+    const bool free =
+        store.IsTitleFree(form.Int("scr_id"), form.Escaped("scr_title", kCatalogTitleMax));
     return ReplyText({TReplyRow().Add("ret_code", free ? 0 : 1)});
 }
 
@@ -122,15 +139,15 @@ std::string PutScript(TCatalogStore& store, const TForm& form) {
     put.id = form.Int("scr_id");
     put.universal = form.Int("scr_uniapps") > 0;
     put.isPublic = form.Int("scr_publics") > 0;
-    put.title = form.Escaped("scr_title", kShortLimit);
-    put.descr = form.Escaped("scr_descr", kDescrLimit);
-    put.script = form.Escaped("scr_script", kBodyLimit);
+    put.title = form.Escaped("scr_title", kCatalogTitleMax);
+    put.descr = form.Escaped("scr_descr", kCatalogDescrMax);
+    put.script = form.Escaped("scr_script", kCatalogBodyMax);
     return ReplyText({TReplyRow().Add("id_scripts", store.PutScript(put, caller))});
 }
 
 std::string GetRates(TCatalogStore& store, const TForm& form) {
     std::vector<TReplyRow> rows;
-    for (const auto& r : store.ScriptRates(form.Int("scr_id"))) {
+    for (const auto& r : store.ScriptRates(form.Int("scr_id"), form.Caller())) {
         TReplyRow row;
         row.Add("key_cl_name", r.name).Add("rate", r.rate).Add("created", r.created);
         row.Add("app_name", r.appName).Add("app_ver", r.appVersion);
@@ -143,13 +160,15 @@ std::string GetRates(TCatalogStore& store, const TForm& form) {
     return ReplyText(rows);
 }
 
-std::string ListSystems(TCatalogStore& store, const TForm&) {
+std::string ListSystems(TCatalogStore& store, const TForm& form) {
+    const TCaller caller = form.Caller();
     std::vector<TReplyRow> rows;
-    for (const auto& e : store.ListSystems()) {
+    for (const auto& e : store.ListSystems(caller)) {
         TReplyRow r;
         r.Add("id", e.id).Add("nums", e.nums).Add("olap", e.olap).Add("csize", e.csize);
         r.Add("title", Base64Encode(e.title)).Add("descr", Base64Encode(e.descr));
-        r.Add("author", e.author).Add("cl_mail", e.ownerMail).Add("url", e.url);
+        r.Add("author", e.author).Add("cl_mail", e.mine ? caller.mail : kHiddenAddress);
+        r.Add("url", e.url);
         r.Add("created", e.created).Add("last_download", e.lastDownload);
         r.Add("downloads", e.downloads);
         rows.push_back(std::move(r));
@@ -177,12 +196,15 @@ std::string PutSystem(TCatalogStore& store, const TForm& form) {
     put.clen = static_cast<int>(form.Int("clen"));
     put.olap = static_cast<int>(form.Int("olap"));
     put.csize = static_cast<int>(form.Int("csize"));
-    put.title = form.Escaped("title", kShortLimit);
-    put.descr = form.Escaped("descr", kDescrLimit);
-    put.url = form.Plain("url", kUrlLimit, false);
-    const auto clist = Base64Decode(form.Raw("clist", kBodyLimit));
+    put.title = form.Escaped("title", kCatalogTitleMax);
+    put.descr = form.Escaped("descr", kCatalogDescrMax);
+    put.url = form.Plain("url", kCatalogUrlMax, false);
+    // Base64 of the escaped text: four characters for three bytes, an escape doubling a byte.
+    const auto clist = Base64Decode(form.Raw("clist", (2 * kCatalogBodyMax + 2) / 3 * 4));
     if (!clist) throw ERefused("Неверное значение поля \"clist\"");
-    put.clist = Cp1251ToUtf8(UnescapeServiceText(*clist));
+    const std::string text = UnescapeServiceText(*clist);
+    if (text.size() > kCatalogBodyMax) throw ERefused("Слишком длинное значение поля \"clist\"");
+    put.clist = Cp1251ToUtf8(text);
     return ReplyText({TReplyRow().Add("id_systems", store.PutSystem(put, caller))});
 }
 
@@ -200,6 +222,16 @@ const std::map<std::string, THandler, std::less<>>& Handlers() {
 }
 
 }  // namespace
+
+TFormFields ParseForm(std::string_view body) {
+    TFormFields fields;
+    for (const auto& pair : SplitAny(body, "&")) {
+        const size_t eq = pair.find('=');
+        fields.emplace(FormDecode(pair.substr(0, eq)),
+                       eq == std::string::npos ? std::string() : FormDecode(pair.substr(eq + 1)));
+    }
+    return fields;
+}
 
 const std::vector<std::string>& ServicePaths() {
     static const std::vector<std::string> paths = [] {

@@ -12,6 +12,9 @@ namespace zentrix::server {
 // Form fields as received (percent-decoded bytes).
 using TFormFields = std::multimap<std::string, std::string>;
 
+// The fields of an "application/x-www-form-urlencoded" body.
+TFormFields ParseForm(std::string_view body);
+
 // The script paths the service answers ("/scripts/scr_getlist.php", ...).
 const std::vector<std::string>& ServicePaths();
 

@@ -140,9 +140,10 @@ void SortRatings(TRatingsArray& ratings, int column, bool descending) {
 void TRatingsFile::Load(TRatingsArray& ratings) {
     ratings.clear();
     bad_ = 0;
-    if (FileSize(path_) < 0) return;
+    if (NothingAt(path_)) return;
     std::string error;
     const std::string bytes = ReadAvailableBytes(path_, error);
+    if (!error.empty()) error = path_ + ": " + error;
     for (size_t at = 0; at + kRatingRecordSize <= bytes.size(); at += kRatingRecordSize) {
         TRatingRec row = ReadRatingRecord(std::string_view(bytes).substr(at));
         const std::string problem = RatingRecordProblem(row);

@@ -34,9 +34,10 @@ TRegularRule ReadRegularRecord(std::string_view record) {
 
 void TRegularsFile::Load(TRegularRules& rules) {
     rules.clear();
-    if (FileSize(path_) < 0) return;
+    if (NothingAt(path_)) return;
     std::string error;
     const std::string bytes = ReadAvailableBytes(path_, error);
+    if (!error.empty()) error = path_ + ": " + error;
     for (size_t at = 0; at + kRegularRecordSize <= bytes.size(); at += kRegularRecordSize)
         rules.push_back(ReadRegularRecord(std::string_view(bytes).substr(at)));
     if (error.empty() && bytes.size() % kRegularRecordSize != 0)

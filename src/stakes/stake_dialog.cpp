@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> Words(std::string_view numbers) {
     std::vector<std::string> words;
-    for (const std::string& word : SplitAny(numbers, ";,")) words.push_back(Trim(word));
+    for (const std::string& word : NumberWords(numbers)) words.push_back(Trim(word));
     return words;
 }
 

@@ -177,7 +177,12 @@ void TStakesFile::Write(int64_t index, const TStakeRec& rec) {
 
 void TStakesFile::Rewrite(const std::vector<TStakeRec>& records) {
     RequireWritable();
-    WriteJournal(JournalPath(), kRewriteJournal, Identity(), Serialize(records));
+    RewriteBytes(Serialize(records));
+}
+
+// The new content made durable as the journal first, then carried out in place.
+void TStakesFile::RewriteBytes(const std::string& bytes) {
+    WriteJournal(JournalPath(), kRewriteJournal, Identity(), bytes);
     TStakesOpenReport report;
     FinishJournal(report);
 }
@@ -273,9 +278,7 @@ void TStakesFile::DropBadRecords(TStakesOpenReport& report) {
     if (report.badRecords == 0) return;
     report.backup = BackupDamagedFile(Path());
     RequireWritable();
-    WriteJournal(JournalPath(), kRewriteJournal, Identity(), kept);
-    TStakesOpenReport again;
-    FinishJournal(again);
+    RewriteBytes(kept);
 }
 
 void TStakesFile::Truncate(int64_t size) {

@@ -77,6 +77,7 @@ class TStakesFile {
     void FinishJournal(TStakesOpenReport& report);
     void DropUnfinished();
     void DropBadRecords(TStakesOpenReport& report);
+    void RewriteBytes(const std::string& bytes);
     void Truncate(int64_t size);
     void WriteAt(const std::string& bytes, int64_t offset);
     // As far as it gets: the bytes written, `error` the system error that stopped it or 0.

@@ -27,13 +27,6 @@ std::string SystemFileName(int nums, int block, int id) {
     return Format("%d-%.2d-%d_%.4d.dat", {8, nums, block, id});
 }
 
-std::vector<std::string> LocalSystemFiles(const std::string& folder, int nums) {
-    std::vector<std::string> files;
-    for (const TLocalSystem& s : ListLocalSystems(folder))
-        if (s.numbers == nums) files.push_back(s.path);
-    return files;
-}
-
 std::string WriteSystemFile(const std::string& folder, int nums, int block, int id,
                             TDateTime created, const std::vector<std::string>& lines) {
     EnsureDirectory(folder);
@@ -46,8 +39,6 @@ std::string WriteSystemFile(const std::string& folder, int nums, int block, int 
             throw EFileError(Format("Не удалось установить время файла \"%s\": %s",
                                     {path, SystemErrorText(errno)}));
     }
-    for (const auto& other : LocalSystemFiles(folder, nums))
-        if (other != path) std::filesystem::remove(other);
     return path;
 }
 

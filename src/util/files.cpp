@@ -105,6 +105,11 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool NothingAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 int64_t FileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
@@ -138,7 +143,9 @@ std::string ReadAvailableBytes(const std::string& path, std::string& error) {
     // Non-blocking, so that a FIFO in place of a data file is refused instead of waited for.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = SystemErrorText(errno);
+        const int openError = errno;
+        error =
+            openError == ENOENT && !NothingAt(path) ? kDanglingLink : SystemErrorText(openError);
         return {};
     }
     error = RegularFileProblem(fd);

@@ -8,7 +8,12 @@
 
 namespace zentrix {
 
+// Whether a regular file is there (through links).
 bool FileExists(const std::string& path);
+// Whether nothing at all has this name: the only "no file yet" a reader of a stored file may
+// take. A link to nothing, a FIFO, a folder or a device are there, and reading them fails with
+// the read error (ReadAvailableBytes) instead of passing for an empty file.
+bool NothingAt(const std::string& path);
 // -1 when the file does not exist.
 int64_t FileSize(const std::string& path);
 // Creates the folder and its parents; raises EFileError on failure.

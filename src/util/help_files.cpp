@@ -59,6 +59,7 @@ const std::vector<THelpGuidePage>& HelpGuidePages() {
         {"scenarios", "Сценарии"},
         {"stakes", "Ставки"},
         {"ratings", "Рейтинг"},
+        {"ratings-chance", "Рейтинг против случайной игры"},
         {"views", "Карта, схема, неделя, графики"},
         {"download", "Загрузка тиражей и прокси"},
         {"exchange", "Обмен CSV и экспорт"},

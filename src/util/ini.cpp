@@ -10,7 +10,7 @@ namespace zentrix {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     // Anything in the file's place that cannot be read (a folder, say) is an error, not "empty".
-    if (FileSize(path_) < 0) return;
+    if (NothingAt(path_)) return;
     const std::string bytes = ReadFileBytes(path_);
     encoding_ = DetectTextEncoding(bytes);
     Parse(DecodeText(bytes, encoding_));

@@ -44,7 +44,7 @@ bool IsOwnName(const std::string& name, bool inPrefetchFolder) {
         return name == program + "_layout.txt" ||
                (name.rfind(program + "_", 0) == 0 && name.size() > 4 &&
                 name.compare(name.size() - 4, 4, ".dfc") == 0);
-    // The stakes file's journals are saved the same way.
+    // The stakes file's journals (a rewrite's and a check's).
     if (name == program + ".~tmp" || name == program + ".~chk") return true;
     for (const char* extension : kProgramFileExtensions) {
         const std::string own = program + extension;
@@ -131,8 +131,11 @@ bool IsInsideFolder(const std::string& folder, const std::string& path) {
 
 bool IsProgramDataFile(const std::string& folder, const std::string& path) {
     const fs::path real = RealPath(path);
+    // An own file may itself be a link to a file elsewhere: that file is the own file too.
     for (const char* extension : kProgramFileExtensions)
         if (real == RealPath(ProgramFile(folder, extension))) return true;
+    const std::string name = real.filename().string();
+    if (real.parent_path() == RealPath(folder) && IsOwnName(name, false)) return true;
     return IsUnder(RealPath(JoinPath(folder, kPrefetchFolder)), real);
 }
 

@@ -37,8 +37,8 @@ std::string ProgramFile(const std::string& folder, const std::string& extension)
 
 // Whether `path`, once links and ".." are resolved, lies inside `folder` (or is it).
 bool IsInsideFolder(const std::string& folder, const std::string& path);
-// Whether `path`, once links and ".." are resolved, is one of the data folder's own files or lies
-// in its Prefetchs folder.
+// Whether `path`, once links and ".." are resolved, is one of the data folder's own files, a
+// backup of one (".bak", ".bak2", ...), the stakes file's journal, or lies in its Prefetchs folder.
 bool IsProgramDataFile(const std::string& folder, const std::string& path);
 
 // Removes the temporary files that killed saves of the folder's own files left behind (only

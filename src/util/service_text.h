@@ -13,5 +13,8 @@ std::string UnescapeServiceText(std::string_view text);
 // A form value as "application/x-www-form-urlencoded" carries it: every byte outside
 // A-Z a-z 0-9 - . _ ~ as %XX.
 std::string FormEncode(std::string_view bytes);
+// The reverse for one value: %XX becomes its byte and "+" a blank; a "%" without two hexadecimal
+// digits stays as it is.
+std::string FormDecode(std::string_view text);
 
 }  // namespace zentrix

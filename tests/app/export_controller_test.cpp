@@ -77,7 +77,9 @@ TEST_F(ExportControllerTest, ExportStoresChoosesWritesAndOpens) {
     job.options.fields[0].caption = "Номер";
     ui.files.push_back(out);
     ASSERT_TRUE(exporter.Export(job));
-    EXPECT_EQ(ui.events.back(), "open:" + out);
+    ASSERT_GE(ui.events.size(), 2u);
+    EXPECT_EQ(ui.events[ui.events.size() - 2], "open:" + out);
+    EXPECT_EQ(ui.status, "Книга сохранена в файле \"" + out + "\"");
     // 2 x 12 fields + 2 rows + 5 steps.
     EXPECT_NE(
         std::find(ui.events.begin(), ui.events.end(), "progress:Экспорт в Microsoft Excel...:31"),
@@ -87,9 +89,9 @@ TEST_F(ExportControllerTest, ExportStoresChoosesWritesAndOpens) {
     EXPECT_TRUE(session.Core().NotBusy());
     const std::vector<std::string> cells = test::SheetCells(out);
     EXPECT_NE(std::find(cells.begin(), cells.end(), "A5=Номер"), cells.end());
-    EXPECT_NE(std::find(cells.begin(), cells.end(), "A6=4"), cells.end());
-    EXPECT_NE(std::find(cells.begin(), cells.end(), "A7=2"), cells.end());
-    EXPECT_EQ(std::find(cells.begin(), cells.end(), "A8=1"), cells.end());
+    EXPECT_NE(std::find(cells.begin(), cells.end(), "A6=#4"), cells.end());
+    EXPECT_NE(std::find(cells.begin(), cells.end(), "A7=#2"), cells.end());
+    EXPECT_EQ(std::find(cells.begin(), cells.end(), "A8=#1"), cells.end());
 
     // Stored in the program's settings and restored at the next opening.
     const TIniFile ini(dir.File("Zentrix_8x20.ini"));
@@ -151,6 +153,18 @@ TEST_F(ExportControllerTest, ParameterFilesThroughTheDialogCommands) {
 
     ui.files.push_back(dir.File("b.exp"));
     EXPECT_EQ(exporter.ChooseOptionsFile(true), dir.File("b.exp"));
+}
+
+// No program opens workbooks: the book is saved all the same and the status line says so.
+TEST_F(ExportControllerTest, SaysWhenNoProgramOpensTheBook) {
+    TExportJob job = exporter.Open(draws, {});
+    ui.files.push_back(out);
+    ui.opens = false;
+    ASSERT_TRUE(exporter.Export(job));
+    EXPECT_TRUE(FileExists(out));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.status, "Книга сохранена в файле \"" + out +
+                             "\"; программа для открытия книг Excel (.xlsx) не найдена");
 }
 
 }  // namespace

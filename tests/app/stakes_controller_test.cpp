@@ -143,11 +143,19 @@ TEST_F(StakesTest, ACheckWhoseRatingsCannotBeSavedChangesNothing) {
     EXPECT_EQ(Ratings().Ratings().at(0).Stakes, 1);
     EXPECT_FALSE(FileExists(CheckJournalPath(dir.File("Zentrix_8x20.lsk"))));
 
+    // The user's check says what it did in the status line, and says nothing after a failure.
+    ASSERT_EQ(::chmod(ratings.c_str(), 0444), 0);
+    ui.status.clear();
+    EXPECT_EQ(Stakes().CheckCommand(), 0);
+    EXPECT_EQ(ui.status, "");
     ASSERT_EQ(::chmod(ratings.c_str(), 0644), 0);
-    EXPECT_EQ(Stakes().Check(), 1);
+    EXPECT_EQ(Stakes().CheckCommand(), 1);
+    EXPECT_EQ(ui.status, "Проверка ставок: проверено ставок: 1");
     EXPECT_TRUE(Stakes().File().Read(1).Checked);
     EXPECT_EQ(Ratings().Ratings().at(0).Stakes, 2);
     EXPECT_EQ(RebuildRatings(Stakes().File().ReadAll()), Ratings().Ratings());
+    EXPECT_EQ(Stakes().CheckCommand(), 0);
+    EXPECT_EQ(ui.status.rfind("Проверка ставок: проверять нечего", 0), 0u) << ui.status;
 }
 
 // A command that opened the stakes without the ratings (a download) adds to the ratings file,

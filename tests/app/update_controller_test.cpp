@@ -94,7 +94,12 @@ struct UpdateTest : ::testing::Test {
     int Check(bool silent) { return update.CheckForUpdate(update.Address(), silent, 1049); }
     Snapshot Program() const { return test::FolderSnapshot(program.Path()); }
     // Nothing of the check stays in the data folder.
-    void ExpectCleanDataFolder() const { EXPECT_EQ(test::FolderSnapshot(data.Path()), Snapshot{}); }
+    // Nothing of the update stays behind (the network log keeps the failures' raw texts).
+    void ExpectCleanDataFolder() const {
+        Snapshot left = test::FolderSnapshot(data.Path());
+        left.erase(std::string("Zentrix_8x20") + TSessionCore::kNetworkLogSuffix);
+        EXPECT_EQ(left, Snapshot{});
+    }
 };
 
 TEST_F(UpdateTest, NoUpdateIsSilentAtStartAndSaidFromTheMenu) {
@@ -152,6 +157,24 @@ TEST_F(UpdateTest, AChecksumThatFailsTwiceThenPassesIsInstalled) {
     EXPECT_EQ(Check(true), TUpdateController::kInstalled);
     EXPECT_EQ(packageRequests, 3);
     EXPECT_EQ(ReadFileBytes(program.File("Zentrix_8x20")), "new program");
+}
+
+// A program run from its own folder keeps its data there; a package made from such a folder
+// brings data files along, and the user's stay as they are.
+TEST_F(UpdateTest, ThePackagesDataFilesNeverReplaceTheUsers) {
+    update.SetProgramFolder(data.Path());
+    AtomicWriteFile(data.File("Zentrix_8x20"), "old program");
+    AtomicWriteFile(data.File("Zentrix_8x20.ldr"), "user draws");
+    AtomicWriteFile(data.File("Zentrix_8x20.lsk"), "user stakes");
+    WritePackage({{"Zentrix_8x20", "new program", '0', "", 0755},
+                  {"Zentrix_8x20.ldr", "packaged draws"},
+                  {"Zentrix_8x20.lsk", "packaged stakes"},
+                  {"Zentrix_8x20.lrt", "packaged ratings"}});
+    Describe({"DeleteAfter=Zentrix_8x20.lsk"});
+    EXPECT_EQ(update.CheckUpdate(), TUpdateController::kInstalled);
+    EXPECT_EQ(test::FolderSnapshot(data.Path()), (Snapshot{{"Zentrix_8x20", "new program"},
+                                                           {"Zentrix_8x20.ldr", "user draws"},
+                                                           {"Zentrix_8x20.lsk", "user stakes"}}));
 }
 
 // Every refusal leaves the program folder as it was, is shown also after a silent check, and

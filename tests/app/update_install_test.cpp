@@ -17,7 +17,7 @@ using Snapshot = std::map<std::string, std::string>;
 
 struct Install : ::testing::Test {
     test::TTempDir dir;
-    TInstallPlan plan{dir.File("work"), dir.File("program"), {}, {}};
+    TInstallPlan plan{dir.File("work"), dir.File("program"), {}, {}, {}};
 
     void SetUp() override {
         Put(plan.workFolder, "Zentrix_8x20", "new program");
@@ -91,6 +91,40 @@ TEST_F(Install, RefusesWhatItCannotReplaceBeforeChangingAnything) {
         }
         EXPECT_EQ(Program(), before);
     }
+}
+
+// A package made from a folder the program ran in, installed where the program keeps its data:
+// the user's files are neither written, created, deleted nor moved, the program files are.
+TEST_F(Install, TheDataFoldersFilesAreNeverTouched) {
+    plan.dataFolder = plan.programFolder;
+    const std::vector<std::string> data = {"Zentrix_8x20.ldr",
+                                           "Zentrix_8x20.lsk",
+                                           "Zentrix_8x20.ini",
+                                           "Zentrix_8x20.flt",
+                                           "Zentrix_8x20.frm",
+                                           "Zentrix_8x20.lrt",
+                                           "Zentrix_8x20.lss",
+                                           "Zentrix_8x20.ltb",
+                                           "Zentrix_8x20.ldr.bak",
+                                           "Zentrix_8x20.~tmp",
+                                           "Prefetchs/Zentrix_8x20_NUMS.dfc",
+                                           "Systems/8-12-3_0042.dat"};
+    for (size_t i = 0; i < data.size(); ++i) {
+        Put(plan.workFolder, data[i], "package");
+        // Every other one is missing in the folder: an update does not create it either.
+        if (i % 2 == 0) Put(plan.programFolder, data[i], "user " + data[i]);
+    }
+    plan.deleteBefore = {"Zentrix_8x20.ldr", "Prefetchs/Zentrix_8x20_NUMS.dfc", "obsolete.dat"};
+    plan.deleteAfter = {"Zentrix_8x20.~tmp", "Systems/8-12-3_0042.dat", "Zentrix_8x20.lss"};
+    Snapshot expected = Program();
+    expected.erase("obsolete.dat");
+    expected["Zentrix_8x20"] = "new program";
+    expected["notes.txt"] = "new notes";
+    expected["help"] = "<dir>";
+    expected["help/guide.html"] = "new guide";
+    EXPECT_EQ(InstallUpdateFiles(plan),
+              (std::vector<std::string>{"Zentrix_8x20", "help/guide.html", "notes.txt"}));
+    EXPECT_EQ(Program(), expected);
 }
 
 TEST_F(Install, AReadOnlyProgramFolderIsReportedWithAdvice) {

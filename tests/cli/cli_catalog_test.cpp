@@ -135,6 +135,91 @@ TEST_F(CliCatalog, PrivateEntriesAndHiddenOnes) {
     EXPECT_NE(ann.Row(id), "");
     EXPECT_EQ(bob.Row(id), "");
     EXPECT_EQ(bob.Run({"catalog", "download", id}).status, 1);
+    // The author gets their own private entry back.
+    ann.SetScenario({kLines[1]});
+    TRun d = ann.Run({"catalog", "download", id});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(ann.Scenario(), kLines);
+}
+
+// Typing another user's name and address into one's settings makes nobody that user.
+TEST_F(CliCatalog, AnotherUsersAddressInTheSettingsActsForNobody) {
+    ann.SetScenario(kLines);
+    const std::string id = ann.Publish("Чужое");
+    TUser fake(server.Url(), "ann");
+    fake.SetScenario({kLines[1]});
+    EXPECT_NE(fake.Row(id).find("\tОбщий\t"), std::string::npos) << fake.Row(id);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"catalog", "delete", id, "--yes"},
+          {"catalog", "replace", id},
+          {"catalog", "publish", "--title", "Под чужим именем"}})
+        EXPECT_EQ(fake.Run(args).status, 1) << args[1];
+    ASSERT_EQ(bob.Run({"catalog", "download", id}).status, 0);
+    EXPECT_EQ(bob.Scenario(), kLines);
+}
+
+// The account's key moves to another computer through a file: there the same user replaces
+// and deletes their entries; the shown settings never hold the key.
+TEST_F(CliCatalog, TheAccountKeyMovesThroughAFile) {
+    ann.SetScenario(kLines);
+    const std::string id = ann.Publish("Переезд");
+    const std::string file = ann.dir.File("ann.key");
+    ASSERT_EQ(ann.Run({"catalog", "key", "export", file}).status, 0);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string ini = ReadFileBytes(ann.dir.File("Zentrix_8x20.ini"));
+    const std::string key = ini.substr(ini.find("AccountKey=") + 11, 64);
+    EXPECT_NE(ReadFileBytes(file).find(key), std::string::npos);
+    EXPECT_EQ(ann.Run({"config", "show"}).out.find(key), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(ann.dir.File("Zentrix_8x20.ini")).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    TUser laptop(server.Url(), "ann");
+    EXPECT_NE(laptop.Row(id).find("\tОбщий\t"), std::string::npos);
+    const std::string notKey = laptop.dir.File("not.key");
+    WriteTextLines(notKey, {"Zentrix", "0123"});
+    TRun bad = laptop.Run({"catalog", "key", "import", notKey});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("не содержит ключа"), std::string::npos) << bad.err;
+    ASSERT_EQ(laptop.Run({"catalog", "key", "import", file}).status, 0);
+    EXPECT_NE(laptop.Row(id).find("\tМой\t"), std::string::npos) << laptop.Row(id);
+    laptop.SetScenario({kLines[1]});
+    ASSERT_EQ(laptop.Run({"catalog", "replace", id}).status, 0);
+    ASSERT_EQ(laptop.Run({"catalog", "delete", id, "--yes"}).status, 0);
+    EXPECT_EQ(ann.Row(id), "");
+}
+
+// Bodies far past the HTTP library's 8 KiB form limit: a 200-line scenario and a system of 1,000
+// combinations go to the catalog and come back whole.
+TEST_F(CliCatalog, LargeScenariosAndSystemsArePublished) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back("FULL:0#RAND|TSD1#NUMS:10#LNO:#SF:1|TSD1#SUMS:10#LMV:3#SF:1| | | | | |\"" +
+                        std::to_string(i) + "?\"");
+    ann.SetScenario(lines);
+    const std::string id = ann.Publish("Двести строк");
+    ASSERT_EQ(bob.Run({"catalog", "download", id}).status, 0);
+    EXPECT_EQ(bob.Scenario(), lines);
+
+    std::vector<std::string> combs;
+    std::vector<int> c = {1, 2, 3, 4, 5, 6, 7, 8};
+    while (combs.size() < 1000) {
+        std::string line;
+        for (int n : c) line += (line.empty() ? "" : " ") + std::to_string(n);
+        combs.push_back(line);
+        int i = 7;
+        while (c[i] == 20 - 7 + i) --i;
+        ++c[i];
+        for (int j = i + 1; j < 8; ++j) c[j] = c[j - 1] + 1;
+    }
+    const std::string file = ann.dir.File("big.txt");
+    WriteTextLines(file, combs);
+    TRun p = ann.Run({"systems", "publish", file, "--title", "Тысяча"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    TRun d = bob.Run({"systems", "download", p.out.substr(0, p.out.find('\n'))});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_EQ(ReadTextLines(d.out.substr(0, d.out.find('\n'))).size(), 1000u);
 }
 
 TEST_F(CliCatalog, AnUnreachableServerIsReported) {
@@ -180,6 +265,30 @@ TEST_F(CliCatalog, SystemsArePublishedAndDownloadedOnePerN) {
     ASSERT_EQ(bob.Run({"systems", "download", "2"}).status, 0);
     EXPECT_FALSE(FileExists(first));
     EXPECT_TRUE(FileExists(bob.dir.File("Systems/8-09-0_0002.dat")));
+}
+
+// Only the catalog's own systems for N give way to a download: one the user generated or made
+// by hand stays.
+TEST_F(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
+    const std::string file = ann.dir.File("nine.txt");
+    WriteTextLines(file, {"1 2 3 4 5 6 7 8", "2 3 4 5 6 7 8 9"});
+    ASSERT_EQ(ann.Run({"systems", "publish", file, "--title", "A", "--block", "3"}).status, 0);
+    ASSERT_EQ(ann.Run({"systems", "publish", file, "--title", "B", "--block", "2"}).status, 0);
+    TRun g = bob.Run({"systems", "generate", "--numbers", "9", "--guarantee", "2-if-2"});
+    ASSERT_EQ(g.status, 0) << g.err;
+    const std::string generated = bob.dir.File("Systems/8-09-2_0000.dat");
+    const std::string handMade = bob.dir.File("Systems/8-09-x_mine.dat");
+    WriteTextLines(handMade, {"1 2 3 4 5 6 7 8"});
+    const std::string kept = ReadFileBytes(generated);
+
+    ASSERT_EQ(bob.Run({"systems", "download", "1"}).status, 0);
+    ASSERT_EQ(bob.Run({"systems", "download", "2"}).status, 0);
+    EXPECT_FALSE(FileExists(bob.dir.File("Systems/8-09-3_0001.dat")));
+    EXPECT_TRUE(FileExists(bob.dir.File("Systems/8-09-2_0002.dat")));
+    ASSERT_TRUE(FileExists(generated));
+    ASSERT_TRUE(FileExists(handMade));
+    EXPECT_EQ(ReadFileBytes(generated), kept);
+    EXPECT_EQ(ReadTextLines(handMade), (std::vector<std::string>{"1 2 3 4 5 6 7 8"}));
 }
 
 // A service that answers without any result: the list's placeholder row, as the window shows it.

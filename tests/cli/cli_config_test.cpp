@@ -124,5 +124,27 @@ TEST_F(CliConfig, UserNameAndAddressAreSetAndShown) {
     EXPECT_EQ(ReadFileBytes(Ini()), saved);
 }
 
+// The favourites, their options and the custom method names live in the method list file, which
+// "config set" never reads: a change of any section leaves it byte for byte.
+TEST_F(CliConfig, SetLeavesTheMethodListAsItIs) {
+    const std::string list = dir.File("Zentrix_8x20.flt");
+    WriteTextLines(list,
+                   {"[FILTERS]", "Favorites=NUMS,POS2,COL7", "Ordered=1", "ShowGroupName=0",
+                    "ShowMethodFlags=1", "[STRINGS_RUS]", "NUMS=Мои числа", "POS2=Вторая позиция"});
+    const std::string before = ReadFileBytes(list);
+    const std::vector<std::string> changes[] = {
+        {"GLOBAL", "MatrixCols", "6"}, {"GLOBAL", "ChannelSize", "3"},
+        {"STAKES", "Cost", "3"},       {"CDL", "Count", "2"},
+        {"CDL", "Level", "2"},         {"SHREDDING", "Formula1", "n1*n2"},
+    };
+    for (std::vector<std::string> args : changes) {
+        const std::string what = args[0] + " " + args[1];
+        args.insert(args.begin(), {"config", "set"});
+        TRun r = Run(args);
+        EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+        EXPECT_EQ(ReadFileBytes(list), before) << what;
+    }
+}
+
 }  // namespace
 }  // namespace zentrix

@@ -60,7 +60,8 @@ TEST_F(CliDownload, AFailureExitsWithTheMessageAfterSavingWhatCame) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "491518\t491527\t10\n10\n");
     EXPECT_NE(
-        r.err.find("Ошибка загрузки архива тиражей с сайта: \"Сервер ответил ошибкой HTTP 503\""),
+        r.err.find("Ошибка загрузки архива тиражей с сайта: \"Сервер ответил ошибкой HTTP 503 "
+                   "(сервис временно недоступен)\""),
         std::string::npos)
         << r.err;
     EXPECT_EQ(ReadDrawsFile(dir.File("Zentrix_8x20.ldr")).draws.size(), 10u);
@@ -74,7 +75,8 @@ TEST_F(CliDownload, ServicesAndProxyKeysAreShownAndChecked) {
     ASSERT_EQ(Run({"config", "set", "PROXY", "ProxyPassword", "pw"}).status, 0);
     const std::string out = Run({"config", "show"}).out;
     EXPECT_NE(out.find("SERVICES\tSiteUrl\t" + site.Url() + "\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("SERVICES\tUpdateUrl\thttps://"), std::string::npos);
+    // Not set: the update check is off.
+    EXPECT_NE(out.find("SERVICES\tUpdateUrl\t\n"), std::string::npos) << out;
     EXPECT_NE(out.find("PROXY\tProxyPassword\t***\n"), std::string::npos);
     EXPECT_NE(ReadFileBytes(dir.File("Zentrix_8x20.ini")).find("ProxyPassword=pw"),
               std::string::npos);

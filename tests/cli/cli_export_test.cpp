@@ -47,9 +47,9 @@ TEST_F(CliExport, DrawsAllRowsNewestFirst) {
     const std::vector<std::string> cells = test::SheetCells(out);
     EXPECT_TRUE(Has(cells, "A1=Архив тиражей"));
     EXPECT_TRUE(Has(cells, "A4=Тираж"));
-    EXPECT_TRUE(Has(cells, "A5=3"));
-    EXPECT_TRUE(Has(cells, "B5=3"));
-    EXPECT_TRUE(Has(cells, "A7=1"));
+    EXPECT_TRUE(Has(cells, "A5=#3"));
+    EXPECT_TRUE(Has(cells, "B5=#3"));
+    EXPECT_TRUE(Has(cells, "A7=#1"));
     EXPECT_NE(test::XlsxPart(out, "xl/workbook.xml").find("name=\"Архив тиражей\""),
               std::string::npos);
     // The command line does not change the stored options.
@@ -69,16 +69,16 @@ TEST_F(CliExport, SelectedRowsAndAParameterFile) {
     EXPECT_TRUE(Has(cells, "A1=Мой отчет"));
     EXPECT_TRUE(Has(cells, "A3=Номер"));
     EXPECT_TRUE(Has(cells, "B3=2"));  // "1" unchecked: the next column follows
-    EXPECT_TRUE(Has(cells, "A4=3"));
-    EXPECT_TRUE(Has(cells, "A5=1"));
-    EXPECT_FALSE(Has(cells, "A6=2"));
+    EXPECT_TRUE(Has(cells, "A4=#3"));
+    EXPECT_TRUE(Has(cells, "A5=#1"));
+    EXPECT_FALSE(Has(cells, "A6=#2"));
 }
 
 TEST_F(CliExport, CombsStatsAndStakes) {
     WriteCombFile(dir.File("l.lcv"), {test::Comb({1, 2, 3, 4, 5, 6, 7, 8})});
     auto r = Run({"export", "combs", "--in", dir.File("l.lcv"), "--out", out});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Has(test::SheetCells(out), "I5=8"));
+    EXPECT_TRUE(Has(test::SheetCells(out), "I5=#8"));
 
     r = Run({"export", "stats", "--method", "NUMS", "--window", "3", "--out", out});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -100,9 +100,9 @@ TEST_F(CliExport, CardAndScheme) {
     EXPECT_EQ(r.out, "3\n");
     std::vector<std::string> cells = test::SheetCells(out);
     EXPECT_TRUE(Has(cells, "A1=Карта"));
-    EXPECT_TRUE(Has(cells, "A5=3"));
-    EXPECT_TRUE(Has(cells, "D5=3"));
-    EXPECT_TRUE(Has(cells, "K5=10"));
+    EXPECT_TRUE(Has(cells, "A5=#3"));
+    EXPECT_TRUE(Has(cells, "D5=#3"));
+    EXPECT_TRUE(Has(cells, "K5=#10"));
     r = Run({"export", "scheme", "--out", out});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Has(test::SheetCells(out), "A1=Схема"));

@@ -128,5 +128,50 @@ TEST_F(CliFolder, NoCombinationFileOverTheFoldersOwnFiles) {
     EXPECT_EQ(ReadFileBytes(archive), archiveBefore);
 }
 
+// What stands in place of a data file and is no file is refused with the read error, never read
+// as "no file yet" nor waited for, and stays where it is.
+TEST_F(CliFolder, ANonFileInPlaceOfADataFileIsRefused) {
+    struct TReader {
+        const char* extension;
+        std::vector<std::string> command;
+    };
+    const TReader readers[] = {
+        {".ldr", {"draws", "list"}},    {".lrt", {"ratings", "list"}},
+        {".lss", {"scenario", "show"}}, {".lss", {"scenario", "add", "FULL:0#RAND"}},
+        {".ltb", {"regular", "list"}},  {".ini", {"config", "show"}},
+    };
+    struct TKind {
+        const char* name;
+        void (*make)(const std::string& path);
+        std::string reason;
+    };
+    const TKind kinds[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "это не обычный файл"},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         SystemErrorText(EISDIR)},
+        {"dangling link",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/nonexistent/x", p.c_str()), 0); },
+         "символическая ссылка указывает на несуществующий файл"},
+    };
+    for (const TReader& reader : readers)
+        for (const TKind& kind : kinds) {
+            const std::string what = reader.command[0] + " " + reader.command[1] + ", " +
+                                     reader.extension + " " + kind.name;
+            const std::string path = ProgramFile(dir.Path(), reader.extension);
+            std::filesystem::remove_all(path);
+            kind.make(path);
+            const auto type = std::filesystem::symlink_status(path).type();
+            TRun r = Run(reader.command);
+            EXPECT_EQ(r.status, 1) << what << ": " << r.out;
+            EXPECT_NE(r.err.find(path), std::string::npos) << what << ": " << r.err;
+            EXPECT_NE(r.err.find(kind.reason), std::string::npos) << what << ": " << r.err;
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << what;
+            std::filesystem::remove_all(path);
+        }
+    ASSERT_EQ(Run({"demo", "--force", "--draws", "30"}).status, 0);
+    EXPECT_EQ(Run({"draws", "list"}).status, 0);
+}
+
 }  // namespace
 }  // namespace zentrix

@@ -30,6 +30,20 @@ TEST(CliGame, UsageErrorsExitWithTwoAndHelpWithZero) {
     EXPECT_NE(help.out.find("--seed"), std::string::npos);
 }
 
+// A demo folder gets example prices, so profits and ratings show something; prices the user
+// set stay.
+TEST(CliDemo, WritesExamplePricesOnlyWhereNoneAreSet) {
+    test::TTempDir dir;
+    ASSERT_EQ(RunCommand({"--dir", dir.Path(), "demo", "--draws", "20"}).status, 0);
+    std::string shown = RunCommand({"--dir", dir.Path(), "config", "show"}).out;
+    EXPECT_NE(shown.find("STAKES\tCost\t100\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("STAKES\tProfit_4_Overlap\t8\n"), std::string::npos) << shown;
+    ASSERT_EQ(RunCommand({"--dir", dir.Path(), "config", "set", "STAKES", "Cost", "30"}).status, 0);
+    ASSERT_EQ(RunCommand({"--dir", dir.Path(), "demo", "--draws", "20", "--force"}).status, 0);
+    shown = RunCommand({"--dir", dir.Path(), "config", "show"}).out;
+    EXPECT_NE(shown.find("STAKES\tCost\t30\n"), std::string::npos) << shown;
+}
+
 TEST(CliDemo, WritesReproducibleArchiveAndKeepsAnExistingOne) {
     test::TTempDir dir;
     TRun r = RunCommand({"--dir", dir.Path(), "demo", "--draws", "100", "--seed", "3"});

@@ -52,8 +52,8 @@ TEST_F(CliScenarioRun, ForecastPrintsItsStakesAndASeedRepeatsThem) {
 TEST_F(CliScenarioRun, TestPrintsEachPassAndTheTotals) {
     auto r = Run({"test", "--passes", "3", "--seed", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(SplitLines(r.out),
-              (TLines{"offset\tstakes", "3\t1", "2\t1", "1\t1", "made\t3", "checked\t3"}));
+    EXPECT_EQ(SplitLines(r.out), (TLines{"offset\tstakes", "3\t1", "2\t1", "1\t1", "made\t3",
+                                         "checked\t3", "above-chance\t0"}));
 }
 
 TEST_F(CliScenarioRun, ALogIsWrittenWhenAsked) {
@@ -71,7 +71,7 @@ TEST_F(CliScenarioRun, HostileInputFailsClearly) {
         std::string message;
     };
     const TCase cases[] = {
-        {{"test"}, 2, "--passes is required"},
+        {{"test"}, 2, "Не указан обязательный параметр --passes"},
         {{"test", "--passes", "0"}, 2, "--passes"},
         {{"test", "--passes", "abc"}, 2, "--passes"},
         {{"test", "--passes", "30"}, 1, "Количество тестов должно быть от 1 до 29"},

@@ -61,7 +61,7 @@ TEST_F(CliViewsChartsTest, GraphRefusesBadInput) {
         {{"views", "graph", "POS1", "--window", "0"}, 2, "--window"},
         {{"views", "graph", "POS1", "--window", "x"}, 2, "--window"},
         {{"views", "graph"}, 2, "CODE"},
-        {{"views"}, 2, "subcommand"},
+        {{"views"}, 2, "Не указана команда"},
     };
     for (const TCase& c : cases) {
         auto r = Run(c.args);

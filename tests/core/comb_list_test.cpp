@@ -28,7 +28,7 @@ TEST(CombList, GenerationModes) {
         {3, "1", 75582},  // C(19, 8)
         {2, "1;2;3;4;5;6;7;8;9", 9},
         {2, "1,2 ,3;4;5;6;7", 0},  // fewer than 8 numbers
-        {1, "300;abc;-5", 0},      // nothing usable: no combination holds one
+        {1, "300;abc;0", 0},       // nothing usable: no combination holds one
         {3, "", 125970},
         {7, "1", 125970},  // a mode above 4 gives the full list
     };

@@ -45,6 +45,8 @@ TEST(CombText, IntLists) {
     const TCase cases[] = {
         {"3;5;9", {3, 5, 9}},
         {" 3 , 5 ;9 ", {3, 5, 9}},
+        {"3 5 9", {3, 5, 9}},  // blanks separate, as in the paste
+        {"3\t5,  9", {3, 5, 9}},
         {"5", {5}},
         {"-5", {-5}},
         {"2-10;4", {2, 6, 10}},

@@ -74,6 +74,21 @@ TEST(DrawsCsv, ImportAppendsWhatTheArchiveLacks) {
         ParseDrawsCsv("7;\"\";1;2;3;4;5;6;7;8;1\r\n7;\"\";1;2;3;4;5;6;7;9;1", {}).draws.size(), 1u);
 }
 
+// Each line end is read: CR LF, LF and CR alone (as older Mac programs write), mixed too.
+TEST(DrawsCsv, ReadsEveryLineEnd) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::string file = std::string("1;\"a\";1;2;3;4;5;6;7;8;1") + end +
+                                 "2;\"b\";1;2;3;4;5;6;7;9;2" + end + end +
+                                 "3;\"c\";1;2;3;4;5;6;7;10;3" + end;
+        const TCsvImport r = ParseDrawsCsv(file, {});
+        ASSERT_EQ(r.draws.size(), 3u) << (end[0] == '\r' ? "CR" : "LF");
+        EXPECT_EQ(r.draws[2], MakeDraw(3, {1, 2, 3, 4, 5, 6, 7, 10}, 3, "c"));
+    }
+    EXPECT_EQ(
+        ParseDrawsCsv("1;\"a\";1;2;3;4;5;6;7;8;1\r2;\"b\";1;2;3;4;5;6;7;9;2\n", {}).draws.size(),
+        2u);
+}
+
 struct CsvCommands : ::testing::Test {
     test::TTempDir dir;
     test::TCliResult Run(std::vector<std::string> args) {

@@ -65,7 +65,7 @@ TEST_F(HttpClient, FailuresRaiseWithAReadableMessage) {
         client.Get(server.Url() + "/missing");
         FAIL();
     } catch (const EHttpError& e) {
-        EXPECT_STREQ(e.what(), "Сервер ответил ошибкой HTTP 404");
+        EXPECT_STREQ(e.what(), "Сервер ответил ошибкой HTTP 404 (страница не найдена)");
     }
     THttpOptions noRedirects;
     noRedirects.followRedirects = false;

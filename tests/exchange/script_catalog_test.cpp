@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <functional>
+
 #include "exchange/systems_catalog.h"
 #include "support/web_server.h"
 #include "util/base64.h"
@@ -31,6 +34,7 @@ TServiceIdentity Me() {
     TServiceIdentity id;
     id.appId = "Zentrix_8x20";
     id.userEmail = "me@example.org";
+    id.accountKey = std::string(64, 'c');
     return id;
 }
 
@@ -125,6 +129,99 @@ TEST(ScriptCatalog, RequestsEscapeAndEncodeTheirFields) {
     EXPECT_NE(service.lastBody.find("cl_name=%DF&"), std::string::npos);  // single-byte text
     EXPECT_EQ(RemoveScript(service.target, Me(), data), 4);
     EXPECT_EQ(service.lastBody.find("scr_script"), std::string::npos);
+}
+
+// Every request that acts for the user carries the account's key as its last field; the
+// Part's fields keep their order before it.
+TEST(ScriptCatalog, RequestsCarryTheAccountKeyLast) {
+    TCannedService service(
+        "<result><row><id_scripts>4</id_scripts><res_code>0</res_code>"
+        "<id_systems>4</id_systems></row></result>");
+    const std::string key = "&cl_key=" + std::string(64, 'c');
+    auto endsWithKey = [&] {
+        return service.lastBody.size() > key.size() &&
+               service.lastBody.substr(service.lastBody.size() - key.size()) == key;
+    };
+    std::vector<TScriptInfo> list;
+    std::vector<std::string> lines;
+    TSystemData system;
+    std::vector<TSystemInfo> systems;
+    const struct {
+        const char* what;
+        std::function<void()> post;
+        const char* start;
+    } cases[] = {
+        {"list", [&] { LoadCatalog(service.target, Me(), 1, 1049, list); }, "fltid=1&appid="},
+        {"download", [&] { DownloadScript(service.target, Me(), 9, lines); }, "scr_id=9&cl_key"},
+        {"rate", [&] { RateScript(service.target, Me(), 9, 5, 1049, ""); }, "scr_id=9&rate_value"},
+        {"rates", [&] { LoadScriptRates(service.target, Me(), 9); }, "scr_id=9&cl_key"},
+        {"put", [&] { PutScript(service.target, Me(), {}, {"x"}); }, "del_mode=0&"},
+        {"remove", [&] { RemoveScript(service.target, Me(), {}); }, "del_mode=1&"},
+        {"systems", [&] { LoadSystemList(service.target, Me(), systems); }, "comblen=8&"},
+        {"put system", [&] { PutSystem(service.target, Me(), system, false); }, "del_mode=0&"},
+    };
+    for (const auto& c : cases) {
+        service.lastBody.clear();
+        try {
+            c.post();
+        } catch (const EZentrix&) {
+            // The canned reply does not suit every request; what was sent is the point.
+        }
+        EXPECT_TRUE(endsWithKey()) << c.what << ": " << service.lastBody;
+        EXPECT_EQ(service.lastBody.rfind(c.start, 0), 0u) << c.what << ": " << service.lastBody;
+    }
+}
+
+// The reply's "2.625" is the same number whatever the user's locale says of the decimal point.
+TEST(ScriptCatalog, RatingsReadTheSameUnderARussianLocale) {
+    const std::string was = std::setlocale(LC_ALL, nullptr);
+    const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    for (const char* text : {"2.625", "2,625", " 2.625 "})
+        EXPECT_EQ(LenientRating(text), 2.625L) << text << (russian ? " ru_RU" : " C");
+    TCannedService service("<result>" + Entry("<rating_avg>2.625</rating_avg>") + "</result>");
+    std::vector<TScriptInfo> list;
+    LoadCatalog(service.target, Me(), 1, 1049, list);
+    std::setlocale(LC_ALL, was.c_str());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].RatingAvg, 2.625L);
+}
+
+// The catalog is reached over HTTPS; plain HTTP only to this computer, and never by a redirect.
+TEST(ScriptCatalog, OnlySecureAddressesOrThisComputer) {
+    std::vector<TScriptInfo> list;
+    TServiceTarget plain;
+    for (const char* url : {"http://example.org", "http://127.0.0.1.example.org:1",
+                            "http://user@127.0.0.1:1", "ftp://127.0.0.1", "127.0.0.1"}) {
+        plain.baseUrl = url;
+        try {
+            LoadCatalog(plain, Me(), 1, 1049, list);
+            ADD_FAILURE() << url;
+        } catch (const EHttpError& e) {
+            EXPECT_NE(std::string(e.what()).find("не защищен"), std::string::npos) << e.what();
+        }
+    }
+    for (const char* url :
+         {"http://127.0.0.1:8080/x", "http://localhost", "HTTP://[::1]:80", "http://127.1.2.3"})
+        EXPECT_TRUE(IsLoopbackHttpUrl(url)) << url;
+
+    // A service, secure or local, that sends the client on to a plain address is not followed.
+    test::TWebServer plainSite;
+    plainSite.Routes().Post(R"(/scripts/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<result></result>", "text/plain");
+    });
+    plainSite.Start();
+    for (const bool https : {true, false}) {
+        test::TWebServer redirecting(https ? &test::TestCertificates() : nullptr);
+        const std::string to = plainSite.Url() + "/scripts/scr_getlist.php";
+        redirecting.Routes().Post(
+            R"(/scripts/.*)",
+            [to](const httplib::Request&, httplib::Response& res) { res.set_redirect(to, 307); });
+        redirecting.Start();
+        TServiceTarget target;
+        target.baseUrl = redirecting.Url();
+        target.options.caFile = test::TestCertificates().caFile;
+        EXPECT_THROW(LoadCatalog(target, Me(), 1, 1049, list), EHttpError) << https;
+    }
 }
 
 TEST(SystemsCatalog, DownloadCountAndListNormalisation) {

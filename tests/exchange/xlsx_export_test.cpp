@@ -53,13 +53,13 @@ TEST_F(XlsxExportTest, WritesTitleHeaderCellsAndWidths) {
                                                "A5=Тираж",
                                                "B5=1",
                                                "C5=Дата",
-                                               "A6=3",
-                                               "B6=5",
+                                               "A6=#3",
+                                               "B6=#5",
                                                "C6=01.01.2024 10:00",
-                                               "A7=2",
+                                               "A7=#2",
                                                "B7=<&>",
-                                               "A8=1",
-                                               "B8=9",
+                                               "A8=#1",
+                                               "B8=#9",
                                                "C8=x"};
     for (const std::string& cell : expected) EXPECT_TRUE(Has(cells, cell)) << cell;
     // The second row has no third cell text: written empty.
@@ -84,9 +84,9 @@ TEST_F(XlsxExportTest, OnlyCheckedFieldsAndGivenRowsInTheirOrder) {
     const std::vector<std::string> cells = SheetCells(path);
     EXPECT_TRUE(Has(cells, "A3=1"));
     EXPECT_TRUE(Has(cells, "B3=Дата тиража"));
-    EXPECT_TRUE(Has(cells, "A4=9"));
+    EXPECT_TRUE(Has(cells, "A4=#9"));
     EXPECT_TRUE(Has(cells, "B4=x"));
-    EXPECT_FALSE(Has(cells, "A4=5"));
+    EXPECT_FALSE(Has(cells, "A4=#5"));
     for (const std::string& c : cells) EXPECT_EQ(c.find("unused"), std::string::npos);
     EXPECT_EQ(test::ColumnWidths(path).size(), 2u);
     EXPECT_NE(test::XlsxPart(path, "xl/worksheets/sheet1.xml").find("orientation=\"landscape\""),
@@ -118,6 +118,52 @@ TEST_F(XlsxExportTest, ControlCharactersAreDropped) {
     table.rows[0][2] = std::string("a\x01") + "b";
     WriteExportWorkbook(path, options, table, {0}, "");
     EXPECT_TRUE(Has(SheetCells(path), "C5=ab")) << test::XlsxPart(path, "xl/worksheets/sheet1.xml");
+}
+
+TEST(CellNumber, NumbersAsTheWindowShowsThem) {
+    struct TCase {
+        const char* text;
+        bool number;
+        double value;
+        const char* format;
+    };
+    const TCase cases[] = {
+        {"12", true, 12, "0"},
+        {"-3,50", true, -3.5, "0.00"},
+        {"7.25", true, 7.25, "0.00"},
+        {"12,5%", true, 0.125, "0.0%"},
+        {"05", true, 5, "00"},
+        {"0,001", true, 0.001, "0.000"},
+        {"01.01.2024 10:00", false},
+        {"1 2 3", false},
+        {"", false},
+        {"-", false},
+        {"1,", false},
+        {",5", false},
+        {"1234567890123456", false},
+        {"12 %", false},
+        {"x1", false},
+        {"1e5", false},
+    };
+    for (const TCase& c : cases) {
+        const std::optional<TCellNumber> n = CellNumber(c.text);
+        ASSERT_EQ(n.has_value(), c.number) << c.text;
+        if (!n) continue;
+        EXPECT_DOUBLE_EQ(n->value, c.value) << c.text;
+        EXPECT_EQ(n->format, c.format) << c.text;
+    }
+}
+
+// Numbers go out as numbers with the digits the window shows; texts stay texts.
+TEST_F(XlsxExportTest, NumbersAreNumbersWithTheirFormat) {
+    TTextTable table = SampleTable();
+    table.rows[0] = {"3", "12,50", "01.01.2024 10:00"};
+    WriteExportWorkbook(path, options, table, {0}, "");
+    const std::vector<std::string> cells = SheetCells(path);
+    EXPECT_TRUE(Has(cells, "A5=#3"));
+    EXPECT_TRUE(Has(cells, "B5=#12.5"));
+    EXPECT_TRUE(Has(cells, "C5=01.01.2024 10:00"));
+    EXPECT_NE(test::XlsxPart(path, "xl/styles.xml").find("formatCode=\"0.00\""), std::string::npos);
 }
 
 }  // namespace

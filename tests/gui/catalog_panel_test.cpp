@@ -20,6 +20,7 @@
 #include "gui/scenario_page.h"
 #include "gui/script_props_dialog.h"
 #include "gui/script_rates_dialog.h"
+#include "gui/user_dialog.h"
 #include "scenario/scenario_file.h"
 #include "support/catalog_server.h"
 #include "support/temp_dir.h"
@@ -185,9 +186,16 @@ class TestCatalogPanel : public QObject {
         QCOMPARE(w->ScenarioPage()->List()->model()->rowCount(), 3);
         QCOMPARE(ReadScenarioFile(WorkingScenarioPath(dir.Path())), kLines);
 
-        // The service refuses to delete an entry of someone else: its error, the row stays.
-        TUserSettings& user = w->Session().Config().Settings().user;
-        user.Email = "bob@example.org";
+        // The service refuses to delete an entry of another account: its error, the row stays.
+        const std::string ini = ProgramFile(dir.Path(), ".ini");
+        const std::string annKey = TIniFile(ini).ReadString("USER", "AccountKey", "");
+        QCOMPARE(annKey.size(), size_t(64));
+        auto setKey = [&ini](const std::string& key) {
+            TIniFile file(ini);
+            file.WriteString("USER", "AccountKey", key);
+            file.UpdateFile();
+        };
+        setKey(std::string(64, 'b'));
         ModalHooks().answers.push_back(TMsgResult::Yes);
         QVERIFY(Run(*w, a.remove));
         QVERIFY(LastMessage().startsWith("Ошибка удаления online-сценария из базы данных!\n\n"));
@@ -197,7 +205,7 @@ class TestCatalogPanel : public QObject {
         QCOMPARE(list->model()->rowCount(), 1);
 
         // The author deletes it after the question.
-        user.Email = "ann@example.org";
+        setKey(annKey);
         ModalHooks().answers.push_back(TMsgResult::Yes);
         QVERIFY(Run(*w, a.remove));
         const TMessage& question = ModalHooks().shownMessages.back();
@@ -206,6 +214,57 @@ class TestCatalogPanel : public QObject {
         QCOMPARE(QString::fromStdString(question.title), QString("Подтверждение"));
         QVERIFY(question.defaultButton == TMsgResult::No);
         QCOMPARE(list->model()->rowCount(), 0);
+    }
+
+    // "Файл" -> "Пользователь online-каталога...": the name and address are checked and saved,
+    // the key goes to a file and comes back from one; the list then shows the key's entries.
+    void userDialogMovesTheKey() {
+        test::TCatalogServer server;
+        test::TTempDir annDir, otherDir;
+        WriteScenarioFile(WorkingScenarioPath(annDir.Path()), kLines);
+        const std::string keyFile = annDir.File("ann.key");
+        {
+            auto ann = OpenWindow(annDir.Path(), server.Url(), "ann");
+            ModalHooks().dialogActions.push_back([](QDialog* d) {
+                static_cast<TFormScriptProps*>(d)->TitleEdit()->setText("Переезд");
+                d->accept();
+            });
+            QVERIFY(Run(*ann, ann->ScenarioPage()->CatalogPanel()->Commands().upload));
+            ModalHooks().files.push_back(keyFile);
+            ModalHooks().dialogActions.push_back([](QDialog* d) {
+                auto* dialog = static_cast<TFormUser*>(d);
+                QCOMPARE(dialog->windowTitle(), QString("Пользователь online-каталога"));
+                QCOMPARE(dialog->NameEdit()->text(), QString("ann"));
+                dialog->ExportButton()->click();
+                dialog->reject();
+            });
+            QAction* user = ann->findChild<QAction*>("actUserSettings");
+            QVERIFY(user);
+            QVERIFY(Run(*ann, user));
+            QVERIFY(ModalHooks().shownMessages.empty());
+        }
+        auto w = OpenWindow(otherDir.Path(), server.Url(), "carl");
+        TListView* list = w->ScenarioPage()->CatalogPanel()->List();
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(Cell(list, 0, 0), QString("Общий"));
+        bool refused = false;
+        ModalHooks().files.push_back(keyFile);
+        ModalHooks().dialogActions.push_back([&refused](QDialog* d) {
+            auto* dialog = static_cast<TFormUser*>(d);
+            dialog->ImportButton()->click();
+            dialog->NameEdit()->setText("Анна");
+            dialog->EmailEdit()->setText("no address");
+            dialog->accept();
+            refused = dialog->isVisible() && !ModalHooks().shownMessages.empty();
+            dialog->EmailEdit()->setText("anna@example.org");
+            dialog->accept();
+        });
+        QVERIFY(Run(*w, w->findChild<QAction*>("actUserSettings")));
+        QVERIFY(refused);
+        QCOMPARE(Cell(list, 0, 0), QString("Мой"));
+        QCOMPARE(w->Session().Config().User().Name, std::string("Анна"));
+        QCOMPARE(TIniFile(ProgramFile(otherDir.Path(), ".ini")).ReadString("USER", "Email", ""),
+                 std::string("anna@example.org"));
     }
 
     void othersEntriesHideAndThePanelToggle() {

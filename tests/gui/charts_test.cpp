@@ -38,6 +38,19 @@ QList<QLineSeries*> Lines(QChartView* view) {
     return lines;
 }
 
+// The point labels the chart draws when painted.
+std::vector<QRectF> DrawnLabels(TSeriesChart* chart) {
+    chart->grab();
+    return chart->DrawnLabels();
+}
+
+bool AnyOverlap(const std::vector<QRectF>& labels) {
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[i].intersects(labels[j])) return true;
+    return false;
+}
+
 void Trigger(TFormMain& w, QAction* action) {
     w.Actions().UpdateNow();
     QVERIFY(action->isEnabled());
@@ -49,6 +62,12 @@ void Trigger(TFormMain& w, QAction* action) {
 class TestCharts : public QObject {
     Q_OBJECT
   private slots:
+    void keptLabelsLeaveOutThoseThatOverlap() {
+        const std::vector<QRectF> wanted = {{0, 0, 10, 10},  {5, 5, 10, 10}, {20, 0, 10, 10},
+                                            {25, 0, 10, 10}, {12, 0, 5, 5},  {0, 20, 10, 10}};
+        QCOMPARE(KeptLabels(wanted), (std::vector<bool>{true, false, true, false, true, true}));
+    }
+
     void init() {
         ModalHooks() = TModalHooks{};
         ModalHooks().enabled = true;
@@ -74,7 +93,7 @@ class TestCharts : public QObject {
         QCOMPARE(lines[1]->pen().color(), QColor(0, 0, 255));
         QCOMPARE(lines[2]->pen().color(), QColor(255, 0, 0));
         QVERIFY(tab->Chart()->LegendText().contains("Среднее значение"));
-        QVERIFY(!lines[0]->pointLabelsVisible());
+        QVERIFY(DrawnLabels(tab->Chart()).empty());
 
         // Another type and a shorter window, as the user chooses them.
         const int sums = tab->TypeBox()->findText("Сумма тиража: все значения", Qt::MatchContains);
@@ -89,8 +108,9 @@ class TestCharts : public QObject {
         QCOMPARE(lines[0]->name(), tab->TypeBox()->itemText(sums));
         QCOMPARE(lines[0]->count(), 40);
         tab->LabelsBox()->setChecked(true);
-        QVERIFY(lines[0]->pointLabelsVisible());
-        QVERIFY(!lines[1]->pointLabelsVisible());
+        w->MainPages()->setCurrentWidget(tab);
+        QVERIFY(!DrawnLabels(tab->Chart()).empty());
+        QVERIFY(!AnyOverlap(DrawnLabels(tab->Chart())));
 
         w->MainPages()->setCurrentWidget(tab);
         w->resize(1280, 800);
@@ -185,13 +205,16 @@ class TestCharts : public QObject {
             QVERIFY(graph->ChartView()->LegendText().contains(
                 "Диапазон 3 (от 2/3 и выше по оси Y) - суммы 72-96"));
             QVERIFY(graph->LabelsBox()->isChecked());
-            QVERIFY(lines[0]->pointLabelsVisible());
-            QVERIFY(!lines[1]->pointLabelsVisible());
             graph->resize(1000, 620);
             QTest::qWait(50);
             QVERIFY(graph->grab().save(ZENTRIX_SCREENSHOT_DIR "/sum_distribution.png"));
+            // Labels that would pile up are left out: some drawn, none over another.
+            const std::vector<QRectF> drawn = DrawnLabels(graph->ChartView());
+            QVERIFY(!drawn.empty());
+            QVERIFY(drawn.size() < size_t(lines[0]->count()));
+            QVERIFY(!AnyOverlap(drawn));
             graph->LabelsBox()->setChecked(false);
-            QVERIFY(!lines[0]->pointLabelsVisible());
+            QVERIFY(DrawnLabels(graph->ChartView()).empty());
             graph->reject();
         });
         Trigger(*w, w->ChartCommands()->SumsAction());

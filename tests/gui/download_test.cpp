@@ -34,6 +34,14 @@ void WriteWindowOption(const std::string& folder, const char* key, int value) {
     frm.UpdateFile();
 }
 
+// The window with the site's address set (the start offers downloads only then).
+std::unique_ptr<TFormMain> OpenWithSite(const std::string& folder) {
+    TIniFile ini(ProgramFile(folder, ".ini"));
+    ini.WriteString("SERVICES", "SiteUrl", "https://site.test");
+    ini.UpdateFile();
+    return OpenWindow(folder);
+}
+
 }  // namespace
 
 class TestDownload : public QObject {
@@ -46,7 +54,7 @@ class TestDownload : public QObject {
 
     void downloadShowsTheWaitWindowAndAppends() {
         test::TTempDir dir;
-        auto w = OpenWindow(dir.Path());
+        auto w = OpenWithSite(dir.Path());
         test::TFakeHttp http;
         const TDrawsArray site = test::SiteDraws(kFirst, kFirst + 14);
         QString waitText;
@@ -73,7 +81,7 @@ class TestDownload : public QObject {
 
     void failureAsksTheRetryQuestion() {
         test::TTempDir dir;
-        auto w = OpenWindow(dir.Path());
+        auto w = OpenWithSite(dir.Path());
         test::TFakeHttp http;
         http.answer = [](const std::string&, const THttpProxy&) -> std::string {
             throw EHttpError("Не удалось подключиться к серверу site");
@@ -94,7 +102,7 @@ class TestDownload : public QObject {
 
     void proxyDialogEnablesTheManualFields() {
         test::TTempDir dir;
-        auto w = OpenWindow(dir.Path());
+        auto w = OpenWithSite(dir.Path());
         ModalHooks().dialogActions.push_back([](QDialog* d) {
             auto* dialog = qobject_cast<TFormProxy*>(d);
             QVERIFY(dialog);
@@ -127,7 +135,7 @@ class TestDownload : public QObject {
         test::TTempDir dir;
         WriteWindowOption(dir.Path(), "DownloadDrawsOnStart", 0);
         ModalHooks().answers = {TMsgResult::No};
-        auto w = OpenWindow(dir.Path());
+        auto w = OpenWithSite(dir.Path());
         QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
         QVERIFY(ModalHooks().shownMessages[0].text.rfind("Обновить список тиражей?", 0) == 0);
         QCOMPARE(w->Session().Archive().Count(), 0);

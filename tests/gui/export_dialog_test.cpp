@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <clocale>
+#include <regex>
+
 #include "app/session.h"
 #include "gui/export_commands.h"
 #include "gui/export_dialog.h"
@@ -16,6 +20,7 @@
 #include "gui/main_window.h"
 #include "gui/modal_hooks.h"
 #include "support/temp_dir.h"
+#include "support/xlsx_read.h"
 #include "util/files.h"
 #include "util/ini.h"
 
@@ -122,6 +127,18 @@ class TestExportDialog : public QObject {
         QVERIFY(shown);
         QVERIFY(FileExists(out));
         QCOMPARE(ModalHooks().openedDocuments, std::vector<std::string>{out});
+        // The window runs under the user's locale (ru_RU.UTF-8 in CI): the workbook's XML still
+        // holds numbers with a full stop, and the draws' numbers are numbers.
+        QCOMPARE(QString(std::setlocale(LC_NUMERIC, nullptr)), QString("C"));
+        const std::string sheet = test::XlsxPart(out, "xl/worksheets/sheet1.xml");
+        QVERIFY(!sheet.empty());
+        QVERIFY2(!std::regex_search(sheet, std::regex("=\"-?[0-9]+,[0-9]+\"")), sheet.c_str());
+        for (const std::string& width : test::ColumnWidths(out))
+            QVERIFY2(width.find(',') == std::string::npos, width.c_str());
+        const std::vector<std::string> cells = test::SheetCells(out);
+        QVERIFY2(std::any_of(cells.begin(), cells.end(),
+                             [](const std::string& c) { return c.rfind("A6=#", 0) == 0; }),
+                 sheet.c_str());
         const TIniFile ini(dir.File("Zentrix_8x20.ini"));
         QCOMPARE(
             QString::fromStdString(ini.ReadString("EXPORT_EXCEL_FORMMAIN.LVDRAWS", "Notes", "")),

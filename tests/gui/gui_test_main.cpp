@@ -1,6 +1,7 @@
 #include "gui/gui_test_main.h"
 
-#include <QApplication>
+#include "gui/application.h"
+
 #include <QTest>
 
 #include <cstdio>
@@ -17,7 +18,8 @@ std::map<std::string, TGuiTestFactory>& GuiTests() {
 // zentrix_gui_tests [Class [Qt Test arguments...]]: one class, or every class.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's application object, with its locale for numbers.
+    zentrix::gui::TApplication app(argc, argv);
     auto& tests = zentrix::test::GuiTests();
     int failures = 0;
     if (argc > 1 && argv[1][0] != '-') {

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -86,9 +87,11 @@ class TestViewsTabs : public QObject {
             {w->CardTab(), "Экспорт карты тиражей в Microsoft Excel"},
             {w->LayoutTab(), "Экспорт схемы в Microsoft Excel"}};
         for (const auto& [tab, caption] : cases) {
-            QStringList texts;
-            for (QAction* a : tab->findChild<QToolBar*>()->actions()) texts << a->text();
-            QVERIFY2(texts.contains(caption), qPrintable(caption));
+            // A short button for the command: the toolbar keeps it in view on a small screen.
+            bool found = false;
+            for (QPushButton* b : tab->findChild<QToolBar*>()->findChildren<QPushButton*>())
+                found = found || (b->text() == "Экспорт в Excel" && b->statusTip() == caption);
+            QVERIFY2(found, qPrintable(caption));
         }
     }
 

@@ -235,36 +235,23 @@ class TestWindowState : public QObject {
         QCOMPARE(w->Session().Archive().Count(), 399);
     }
 
-    void firstRunDialogOnTheFirstStartOnly() {
+    // The first start shows the window alone; the help dialog comes only when the setting asks
+    // for it (and its ticked box turns it off, see the main window's tests).
+    void firstStartShowsNoHelpDialog() {
         test::TTempDir dir;
         int shown = 0;
-        auto answer = [&shown](bool tick) {
-            ModalHooks().dialogActions.push_back([&shown, tick](QDialog* d) {
-                if (d->objectName() == "FormFirstRun") ++shown;
-                d->findChild<QCheckBox*>()->setChecked(tick);
-                d->reject();
-            });
-        };
-        answer(false);
+        ModalHooks().dialogActions.push_back([&shown](QDialog* d) {
+            ++shown;
+            d->reject();
+        });
         auto w = Open(dir.Path());
         Close(w);
-        QCOMPARE(shown, 1);
-        answer(true);  // not ticked the first time: offered again, now ticked
         w = Open(dir.Path());
         Close(w);
-        QCOMPARE(shown, 2);
-        // Turned off: a queued answer stays unused.
-        answer(false);
-        w = Open(dir.Path());
-        Close(w);
-        QCOMPARE(shown, 2);
+        QCOMPARE(shown, 0);
         QCOMPARE(ModalHooks().dialogActions.size(), size_t(1));
-        // A folder where the program ran before shows nothing.
-        test::TTempDir old;
-        AtomicWriteFile(ProgramFile(old.Path(), ".frm"), Started());
-        w = Open(old.Path());
-        QCOMPARE(shown, 2);
-        QCOMPARE(ModalHooks().dialogActions.size(), size_t(1));
+        ModalHooks().dialogActions.clear();
+        QVERIFY(ModalHooks().shownMessages.empty());
     }
 
     void layoutFitsASmallScreen() {

@@ -38,12 +38,25 @@ for f in ./usr/bin/Zentrix_8x20 ./usr/bin/zentrix-cli ./usr/bin/zentrix-server \
          ./usr/share/applications/zentrix-8x20.desktop \
          ./usr/share/icons/hicolor/scalable/apps/zentrix-8x20.svg \
          ./usr/share/zentrix/help/index.htm ./usr/share/zentrix/help/cli.htm \
-         ./usr/share/zentrix/translations/qtbase_ru.qm; do
+         ./usr/share/zentrix/translations/qtbase_ru.qm \
+         ./usr/lib/systemd/system/zentrix-server.service ./etc/zentrix-server.conf; do
     echo "$files" | grep -qx "$f" || fail "the package lacks $f"
+done
+
+# The options file is kept over upgrades; nothing enables the service.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/zentrix-server.conf ||
+    fail "/etc/zentrix-server.conf is not a conffile"
+for script in postinst preinst; do
+    if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx "./$script"; then
+        dpkg-deb --ctrl-tarfile "$deb" | tar -xO "./$script" | grep -q "systemctl.*enable" &&
+            fail "$script enables the service"
+    fi
 done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+grep -q "^ExecStart=/usr/bin/zentrix-server " "$root/usr/lib/systemd/system/zentrix-server.service" ||
+    fail "the unit does not start zentrix-server"
 desktop=$root/usr/share/applications/zentrix-8x20.desktop
 for key in 'Name=' 'Name\[ru\]=' 'Exec=Zentrix_8x20' 'Icon=zentrix-8x20' 'Categories=' \
            'Terminal=false'; do

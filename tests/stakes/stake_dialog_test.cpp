@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/comb_list.h"
 #include "stakes/stakes_env.h"
 
 namespace zentrix {
@@ -15,6 +16,17 @@ TEST(StakeDialog, DefaultsAndSum) {
     EXPECT_EQ(fields.comment, "Ставка \"вручную\"");
     EXPECT_EQ(NewStakeFields(1, std::nullopt).numbers, "");
     EXPECT_EQ(StakeNumbersSum("1; 2,x;30"), 33);
+}
+
+// Wherever numbers are typed, the separators the paste accepts are accepted.
+TEST(StakeDialog, NumbersTypedWithThePastesSeparators) {
+    for (const char* typed : {"1 2 3 4 5 6 7 8", "1\t2 3|4:5.6-7;8", "1,  2 ,3 4 5 6 7 8"}) {
+        EXPECT_EQ(StakeNumbersSum(typed), 36) << typed;
+        EXPECT_EQ(ParseStakeNumbers(typed), test::Comb({1, 2, 3, 4, 5, 6, 7, 8})) << typed;
+        TCombsArray mine;
+        GenerateFromNumbers(2, typed, mine);
+        EXPECT_EQ(mine.size(), 1u) << typed;
+    }
 }
 
 TEST(StakeDialog, OkAcceptsEightDifferentNumbersAndAComment) {

@@ -26,6 +26,28 @@ TStakeRec Numbered(int n) {
     return Stake(n, {1, 2, 3, 4, 5, 6, 7, 8}, "ставка " + std::to_string(n));
 }
 
+// Runs `body` in a child process whose files may not grow past `limit` bytes, with SIGXFSZ as
+// `action` (by default a write past the limit kills the child; ignored, the write fails). The
+// child's wait status; its exit code is what `body` returns (1 when it throws).
+int InChildWithSizeLimit(rlim_t limit, sighandler_t action, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::signal(SIGXFSZ, action);
+        const struct rlimit cap = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        int code = 1;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
 TEST(StakesFile, CreatedWhenMissingAndAppendsReadBack) {
     TStakesEnv env;
     EXPECT_FALSE(env.Open().damaged);
@@ -169,26 +191,17 @@ TEST(StakesFile, AFailedAppendKeepsTheRecordsBeforeTheFailure) {
     TStakesEnv env;
     env.Open();
     env.file.Append({Numbered(1)});
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlim_t limit = 312 * 4 + 100;
-        const struct rlimit cap = {limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
+    const int status = InChildWithSizeLimit(312 * 4 + 100, SIG_IGN, [&] {
         std::vector<TStakeRec> batch;
         for (int i = 2; i <= 10; ++i) batch.push_back(Numbered(i));
         try {
             env.file.Append(batch);
         } catch (const EFileError& e) {
-            ::_exit(std::string(e.what()).find("записано записей: 3 из 9") != std::string::npos
-                        ? 0
-                        : 2);
+            return std::string(e.what()).find("записано записей: 3 из 9") != std::string::npos ? 0
+                                                                                               : 2;
         }
-        ::_exit(1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return 1;
+    });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FileSize(env.Path()), 4 * 312);
     env.file.Close();
@@ -376,25 +389,15 @@ TEST(StakesFile, KillAtTheSizeLimitLeavesWholeRecords) {
         TStakesEnv env;
         env.Open();
         env.file.Append({Numbered(1)});
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::signal(SIGXFSZ, SIG_DFL);
-            const struct rlimit cap = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-            ::setrlimit(RLIMIT_FSIZE, &cap);
-            try {
-                int next = 2;
-                for (int size = 1;; ++size) {
-                    std::vector<TStakeRec> batch;
-                    for (int i = 0; i < size; ++i) batch.push_back(Numbered(next++));
-                    env.file.Append(batch);
-                }
-            } catch (...) {
+        const int status = InChildWithSizeLimit(static_cast<rlim_t>(limit), SIG_DFL, [&] {
+            int next = 2;
+            for (int size = 1;; ++size) {
+                std::vector<TStakeRec> batch;
+                for (int i = 0; i < size; ++i) batch.push_back(Numbered(next++));
+                env.file.Append(batch);
             }
-            ::_exit(1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return 1;
+        });
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << limit;
         const TStakesOpenReport report = env.file.Open(env.hold);
         EXPECT_FALSE(report.damaged || report.badRecords > 0) << limit;

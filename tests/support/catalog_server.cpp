@@ -14,7 +14,8 @@
 
 namespace zentrix::test {
 
-TCatalogServer::TCatalogServer(const std::string& updatesDir, bool seedExamples, bool https)
+TCatalogServer::TCatalogServer(const std::string& updatesDir, bool seedExamples, bool https,
+                               const std::vector<std::string>& extraArgs)
     : https_(https) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zentrix-catalog").string() + "-XXXXXX";
@@ -24,11 +25,13 @@ TCatalogServer::TCatalogServer(const std::string& updatesDir, bool seedExamples,
     const auto& certs = TestCertificates();
     for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
         port_ = FreeLocalPort();
-        std::vector<std::string> args = {ZENTRIX_SERVER_PROGRAM, "--db",   dbFile_,    "--port",
-                                         std::to_string(port_),  "--host", "127.0.0.1"};
+        // The program listens on 127.0.0.1 unless extraArgs say otherwise.
+        std::vector<std::string> args = {ZENTRIX_SERVER_PROGRAM, "--db", dbFile_, "--port",
+                                         std::to_string(port_)};
         if (https) args.insert(args.end(), {"--cert", certs.serverCert, "--key", certs.serverKey});
         if (!updatesDir.empty()) args.insert(args.end(), {"--updates", updatesDir});
         if (seedExamples) args.push_back("--seed-examples");
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         const int pid = fork();
         if (pid == 0) {
             std::vector<char*> argv;

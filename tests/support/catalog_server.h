@@ -1,22 +1,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zentrix::test {
 
-// The zentrix-server program on a free port of 127.0.0.1 over HTTPS with the test CA, on a
-// database in its own folder; stopped with the object.
+// The zentrix-server program on a free port of 127.0.0.1 (its default address) over HTTPS with the
+// test CA, on a database in its own folder; stopped with the object.
 class TCatalogServer {
   public:
     // updatesDir: served under "/updates/" when not empty. https false: plain HTTP, as behind a
-    // reverse proxy.
+    // reverse proxy. extraArgs: more options of the program (limits, time-outs).
     explicit TCatalogServer(const std::string& updatesDir = "", bool seedExamples = false,
-                            bool https = true);
+                            bool https = true, const std::vector<std::string>& extraArgs = {});
     ~TCatalogServer();
     TCatalogServer(const TCatalogServer&) = delete;
     TCatalogServer& operator=(const TCatalogServer&) = delete;
 
     std::string Url() const;
+    int Port() const { return port_; }
     const std::string& DbFile() const { return dbFile_; }
     // Stops the program (a later request finds nothing listening).
     void Stop();

@@ -85,8 +85,9 @@ void TFakeUi::SetClipboardText(const std::string& text) {
     events.push_back("clipboard:" + text);
 }
 
-void TFakeUi::OpenDocument(const std::string& target) {
+bool TFakeUi::OpenDocument(const std::string& target) {
     events.push_back("open:" + target);
+    return opens;
 }
 
 }  // namespace zentrix::test

@@ -47,7 +47,9 @@ class TFakeUi : public TUiPort {
     void ProgressClose() override;
     std::optional<std::string> ClipboardText() override { return clipboard; }
     void SetClipboardText(const std::string& text) override;
-    void OpenDocument(const std::string& target) override;
+    bool OpenDocument(const std::string& target) override;
+    // What OpenDocument answers: no program opens documents when false.
+    bool opens = true;
     // "wait:<text>" (only when the text changes) and "wait-close".
     void WaitShow(const std::string& text) override;
     void WaitClose() override;

@@ -69,6 +69,8 @@ std::vector<std::string> SheetCells(const std::string& path) {
         } else if (type == "s") {
             const size_t index = std::stoul(Between(sheet, sheet.find("<v", tagEnd), "</v>"));
             text = index < shared.size() ? shared[index] : "?";
+        } else if (type.empty()) {
+            text = "#" + Between(sheet, sheet.find("<v", tagEnd), "</v>");
         } else {
             continue;
         }

@@ -1,0 +1,103 @@
+#include "app/catalog_account.h"
+
+#include "app/catalog_controller.h"
+#include "util/account_key.h"
+#include "util/files.h"
+#include "util/ini.h"
+#include "util/strings.h"
+
+namespace zentrix {
+
+namespace {
+
+constexpr const char* kSection = "USER";
+constexpr const char* kKey = "AccountKey";
+// The first line of a key file, so that a reader knows what it holds.
+constexpr const char* kFileHeader = "Zentrix 8x20 catalog account key: keep it secret";
+constexpr const char* kFilter = "Ключи пользователя (*.key)|*.key|Все файлы (*.*)|*.*";
+
+void StoreKey(TSessionCore& core, const std::string& key) {
+    TIniFile ini(core.FilePath(".ini"));
+    ini.WriteString(kSection, kKey, key);
+    // A secret: owner-only, as the proxy password is.
+    ini.UpdateFile(true);
+}
+
+}  // namespace
+
+std::string CatalogAccountKey(TSessionCore& core) {
+    const std::string stored =
+        LowerCase(Trim(TIniFile(core.FilePath(".ini")).ReadString(kSection, kKey, "")));
+    if (IsAccountKey(stored)) return stored;
+    // A key that cannot be kept would make a new account at every request.
+    const std::string key = NewAccountKey();
+    StoreKey(core, key);
+    return key;
+}
+
+TServiceIdentity AccountIdentity(TSessionCore& core, TConfigController& config) {
+    TServiceIdentity identity = ServiceIdentity(config);
+    identity.accountKey = CatalogAccountKey(core);
+    return identity;
+}
+
+void ExportCatalogAccountKey(TSessionCore& core, const std::string& fileName) {
+    AtomicWriteFile(fileName, std::string(kFileHeader) + "\r\n" + CatalogAccountKey(core) + "\r\n",
+                    0600);
+}
+
+void ImportCatalogAccountKey(TSessionCore& core, const std::string& fileName) {
+    std::string found;
+    for (const auto& line : ReadTextLines(fileName)) {
+        const std::string key = LowerCase(Trim(line));
+        if (IsAccountKey(key)) found = key;
+    }
+    if (found.empty())
+        throw EZentrix("Файл \"" + fileName + "\" не содержит ключа пользователя каталога");
+    StoreKey(core, found);
+}
+
+bool ExportCatalogKeyCommand(TSessionCore& core) {
+    if (!core.NotBusy()) return false;
+    TFileChoice choice;
+    choice.save = true;
+    choice.title = "Сохранить ключ пользователя online-каталога";
+    choice.filter = kFilter;
+    choice.defaultExtension = "key";
+    choice.initialName = "Zentrix_8x20.key";
+    const auto file = core.Ui().ChooseFile(choice);
+    if (!file) return false;
+    try {
+        ExportCatalogAccountKey(core, *file);
+        return true;
+    } catch (const std::exception& e) {
+        core.ReportFailure("Ошибка сохранения ключа пользователя!\n\n%s", e);
+        return false;
+    }
+}
+
+bool ImportCatalogKeyCommand(TSessionCore& core, TCatalogController& catalog) {
+    if (!core.NotBusy()) return false;
+    TFileChoice choice;
+    choice.title = "Загрузить ключ пользователя online-каталога";
+    choice.filter = kFilter;
+    const auto file = core.Ui().ChooseFile(choice);
+    if (!file) return false;
+    try {
+        ImportCatalogAccountKey(core, *file);
+    } catch (const std::exception& e) {
+        core.ReportFailure("Ошибка загрузки ключа пользователя!\n\n%s", e);
+        return false;
+    }
+    catalog.RefreshCatalog();
+    return true;
+}
+
+bool SetCatalogUser(TConfigController& config, const std::string& name, const std::string& email) {
+    TConfigSettings checked = config.Settings();
+    SetConfigValue(checked, "USER", "Name", name);
+    SetConfigValue(checked, "USER", "Email", email);
+    return config.SaveUser(checked.user);
+}
+
+}  // namespace zentrix

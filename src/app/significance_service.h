@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "stakes/rating_significance.h"
+
+namespace zentrix {
+
+class TMainSession;
+
+inline constexpr const char* kSignificanceStatus = "Проверка рейтинга на случайность...";
+inline constexpr const char* kSignificanceProgress =
+    "Проверка рейтинга на случайность ( завершено %d %% )...";
+inline constexpr const char* kSignificanceFailure =
+    "Ошибка проверки рейтинга на случайность!\n\n%s";
+
+// The rating rows against chance over the checked stakes of the open stakes file, with the cost
+// and prize table in force; busy meanwhile, the share done in the status line. Raises what
+// reading the stakes or the computation raises.
+std::vector<TRatingSignificance> RatingsAgainstChance(TMainSession& session,
+                                                      TSignificanceOptions options = {});
+
+// The end of a scenario test: how many rating rows beat chance after the correction, shown in
+// the status line; nullopt after the error box when that could not be found.
+std::optional<int> ReportAboveChance(TMainSession& session, TSignificanceOptions options = {});
+
+}  // namespace zentrix
