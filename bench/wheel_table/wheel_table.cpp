@@ -1,10 +1,11 @@
 // The wheel table, run by hand: per N and guarantee the greedy system's size, the searched
-// system's size, the lower bound, the seconds and the moves taken.
+// system's size, the lower bound, the seconds and the moves taken. The seconds are the
+// process's CPU seconds, so that a busy machine gives the table a quiet one would.
 //   zentrix_wheel_table [SECONDS [NMIN NMAX [TMIN TMAX]]]      "t if t" for every N and t
 //   zentrix_wheel_table SECONDS N K-if-T ...                   chosen goals
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,22 @@ using namespace zentrix;
 
 namespace {
 
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void Row(const TWheelGoal& goal, double seconds) {
-    const auto started = std::chrono::steady_clock::now();
+    const double started = CpuSeconds();
     const size_t greedy = GenerateWheel(goal).size();
-    const double greedySeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double greedySeconds = CpuSeconds() - started;
+    const double searchStarted = CpuSeconds();
     TWheelSearchOptions options;
-    options.seconds = seconds;
-    const TWheelSearchResult r = SearchWheel(goal, options);
+    options.seconds = -1;
+    options.cancel = [&] { return CpuSeconds() - searchStarted >= seconds; };
+    TWheelSearchResult r = SearchWheel(goal, options);
+    r.seconds = CpuSeconds() - searchStarted;
     std::printf("%d\t%d-if-%d\t%zu\t%zu\t%lld\t%.1f\t%.1f\t%llu\t%s\n", goal.numbers, goal.matches,
                 goal.drawn, greedy, r.system.size(), (long long)r.bound, greedySeconds, r.seconds,
                 (unsigned long long)r.moves, MeetsWheelGoal(goal, r.system) ? "ok" : "FAILS");
