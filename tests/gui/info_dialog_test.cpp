@@ -6,7 +6,7 @@
 #include "app/session.h"
 #include "gui/action_list.h"
 #include "gui/combs_page.h"
-#include "gui/cut_texts.h"
+#include "gui/dialog_look.h"
 #include "gui/draws_page.h"
 #include "gui/gui_test_main.h"
 #include "gui/gui_window.h"
@@ -20,24 +20,13 @@ namespace zentrix::gui {
 
 namespace {
 
-struct TLook {
-    bool shown = false;
-    QString cut;
-    QStringList values;
-};
-
-// Looks at the next "Подробная информация" when it opens, saves its screenshot and closes it.
-void LookAtInfo(TLook& look, const QString& shot) {
-    ModalHooks().dialogActions.push_back([&look, shot](QDialog* d) {
-        QTest::qWait(20);
-        look.shown = true;
-        look.cut = test::OutsideTheScreen(d) + test::CutTexts(d);
+// The values of the property list of "Подробная информация".
+std::function<void(QDialog*)> ReadValues(QStringList& values) {
+    return [&values](QDialog* d) {
         auto* list = d->findChild<QTreeWidget*>("lvProperties");
         for (int i = 0; list && i < list->topLevelItemCount(); ++i)
-            look.values << list->topLevelItem(i)->text(1);
-        d->grab().save(QString(ZENTRIX_SCREENSHOT_DIR "/%1.png").arg(shot));
-        d->reject();
-    });
+            values << list->topLevelItem(i)->text(1);
+    };
 }
 
 }  // namespace
@@ -50,7 +39,8 @@ class TestInfoDialog : public QObject {
         ModalHooks().enabled = true;
     }
 
-    // Draw 10000 and a combination: every name, value and header of the list whole.
+    // Draw 10000 (the newest, first in the list) and a combination: every name, value and header
+    // of the list whole.
     void drawAndCombinationShowEveryTextWhole() {
         test::TTempDir dir;
         test::WriteArchive(dir.Path(), 10000);
@@ -61,16 +51,21 @@ class TestInfoDialog : public QObject {
         const struct {
             const char* command;
             const char* shot;
-        } cases[] = {{"Сведения о тираже", "info_draw"}, {"Сведения о комбинации", "info_comb"}};
+            const char* first;  // the first value, where known
+        } cases[] = {{"Сведения о тираже", "info_draw", "10000"},
+                     {"Сведения о комбинации", "info_comb", nullptr}};
         for (const auto& c : cases) {
-            TLook look;
-            LookAtInfo(look, c.shot);
+            test::TDialogLook look(c.shot);
+            QStringList values;
+            test::LookAtNextDialog(look, ReadValues(values));
             QAction* command = test::CommandNamed(*w, c.command);
             QVERIFY(command && command->isEnabled());
             command->trigger();
             QVERIFY2(look.shown, c.command);
-            QVERIFY2(look.cut.isEmpty(), qPrintable(QString(c.command) + ":\n" + look.cut));
-            QVERIFY(!look.values.isEmpty());
+            QVERIFY2(look.problems.isEmpty(),
+                     qPrintable(QString(c.command) + ":\n" + look.problems));
+            QVERIFY(!values.isEmpty());
+            if (c.first) QCOMPARE(values.front(), QString(c.first));
         }
     }
 
@@ -86,12 +81,13 @@ class TestInfoDialog : public QObject {
             {"Номер тиража:", value.toStdString()},
             {"Количество одинаковых разностей между соседними позициями", "1"}};
         TFormInfo dialog(nullptr, properties, TComb{1, 2, 3, 4, 5, 6, 7, 8}, 5, 4);
-        TLook look;
-        LookAtInfo(look, QString("info_value_%1").arg(QTest::currentDataTag()));
+        test::TDialogLook look(QString("info_value_%1").arg(QTest::currentDataTag()));
+        QStringList values;
+        test::LookAtNextDialog(look, ReadValues(values));
         ExecDialog(dialog);
         QVERIFY(look.shown);
-        QVERIFY2(look.cut.isEmpty(), qPrintable(look.cut));
-        QCOMPARE(look.values.front(), value);
+        QVERIFY2(look.problems.isEmpty(), qPrintable(look.problems));
+        QCOMPARE(values.front(), value);
     }
 };
 

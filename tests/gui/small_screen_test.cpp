@@ -24,7 +24,7 @@
 #include "gui/action_list.h"
 #include "gui/chart_commands.h"
 #include "gui/combs_page.h"
-#include "gui/cut_texts.h"
+#include "gui/dialog_look.h"
 #include "gui/download_actions.h"
 #include "gui/draws_page.h"
 #include "gui/file_dialog.h"
@@ -84,26 +84,9 @@ QString ScreenName() {
     return QString("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// What a dialog showed when it opened: outside the screen, texts cut.
-struct TSeen {
-    explicit TSeen(QString dialogName) : name(std::move(dialogName)) {}
-    QString name;
-    bool shown = false;
-    QString problems;
-};
-
-// Looks at the dialog opened next, saves its screenshot, then runs `then` (a nested dialog) and
-// closes it.
-void Inspect(TSeen& seen, std::function<void(QDialog*)> then = {}) {
-    ModalHooks().dialogActions.push_back([&seen, then](QDialog* d) {
-        QTest::qWait(20);
-        seen.shown = true;
-        seen.problems = test::OutsideTheScreen(d) + test::CutTexts(d);
-        d->grab().save(
-            QString(ZENTRIX_SCREENSHOT_DIR "/dialog_%1_%2.png").arg(ScreenName(), seen.name));
-        if (then) then(d);
-        d->reject();
-    });
+// "dialog_1366x768_<name>": a look named by the screen it was taken on.
+test::TDialogLook Look(const QString& name) {
+    return test::TDialogLook(QString("dialog_%1_%2").arg(ScreenName(), name));
 }
 
 void Trigger(TFormMain& w, QAction* action) {
@@ -189,8 +172,8 @@ class TestSmallScreen : public QObject {
             dialog.setGeometry(placed);
         else
             dialog.resize(placed.size());
-        TSeen seen{QString("fitted_%1").arg(QTest::currentDataTag())};
-        Inspect(seen);
+        test::TDialogLook seen = Look(QString("fitted_%1").arg(QTest::currentDataTag()));
+        test::LookAtNextDialog(seen);
         ExecDialog(dialog);
         QVERIFY(seen.shown);
         QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
@@ -303,21 +286,21 @@ class TestSmallScreen : public QObject {
         };
         QString failures;
         for (const TCase& c : cases) {
-            TSeen seen{c.name};
-            Inspect(seen);
+            test::TDialogLook seen = Look(c.name);
+            test::LookAtNextDialog(seen);
             c.open(*w);
             ModalHooks().dialogActions.clear();  // one that did not open leaves its look behind
             if (!seen.shown) failures += c.name + ": не открылся\n";
             if (!seen.problems.isEmpty()) failures += c.name + ":\n" + seen.problems;
         }
         // The scenario line and the filter it opens.
-        TSeen line{"script_line"}, filter{"filter_item"};
-        Inspect(line, [&filter](QDialog* d) {
-            Inspect(filter);
+        test::TDialogLook line = Look("script_line"), filter = Look("filter_item");
+        test::LookAtNextDialog(line, [&filter](QDialog* d) {
+            test::LookAtNextDialog(filter);
             static_cast<TFormScriptLine*>(d)->FilterButton(1)->click();
         });
         Trigger(*w, w->ScenarioPage()->Commands().add);
-        for (const TSeen* seen : {&line, &filter}) {
+        for (const test::TDialogLook* seen : {&line, &filter}) {
             if (!seen->shown) failures += seen->name + ": не открылся\n";
             if (!seen->problems.isEmpty()) failures += seen->name + ":\n" + seen->problems;
         }

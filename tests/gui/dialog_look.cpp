@@ -1,7 +1,8 @@
-#include "gui/cut_texts.h"
+#include "gui/dialog_look.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -9,8 +10,11 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+#include "gui/modal_hooks.h"
 
 namespace zentrix::test {
 
@@ -113,6 +117,17 @@ QString OutsideTheScreen(QWidget* window) {
         .arg(frame.height())
         .arg(area.width())
         .arg(area.height());
+}
+
+void LookAtNextDialog(TDialogLook& look, std::function<void(QDialog*)> then) {
+    gui::ModalHooks().dialogActions.push_back([&look, then](QDialog* d) {
+        QTest::qWait(20);
+        look.shown = true;
+        look.problems = OutsideTheScreen(d) + CutTexts(d);
+        d->grab().save(QString(ZENTRIX_SCREENSHOT_DIR "/%1.png").arg(look.name));
+        if (then) then(d);
+        d->reject();
+    });
 }
 
 }  // namespace zentrix::test
