@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -43,6 +45,17 @@ void CutLabels(QWidget* window, QString& cut) {
                        .arg(button->width())
                        .arg(wanted)
                        .arg(button->text());
+    }
+}
+
+// A date or time field narrower than the date it shows.
+void CutDates(QWidget* window, QString& cut) {
+    for (QDateTimeEdit* edit : window->findChildren<QDateTimeEdit*>()) {
+        auto* text = edit->findChild<QLineEdit*>();
+        if (!edit->isVisible() || !text) continue;
+        const int wanted = text->fontMetrics().horizontalAdvance(edit->text()) + 4;
+        if (text->width() < wanted)
+            cut += QString("дата %1 < %2: %3\n").arg(text->width()).arg(wanted).arg(edit->text());
     }
 }
 
@@ -99,6 +112,7 @@ void CutValues(QWidget* window, QString& cut) {
 QString CutTexts(QWidget* window) {
     QString cut;
     CutLabels(window, cut);
+    CutDates(window, cut);
     CutHeaders(window, cut);
     CutValues(window, cut);
     return cut;
