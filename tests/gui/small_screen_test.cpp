@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -177,6 +178,40 @@ class TestSmallScreen : public QObject {
         ExecDialog(dialog);
         QVERIFY(seen.shown);
         QVERIFY2(seen.problems.isEmpty(), qPrintable(seen.problems));
+    }
+
+    // A list value its column cuts (the draws of a repeat) shows whole in a tip; a whole one
+    // gets none.
+    void aCutListValueShowsWholeInATip() {
+        test::TTempDir dir;
+        test::WriteArchive(dir.Path(), 3000);
+        auto w = test::OpenWindow(dir.Path());
+        test::TDialogLook look = Look("repeats_tip");
+        QString cutTip, wholeTip, value;
+        test::LookAtNextDialog(look, [&](QDialog* d) {
+            auto* list = d->findChild<TListView*>();
+            QVERIFY(list);
+            auto tipAt = [list](const QModelIndex& index) {
+                const QPoint at = list->visualRect(index).center();
+                QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &help);
+                return QToolTip::isVisible() ? QToolTip::text() : QString();
+            };
+            for (int row = 0; row < list->model()->rowCount() && value.isEmpty(); ++row) {
+                const QModelIndex draws = list->model()->index(row, 3);
+                if (list->visualRect(draws).width() >= list->sizeHintForIndex(draws).width())
+                    continue;
+                value = draws.data().toString();
+                // The whole one first: a tip once shown fades out only after a while.
+                wholeTip = tipAt(list->model()->index(row, 0));
+                cutTip = tipAt(draws);
+            }
+        });
+        Trigger(*w, w->ChartCommands()->RepeatsAction());
+        QVERIFY(look.shown);
+        QVERIFY2(!value.isEmpty(), "no value is cut");
+        QCOMPARE(cutTip, value);
+        QCOMPARE(wholeTip, QString());
     }
 
     // Qt's own dialogs speak Russian and show their sizes, types and dates whole.
