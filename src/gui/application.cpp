@@ -1,5 +1,8 @@
 #include "gui/application.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+
 #include <clocale>
 #include <cstring>
 #include <iostream>
@@ -13,8 +16,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // commas in files and replies. Texts, dates and messages keep the user's locale; numbers
     // stay "C" for the whole process.
     std::setlocale(LC_NUMERIC, "C");
-    // Installed first, asked last: Qt's own catalogue (installed by main) answers before it.
+    // Installed first, asked last: Qt's own catalogue answers before it.
     installTranslator(&missingWords_);
+    // The interface is Russian: Qt's own dialogs and buttons too. An installed program carries
+    // its own copy of Qt's translations; the system's serve otherwise.
+    const QString own = QDir::cleanPath(applicationDirPath() + "/../share/zentrix/translations");
+    if (qtWords_.load("qtbase_ru", own) ||
+        qtWords_.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtWords_);
 }
 
 QString TMissingQtWords::translate(const char* context, const char* sourceText, const char*,

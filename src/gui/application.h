@@ -17,8 +17,8 @@ class TMissingQtWords : public QTranslator {
 
 // The application object. An exception that escapes an event handler (a paint, a slot) would end
 // the program without a word: it is reported and the event loop goes on, the data untouched.
-// It keeps the C library's numbers in the "C" locale (see the constructor) and installs the
-// Russian words Qt's catalogue lacks.
+// It keeps the C library's numbers in the "C" locale (see the constructor) and installs Qt's
+// Russian catalogue with the words it lacks, for every dialog.
 class TApplication : public QApplication {
     Q_OBJECT
   public:
@@ -27,6 +27,7 @@ class TApplication : public QApplication {
 
   private:
     TMissingQtWords missingWords_;
+    QTranslator qtWords_;
 };
 
 }  // namespace zentrix::gui

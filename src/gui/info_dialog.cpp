@@ -33,15 +33,15 @@ TFormInfo::TFormInfo(QWidget* parent, const std::vector<TInfoProperty>& properti
     properties_->setRootIsDecorated(false);
     for (const TInfoProperty& p : properties)
         new QTreeWidgetItem(properties_, {Q(p.name), Q(p.value)});
-    // Names and values whole: the list is as wide as its texts (the card takes the rest).
+    // Names and values whole: the list is as wide as its texts (the card takes the rest). On a
+    // narrow screen the dialog is fitted into it and the list scrolls instead.
     properties_->resizeColumnToContents(0);
     properties_->resizeColumnToContents(1);
     properties_->header()->setStretchLastSection(true);
-    properties_->setMinimumWidth(std::min(
-        760, properties_->columnWidth(0) +
-                 std::max(properties_->columnWidth(1), properties_->header()->sectionSizeHint(1)) +
-                 properties_->verticalScrollBar()->sizeHint().width() +
-                 2 * properties_->frameWidth() + 8));
+    const int listWidth =
+        properties_->columnWidth(0) +
+        std::max(properties_->columnWidth(1), properties_->header()->sectionSizeHint(1)) +
+        properties_->verticalScrollBar()->sizeHint().width() + 2 * properties_->frameWidth() + 8;
 
     auto* cardPanel = new QWidget(split);
     auto* cardLayout = new QVBoxLayout(cardPanel);
@@ -65,12 +65,17 @@ TFormInfo::TFormInfo(QWidget* parent, const std::vector<TInfoProperty>& properti
     split->addWidget(cardPanel);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    split->setSizes({listWidth, cardPanel->sizeHint().width()});
     layout->addWidget(split);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     connect(cols_, &QSpinBox::valueChanged, this, &TFormInfo::BuildCard);
     BuildCard(cols_->value());
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width(), listWidth + split->handleWidth() + cardPanel->sizeHint().width() +
+                                 margins.left() + margins.right()),
+           height());
 }
 
 void TFormInfo::BuildCard(int cols) {

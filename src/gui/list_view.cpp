@@ -1,7 +1,9 @@
 #include "gui/list_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -62,6 +64,23 @@ void TListView::StoreColumns(TIniFile& ini, const std::string& section) const {
     const std::string name = objectName().toStdString();
     for (int c = 0; c < model()->columnCount(); ++c)
         WriteColumnWidth(ini, section, name, c, columnWidth(c));
+}
+
+bool TListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        // A tip of the model's own stands; otherwise only a cut value gets one.
+        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            const QRect cell = visualRect(index);
+            if (cell.width() < sizeHintForIndex(index).width())
+                QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), cell);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 }  // namespace zentrix::gui

@@ -13,6 +13,7 @@ namespace zentrix::gui {
 
 // A list view over a virtual model: whole-row selection, uniform row heights (so 125970 rows
 // scroll smoothly), and its column widths kept in the window settings as "<name>.Column<i>".
+// A value cut by its column shows whole in a tip.
 class TListView : public QTableView {
     Q_OBJECT
   public:
@@ -31,6 +32,10 @@ class TListView : public QTableView {
 
   signals:
     void selectionChangedByUser();
+
+  protected:
+    // A value its column cuts shows whole in a tip while the pointer rests on it.
+    bool viewportEvent(QEvent* event) override;
 };
 
 }  // namespace zentrix::gui

@@ -1,9 +1,7 @@
 #include <QApplication>
 
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QThread>
-#include <QTranslator>
 #include "gui/application.h"
 
 #include <csignal>
@@ -25,16 +23,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     zentrix::TStartupSwitches switches = zentrix::ParseStartupSwitches(args);
     const std::string exe = zentrix::ExecutablePath(argv[0]);
-    // The interface is Russian: Qt's own dialogs and buttons too. An installed program carries
-    // its own copy of Qt's translations; the system's serve otherwise.
-    QTranslator qtTranslator;
-    const QString ownTranslations = QString::fromStdString(
-        (std::filesystem::path(exe).parent_path() / ".." / "share" / "zentrix" / "translations")
-            .lexically_normal()
-            .string());
-    if (qtTranslator.load("qtbase_ru", ownTranslations) ||
-        qtTranslator.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     zentrix::SetHelpFolder(zentrix::FindHelpFolder(exe));
 
     if (switches.restart) {

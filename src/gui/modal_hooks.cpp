@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "gui/window_geometry.h"
+
 namespace zentrix::gui {
 
 TModalHooks& ModalHooks() {
@@ -10,6 +12,7 @@ TModalHooks& ModalHooks() {
 }
 
 int ExecDialog(QDialog& dialog) {
+    FitIntoScreen(&dialog);
     TModalHooks& hooks = ModalHooks();
     if (hooks.enabled && !hooks.dialogActions.empty()) {
         auto action = std::move(hooks.dialogActions.front());

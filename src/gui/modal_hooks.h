@@ -30,7 +30,7 @@ struct TModalHooks {
 
 TModalHooks& ModalHooks();
 
-// Runs a dialog modally, or under the next queued test action.
+// Runs a dialog modally, fitted inside the screen, or under the next queued test action.
 int ExecDialog(QDialog& dialog);
 
 }  // namespace zentrix::gui

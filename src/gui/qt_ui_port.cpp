@@ -13,9 +13,11 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "gui/file_dialog.h"
 #include "gui/modal_hooks.h"
 #include "gui/progress_window.h"
 #include "gui/wait_window.h"
+#include "gui/window_geometry.h"
 #include "util/strings.h"
 
 namespace zentrix::gui {
@@ -155,6 +157,7 @@ std::optional<std::string> TQtUiPort::InputText(const std::string& title, const 
         std::max(metrics.horizontalAdvance(Q(prompt)),
                  metrics.horizontalAdvance(Q(initial)) + metrics.averageCharWidth() * 8);
     dialog.resize(std::clamp(wanted + 40, 420, 900), dialog.sizeHint().height());
+    FitIntoScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return S(dialog.textValue());
 }
@@ -182,6 +185,7 @@ std::optional<std::string> TQtUiPort::ChooseFile(const TFileChoice& c) {
     dialog.setFileMode(c.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!c.defaultExtension.empty()) dialog.setDefaultSuffix(Q(c.defaultExtension));
     if (!c.initialName.empty()) dialog.selectFile(Q(c.initialName));
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return remember(S(dialog.selectedFiles().front()));
 }

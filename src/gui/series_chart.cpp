@@ -131,6 +131,10 @@ void TSeriesChart::LayoutLegend() {
     const double height = legend_->toPlainText().isEmpty() ? 0 : legend_->boundingRect().height();
     chart()->setMargins(QMargins(4, 4, 4, 4 + static_cast<int>(std::ceil(height))));
     legend_->setPos(8, size.height() - height - 2);
+    // QChartView makes the chart's minimum, legend margin included, its own. A legend laid out
+    // before the first real size wraps word by word and would keep a dialog taller than the
+    // screen: the view keeps a small fixed minimum instead.
+    setMinimumSize(kMinimumSize);
 }
 
 void TSeriesChart::Show(const std::vector<TChartSeries>& seriesList) {

@@ -39,6 +39,9 @@ class TSeriesChart : public QChartView {
     // Beyond this many points a series' value labels would cover each other and the line.
     static constexpr int kMaxLabelledPoints = 300;
 
+    // The least size the chart is drawn readably in.
+    static constexpr QSize kMinimumSize{240, 180};
+
     void Show(const std::vector<TChartSeries>& series);
     void SetLabelsShown(bool shown);
     bool LabelsShown() const { return labelsShown_; }

@@ -1,6 +1,7 @@
 #include "gui/window_geometry.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,6 +31,46 @@ std::vector<TScreenRect> AvailableScreens() {
     for (const QScreen* s : QGuiApplication::screens())
         if (s != primary) add(s);
     return screens;
+}
+
+namespace {
+
+// The frame of a window not shown yet is unknown: the parent's tells it, else a title bar's worth.
+QMargins FrameOf(const QWidget* window) {
+    if (window && window->isVisible()) {
+        const QRect frame = window->frameGeometry(), inner = window->geometry();
+        const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(),
+                         frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        if (!m.isNull()) return m;
+    }
+    return QMargins(4, 30, 4, 4);
+}
+
+}  // namespace
+
+QRect AvailableArea(const QWidget* parent) {
+    const QWidget* top = parent ? parent->window() : nullptr;
+    const QScreen* screen = top && top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return screen->availableGeometry().marginsRemoved(FrameOf(top));
+}
+
+void FitIntoScreen(QWidget* dialog) {
+    const QWidget* parent = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    const QRect area = AvailableArea(parent);
+    if (area.isEmpty()) return;
+    if (dialog->layout()) dialog->layout()->activate();
+    // A dialog never sized by its code takes its layout's size, as Qt would give it at show.
+    if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
+    const QSize size = dialog->size().expandedTo(dialog->minimumSize()).boundedTo(area.size());
+    QRect r(QPoint(0, 0), size);
+    if (dialog->testAttribute(Qt::WA_Moved))
+        r.moveTopLeft(dialog->pos());
+    else
+        r.moveCenter(parent && parent->isVisible() ? parent->geometry().center() : area.center());
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height()));
+    dialog->setGeometry(r);
 }
 
 void RestorePlacement(QWidget* window, const TIniFile& ini, const std::string& section) {

@@ -5,6 +5,7 @@
 
 #include "app/window_placement.h"
 
+class QRect;
 class QWidget;
 
 namespace zentrix {
@@ -18,6 +19,14 @@ namespace zentrix::gui {
 TScreenInfo CurrentScreen(const QWidget* window);
 // The usable areas of the screens, the primary one first.
 std::vector<TScreenRect> AvailableScreens();
+
+// The area a window opening over `parent` (or on the primary screen) may take with its frame:
+// the screen's available geometry less the frame the window manager adds.
+QRect AvailableArea(const QWidget* parent);
+// A dialog about to open made to lie inside AvailableArea with its frame: no larger than it,
+// centred on its parent unless placed already, and moved inside. Its layout must let it shrink
+// to that size (a scroll area or a stretchable view takes what is missing).
+void FitIntoScreen(QWidget* dialog);
 
 // A window's stored placement, fitted to the screens; without one it keeps its designed size,
 // centred on the primary screen.

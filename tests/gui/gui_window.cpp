@@ -1,5 +1,6 @@
 #include "gui/gui_window.h"
 
+#include <QAction>
 #include <QSignalSpy>
 
 #include "app/startup_switches.h"
@@ -38,6 +39,12 @@ std::unique_ptr<gui::TFormMain> OpenWindow(const std::string& folder) {
     // Sanitizer builds on a busy machine start slowly.
     if (!window->Initialized()) ready.wait(60000);
     return window;
+}
+
+QAction* CommandNamed(gui::TFormMain& window, const QString& caption) {
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == caption) return action;
+    return nullptr;
 }
 
 void WriteArchive(const std::string& folder, int draws) {

@@ -11,6 +11,9 @@ namespace zentrix::test {
 // settings say otherwise, the start downloads nothing and the systems page is off.
 std::unique_ptr<gui::TFormMain> OpenWindow(const std::string& folder);
 
+// The window's command with this caption, or null.
+QAction* CommandNamed(gui::TFormMain& window, const QString& caption);
+
 // A demo archive of `draws` draws in the folder.
 void WriteArchive(const std::string& folder, int draws);
 
