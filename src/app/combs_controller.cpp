@@ -19,6 +19,32 @@ TFilterLogLine FilterLogLine(bool exclude, const std::string& applied, const std
     return {applied, values, count, exclude ? TFilterMark::Exclusion : TFilterMark::Inclusion};
 }
 
+bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare,
+                const TNarrowFn& narrow) {
+    // The list becomes the undo step as it is, and the new list is written into the storage of
+    // the step before: a scenario narrows hundreds of times, and fresh megabytes cost page faults.
+    TCombsArray previousUndo = std::move(undo);
+    undo = std::move(combs);
+    combs = std::move(spare);
+    combs.clear();
+    bool narrowed = false;
+    if (!undo.empty()) {
+        try {
+            combs.reserve(undo.size());
+            narrow(undo, combs);
+        } catch (...) {
+            // Nothing happened: the list and the undo step as they were.
+            spare = std::move(combs);
+            combs = std::move(undo);
+            undo = std::move(previousUndo);
+            throw;
+        }
+        narrowed = true;
+    }
+    spare = std::move(previousUndo);
+    return narrowed;
+}
+
 TFilterLogLine UndoLogLine(int count) {
     return {"Отмена последней операции", "", count, TFilterMark::Undone};
 }
@@ -205,31 +231,16 @@ void TCombsController::DropLastLog() {
 }
 
 void TCombsController::Narrow(const TNarrowing& how, const TNarrowFn& narrow) {
-    // The list becomes the undo step as it is, and the new list is written into the storage of
-    // the step before: a scenario narrows hundreds of times, and fresh megabytes cost page faults.
-    TCombsArray previousUndo = std::move(undo_);
-    {
-        TBusyScope saving(core_, "Создание файла отката...");
-        undo_ = std::move(combs_);
-    }
+    { TBusyScope saving(core_, "Создание файла отката..."); }
     TBusyScope busy(core_, how.status);
-    combs_ = std::move(spare_);
-    combs_.clear();
-    if (!undo_.empty()) {
-        try {
-            combs_.reserve(undo_.size());
-            narrow(undo_, combs_);
-        } catch (...) {
-            // Nothing happened: the list and the undo step as they were.
-            spare_ = std::move(combs_);
-            combs_ = std::move(undo_);
-            undo_ = std::move(previousUndo);
-            RefreshCombList();
-            throw;
-        }
-        AddFilterLog(how.exclude, how.applied, how.values);
+    bool narrowed = false;
+    try {
+        narrowed = NarrowList(combs_, undo_, spare_, narrow);
+    } catch (...) {
+        RefreshCombList();
+        throw;
     }
-    spare_ = std::move(previousUndo);
+    if (narrowed) AddFilterLog(how.exclude, how.applied, how.values);
     RefreshCombList();  // a selection is cleared with the repaint
 }
 

@@ -41,6 +41,11 @@ struct TNarrowing {
 // Fills kept, empty, from source: the working list as it was.
 using TNarrowFn = std::function<void(const TCombsArray& source, TCombsArray& kept)>;
 
+// Narrows combs by narrow (which fills kept from source): the list becomes the undo step and the
+// new list takes spare's storage. False when the list was empty and nothing was narrowed; when
+// narrow throws, the list and the undo step are put back.
+bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare, const TNarrowFn& narrow);
+
 // Appends to kept the combinations of source the drawn set does not hold; progress (optional)
 // hears how many were looked at of how many, every hundredth of the list.
 void RemoveDrawnCombs(const TDrawnSet& drawn, const TCombsArray& source, TCombsArray& kept,

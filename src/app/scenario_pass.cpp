@@ -28,26 +28,9 @@ TRandomIndex PassRandomIndex(uint64_t runSeed, int offset) {
 
 void TPassList::Narrow(bool exclude, const std::string& applied, const std::string& values,
                        const TNarrowFn& narrow) {
-    // As the session's list narrows: the list becomes the undo step, the new one is written
-    // into the storage of the step before.
     touched = true;
-    TCombsArray previousUndo = std::move(undo);
-    undo = std::move(combs);
-    combs = std::move(spare);
-    combs.clear();
-    if (!undo.empty()) {
-        try {
-            combs.reserve(undo.size());
-            narrow(undo, combs);
-        } catch (...) {
-            spare = std::move(combs);
-            combs = std::move(undo);
-            undo = std::move(previousUndo);
-            throw;
-        }
+    if (NarrowList(combs, undo, spare, narrow))
         log.push_back(FilterLogLine(exclude, applied, values, Count()));
-    }
-    spare = std::move(previousUndo);
 }
 
 void TPassList::RestoreUndo() {

@@ -79,19 +79,29 @@ struct TCase {
     int applied = 6;  // the passes the run finished
 };
 
-TOutcome RunWith(const TCase& c, int threads) {
+// A session on a temporary folder with a 90-draw archive, the folder held, the stakes open and
+// the scenario's lines in place.
+struct TRunSession {
     test::TTempDir dir;
     test::TFakeUi ui;
     TMainSession session{dir.Path(), ui};
-    session.LoadConfig();
-    session.InitRegistry();
-    session.Combs().InitArrays();
-    session.Archive().Assign(MakeDemoDraws(90, 7, 45292));
-    EXPECT_TRUE(session.TryDataLock());
-    session.OpenStakes();
-    session.Combs().GenerateCombs(false, 0, "");
+    explicit TRunSession(const std::vector<std::string>& lines) {
+        session.LoadConfig();
+        session.InitRegistry();
+        session.Combs().InitArrays();
+        session.Archive().Assign(MakeDemoDraws(90, 7, 45292));
+        EXPECT_TRUE(session.TryDataLock());
+        session.OpenStakes();
+        session.Combs().GenerateCombs(false, 0, "");
+        for (const std::string& line : lines) session.Scenario().AddScriptLine(line);
+    }
+};
+
+TOutcome RunWith(const TCase& c, int threads) {
+    TRunSession s(c.lines);
+    TMainSession& session = s.session;
+    test::TFakeUi& ui = s.ui;
     session.Core().Settings().Options().StakesCheckOnLine = c.checkOnLine;
-    for (const std::string& line : c.lines) session.Scenario().AddScriptLine(line);
     TScenarioRun& run = session.Run();
     run.SetLogOverride(true);
     run.SetSeed(20261213);
@@ -188,16 +198,8 @@ TEST(ScenarioThreads, ATestOnSeveralThreadsEqualsItOnOne) {
 // one pass or many before it, and another seed picks otherwise.
 TEST(ScenarioThreads, RandDependsOnTheSeedAndThePassOnly) {
     auto stakeOf = [](uint64_t seed, int passes) {
-        test::TTempDir dir;
-        test::TFakeUi ui;
-        TMainSession session{dir.Path(), ui};
-        session.LoadConfig();
-        session.InitRegistry();
-        session.Combs().InitArrays();
-        session.Archive().Assign(MakeDemoDraws(90, 7, 45292));
-        EXPECT_TRUE(session.TryDataLock());
-        session.OpenStakes();
-        session.Scenario().AddScriptLine("FULL:0#RAND|TSD1#NUMS:10#LNO:#ST:2| | | | | | |");
+        TRunSession s({"FULL:0#RAND|TSD1#NUMS:10#LNO:#ST:2| | | | | | |"});
+        TMainSession& session = s.session;
         TScenarioRun& run = session.Run();
         run.SetLogOverride(false);
         run.SetSeed(seed);
