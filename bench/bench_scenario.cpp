@@ -1,10 +1,14 @@
 // The scenario test of the benchmark scenario on a 10,000-draw synthetic archive: a 100-pass
-// test, and one pass against its table computations and filterings replayed alone.
+// test on 1 and 2 threads, one pass against its table computations and filterings replayed
+// alone, a sweep of 60 variants over 40 passes on 1 and 2 threads, and the peak memory of a
+// 16-thread test.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/session.h"
 #include "core/demo_archive.h"
@@ -31,7 +35,8 @@ struct TScenarioBench {
     bench::TQuietUi ui;
     std::unique_ptr<TMainSession> session;
 
-    TScenarioBench() {
+    explicit TScenarioBench(const std::vector<std::string>& lines = {std::begin(kBenchScenario),
+                                                                     std::end(kBenchScenario)}) {
         folder = (std::filesystem::temp_directory_path() /
                   ("zentrix-bench-" + std::to_string(std::random_device{}())))
                      .string();
@@ -44,8 +49,8 @@ struct TScenarioBench {
         session->TryDataLock();
         session->OpenStakes();
         session->Combs().GenerateCombs(false, 0, "");
-        for (const char* line : kBenchScenario) session->Scenario().AddScriptLine(line);
-        session->Run().SetRandom(SeededRandomIndex(1));
+        for (const std::string& line : lines) session->Scenario().AddScriptLine(line);
+        session->Run().SetSeed(1);
         session->Run().SetLogOverride(false);
         // Checked once at the end of each pass: the stakes and ratings files are written once.
         session->Core().Settings().Options().StakesCheckOnLine = false;
@@ -58,29 +63,51 @@ struct TScenarioBench {
     void ClearStakes() { session->Stakes().FileForWriting().Clear(); }
 };
 
-}  // namespace
+// The CPU seconds of every thread of the process so far: with the wall time it tells how much
+// of the machine a run used, which a loaded machine's wall time alone does not.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
-static void BM_ScenarioTest100(benchmark::State& state) {
-    TScenarioBench bench;
+// Runs a test of `passes` passes per iteration, counting the process's CPU time per test.
+void RunTests(benchmark::State& state, TScenarioBench& bench, int passes) {
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.ClearStakes();
+        const double before = ProcessCpuSeconds();
         state.ResumeTiming();
-        bench.session->Run().RunTest(100);
+        bench.session->Run().RunTest(passes);
+        cpu += ProcessCpuSeconds() - before;
     }
+    state.counters["process_cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["stakes"] = bench.session->Run().StakesAdded();
 }
-BENCHMARK(BM_ScenarioTest100)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+}  // namespace
+
+// The wall time of a 100-pass test on state.range(0) threads.
+static void BM_ScenarioTest100(benchmark::State& state) {
+    TScenarioBench bench;
+    bench.session->Run().SetThreads(static_cast<int>(state.range(0)));
+    RunTests(state, bench, 100);
+}
+BENCHMARK(BM_ScenarioTest100)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 
 // One pass at offset 1 (a one-pass test), as the 100-pass test runs each of its passes.
 static void BM_ScenarioPass(benchmark::State& state) {
     TScenarioBench bench;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bench.ClearStakes();
-        state.ResumeTiming();
-        bench.session->Run().RunTest(1);
-    }
+    bench.session->Run().SetThreads(1);
+    RunTests(state, bench, 1);
 }
 BENCHMARK(BM_ScenarioPass)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -114,5 +141,42 @@ static void BM_ScenarioPassOperations(benchmark::State& state) {
     state.counters["filters"] = static_cast<double>(trace.filters.size());
 }
 BENCHMARK(BM_ScenarioPassOperations)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// A sweep: one line of 6 window lengths x 10 levels = 60 variants, each a full regeneration
+// and two tables, over 40 passes, on state.range(0) threads.
+const char* const kSweepLine =
+    "FULL:0#RAND|TSD1#NUMS:20,40,60,80,100,120#LMV:1-10;1#ST:3|TMF1#EVEN:100#LNO:#ST:2| | | | | "
+    "|Перебор";
+
+static void BM_ScenarioSweep60x40(benchmark::State& state) {
+    TScenarioBench bench({kSweepLine});
+    bench.session->Run().SetThreads(static_cast<int>(state.range(0)));
+    RunTests(state, bench, 40);
+}
+BENCHMARK(BM_ScenarioSweep60x40)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// The process's peak resident memory after a 100-pass test on 1, then 16 threads; run it alone
+// (--benchmark_filter=PeakMemory) so no other benchmark's peak is counted.
+static void BM_ScenarioPeakMemory(benchmark::State& state) {
+    TScenarioBench bench;
+    bench.session->Run().SetThreads(static_cast<int>(state.range(0)));
+    RunTests(state, bench, 100);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ScenarioPeakMemory)
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(1);
 
 }  // namespace zentrix

@@ -14,6 +14,70 @@
 
 namespace zentrix {
 
+TFilterLogLine FilterLogLine(bool exclude, const std::string& applied, const std::string& values,
+                             int count) {
+    return {applied, values, count, exclude ? TFilterMark::Exclusion : TFilterMark::Inclusion};
+}
+
+bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare,
+                const TNarrowFn& narrow) {
+    // The list becomes the undo step as it is, and the new list is written into the storage of
+    // the step before: a scenario narrows hundreds of times, and fresh megabytes cost page faults.
+    TCombsArray previousUndo = std::move(undo);
+    undo = std::move(combs);
+    combs = std::move(spare);
+    combs.clear();
+    bool narrowed = false;
+    if (!undo.empty()) {
+        try {
+            combs.reserve(undo.size());
+            narrow(undo, combs);
+        } catch (...) {
+            // Nothing happened: the list and the undo step as they were.
+            spare = std::move(combs);
+            combs = std::move(undo);
+            undo = std::move(previousUndo);
+            throw;
+        }
+        narrowed = true;
+    }
+    spare = std::move(previousUndo);
+    return narrowed;
+}
+
+TFilterLogLine UndoLogLine(int count) {
+    return {"Отмена последней операции", "", count, TFilterMark::Undone};
+}
+
+void RemoveDrawnCombs(const TDrawnSet& drawn, const TCombsArray& source, TCombsArray& kept,
+                      const std::function<void(size_t done, size_t count)>& progress) {
+    const auto filter =
+        MakePredicateFilter([&drawn](const TComb& c) { return drawn.Contains(c); }, true);
+    // A generated list is found in by binary search: the few drawn combinations go, the
+    // rest is copied.
+    std::vector<size_t> drop;
+    const bool found = drawn.PositionsIn(source, drop);
+    auto next = drop.begin();
+    const size_t count = source.size();
+    const size_t step = std::max<size_t>(1, count / 100);
+    for (size_t done = 0; done < count;) {
+        const size_t part = std::min(step, count - done);
+        if (!found) {
+            filter->Apply(std::span(source).subspan(done, part), kept);
+        } else {
+            const size_t end = done + part;
+            for (size_t from = done; from < end;) {
+                const bool drops = next != drop.end() && *next < end;
+                const size_t to = drops ? *next++ : end;
+                kept.insert(kept.end(), source.begin() + from, source.begin() + to);
+                from = drops ? to + 1 : end;
+            }
+        }
+        done += part;
+        if (part == step && progress) progress(done, count);
+    }
+}
+
 TCombsController::TCombsController(TSessionCore& core, TArchiveController& archive,
                                    TConfigController& config)
     : core_(core), archive_(archive), config_(config) {}
@@ -143,14 +207,21 @@ void TCombsController::ClearFilterLog() {
 
 void TCombsController::AddFilterLog(bool exclude, const std::string& applied,
                                     const std::string& values) {
-    log_.push_back(
-        {applied, values, Count(), exclude ? TFilterMark::Exclusion : TFilterMark::Inclusion});
+    log_.push_back(FilterLogLine(exclude, applied, values, Count()));
     core_.Invalidate(TUiPart::FilterLog);
 }
 
 void TCombsController::AddUndoLog() {
-    log_.push_back({"Отмена последней операции", "", Count(), TFilterMark::Undone});
+    log_.push_back(UndoLogLine(Count()));
     core_.Invalidate(TUiPart::FilterLog);
+}
+
+void TCombsController::Adopt(TCombsArray combs, TCombsArray undo, std::vector<TFilterLogLine> log) {
+    combs_ = std::move(combs);
+    undo_ = std::move(undo);
+    log_ = std::move(log);
+    core_.Invalidate(TUiPart::FilterLog);
+    RefreshCombList();
 }
 
 void TCombsController::DropLastLog() {
@@ -160,31 +231,16 @@ void TCombsController::DropLastLog() {
 }
 
 void TCombsController::Narrow(const TNarrowing& how, const TNarrowFn& narrow) {
-    // The list becomes the undo step as it is, and the new list is written into the storage of
-    // the step before: a scenario narrows hundreds of times, and fresh megabytes cost page faults.
-    TCombsArray previousUndo = std::move(undo_);
-    {
-        TBusyScope saving(core_, "Создание файла отката...");
-        undo_ = std::move(combs_);
-    }
+    { TBusyScope saving(core_, "Создание файла отката..."); }
     TBusyScope busy(core_, how.status);
-    combs_ = std::move(spare_);
-    combs_.clear();
-    if (!undo_.empty()) {
-        try {
-            combs_.reserve(undo_.size());
-            narrow(undo_, combs_);
-        } catch (...) {
-            // Nothing happened: the list and the undo step as they were.
-            spare_ = std::move(combs_);
-            combs_ = std::move(undo_);
-            undo_ = std::move(previousUndo);
-            RefreshCombList();
-            throw;
-        }
-        AddFilterLog(how.exclude, how.applied, how.values);
+    bool narrowed = false;
+    try {
+        narrowed = NarrowList(combs_, undo_, spare_, narrow);
+    } catch (...) {
+        RefreshCombList();
+        throw;
     }
-    spare_ = std::move(previousUndo);
+    if (narrowed) AddFilterLog(how.exclude, how.applied, how.values);
     RefreshCombList();  // a selection is cleared with the repaint
 }
 
@@ -196,36 +252,13 @@ void TCombsController::RemoveDrawn(int n) {
     }
     const TDrawnSet drawn(archive_.Draws(), static_cast<int>(first), static_cast<int>(last));
     const TNarrowing how{Format("Удаление из списка комбинаций %d последних тиражей...", {n}), true,
-                         "Последние тиражи", std::to_string(n)};
+                         kRemoveDrawnApplied, std::to_string(n)};
     Narrow(how, [&](const TCombsArray& source, TCombsArray& kept) {
-        const auto filter =
-            MakePredicateFilter([&drawn](const TComb& c) { return drawn.Contains(c); }, true);
-        // A generated list is found in by binary search: the few drawn combinations go, the
-        // rest is copied.
-        std::vector<size_t> drop;
-        const bool found = drawn.PositionsIn(source, drop);
-        auto next = drop.begin();
-        const size_t count = source.size();
-        const size_t step = std::max<size_t>(1, count / 100);
-        for (size_t done = 0; done < count;) {
-            const size_t part = std::min(step, count - done);
-            if (!found) {
-                filter->Apply(std::span(source).subspan(done, part), kept);
-            } else {
-                const size_t end = done + part;
-                for (size_t from = done; from < end;) {
-                    const bool drops = next != drop.end() && *next < end;
-                    const size_t to = drops ? *next++ : end;
-                    kept.insert(kept.end(), source.begin() + from, source.begin() + to);
-                    from = drops ? to + 1 : end;
-                }
-            }
-            done += part;
-            if (part == step)
-                core_.ShowStatus(Format(
-                    "Удаление из списка комбинаций %d последних тиражей ( завершено %.0f %% )...",
-                    {n, static_cast<long double>(done) * 100 / count}));
-        }
+        RemoveDrawnCombs(drawn, source, kept, [&](size_t done, size_t count) {
+            core_.ShowStatus(Format(
+                "Удаление из списка комбинаций %d последних тиражей ( завершено %.0f %% )...",
+                {n, static_cast<long double>(done) * 100 / count}));
+        });
     });
 }
 

@@ -8,6 +8,7 @@
 #include "app/archive_controller.h"
 #include "app/config_controller.h"
 #include "app/session_core.h"
+#include "core/comb_list.h"
 #include "core/game.h"
 
 namespace zentrix {
@@ -23,6 +24,12 @@ struct TFilterLogLine {
     bool operator==(const TFilterLogLine&) const = default;
 };
 
+inline constexpr const char* kRemoveDrawnApplied = "Последние тиражи";
+// The filter log's line of a narrowing (count: the list's after it) and of an undone step.
+TFilterLogLine FilterLogLine(bool exclude, const std::string& applied, const std::string& values,
+                             int count);
+TFilterLogLine UndoLogLine(int count);
+
 // How a narrowing of the working list shows itself: its busy status and its line of the filter
 // log (the count is the list's after the narrowing).
 struct TNarrowing {
@@ -33,6 +40,16 @@ struct TNarrowing {
 };
 // Fills kept, empty, from source: the working list as it was.
 using TNarrowFn = std::function<void(const TCombsArray& source, TCombsArray& kept)>;
+
+// Narrows combs by narrow (which fills kept from source): the list becomes the undo step and the
+// new list takes spare's storage. False when the list was empty and nothing was narrowed; when
+// narrow throws, the list and the undo step are put back.
+bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare, const TNarrowFn& narrow);
+
+// Appends to kept the combinations of source the drawn set does not hold; progress (optional)
+// hears how many were looked at of how many, every hundredth of the list.
+void RemoveDrawnCombs(const TDrawnSet& drawn, const TCombsArray& source, TCombsArray& kept,
+                      const std::function<void(size_t done, size_t count)>& progress);
 
 // The working combination list with its undo snapshot, the keyed buffer of scenarios and the
 // filter log, and the actions of the combinations tab. Rows are positions in the working list.
@@ -79,6 +96,8 @@ class TCombsController {
     void AddFilterLog(bool exclude, const std::string& applied, const std::string& values);
     void AddUndoLog();
     void DropLastLog();
+    // The list, its undo step and its filter log as a scenario pass left them.
+    void Adopt(TCombsArray combs, TCombsArray undo, std::vector<TFilterLogLine> log);
 
     // The one way to narrow the working list (statistics filter, removing drawn or selected
     // combinations, a scenario's filters, the card, the layout scheme, the weekdays): the undo

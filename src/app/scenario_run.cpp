@@ -1,13 +1,19 @@
 #include "app/scenario_run.h"
 
-#include "app/log_files.h"
+#include <atomic>
+#include <random>
+#include <thread>
 
+#include "app/log_files.h"
+#include "app/scenario_pass_record.h"
+#include "scenario/filter_item.h"
 #include "scenario/filter_variants.h"
 #include "scenario/scenario_line.h"
 #include "scenario/test_count_dialog.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/ordered_pool.h"
 #include "util/strings.h"
 
 namespace zentrix {
@@ -17,6 +23,10 @@ namespace {
 constexpr const char* kLogPrefix = "ScriptLog_";
 constexpr const char* kLogSuffix = ".txt";
 constexpr int kCommentLimit = 255;
+constexpr auto kPanelInterval = std::chrono::milliseconds(101);
+constexpr const char* kAppendFailure = "Ошибка добавления записи в файл ставок!\n\n%s";
+// How often the window gets its events while a worker's pass is awaited.
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
 // Clears a flag at the end of a scope, also when it ends by an exception.
 struct TSuspendViews {
@@ -50,7 +60,13 @@ TScenarioRun::TScenarioRun(TSessionCore& core, TArchiveController& archive, TCom
       stats_(stats),
       stakes_(stakes),
       scenario_(scenario),
-      random_(SystemRandomIndex()) {}
+      programRandom_(std::random_device{}()) {}
+
+int TScenarioRun::ThreadsFor(int passes) const {
+    int threads = threads_ > 0 ? threads_ : core_.Settings().Options().ScriptThreads;
+    if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(threads, 1, std::max(1, passes));
+}
 
 bool TScenarioRun::CanForecast() const {
     return core_.NotBusy() && !running_ && scenario_.Count() > 0 && archive_.Count() > 0;
@@ -127,7 +143,6 @@ void TScenarioRun::Begin(int cycle) {
     firstRecord_ = stakes_.Count();
     systemBoxShown_ = false;
     prefetch_.clear();
-    generated_.reset();
     known_.reset();
     pending_.clear();
     scenario_.SetRunning(true);
@@ -138,9 +153,8 @@ void TScenarioRun::Begin(int cycle) {
 void TScenarioRun::End() {
     FlushStakes();
     prefetch_.clear();
-    generated_.reset();
+    shared_.reset();
     known_.reset();
-    tables_.clear();
     running_ = false;
     stop_ = false;
     cycle_ = 0;
@@ -159,11 +173,9 @@ void TScenarioRun::Forecast() {
     Begin(1);
     {
         TSuspendViews suspended(core_);
-        Log(LogBanner("", '='));
-        Log(LogBanner(
-            Format("=== Выполнение сценария для смещения %.6d ", {archive_.DrawsOffset()}), '='));
-        Log(LogBanner("", '='));
-        RunPass();
+        PassBanner(archive_.DrawsOffset());
+        Share();
+        RunPass(archive_.DrawsOffset(), nullptr);
         if (!stop_) Panel(TScriptPanel::Text, kRunFinished);
     }
     End();
@@ -196,19 +208,8 @@ void TScenarioRun::RunTest(int passes) {
     const int initialOffset = archive_.DrawsOffset();
     try {
         TSuspendViews suspended(core_);
-        for (int offset = passes; offset >= 1; --offset) {
-            if (Poll()) break;
-            ++cycle_;
-            Panel(TScriptPanel::Cycle, Format("Цикл: %d", {cycle_}));
-            core_.ShowStatus(kRunStatus);
-            archive_.SetDrawsOffset(offset);
-            if (Poll()) break;
-            Log(LogBanner("", '='));
-            Log(LogBanner(Format("=== Выполнение сценария для смещения %.6d ", {offset}), '='));
-            Log(LogBanner("", '='));
-            RunPass();
-            if (stop_) break;
-        }
+        Share();
+        RunTestOn(passes, Chained() ? 1 : ThreadsFor(passes));
         if (!stop_) archive_.SetDrawsOffset(initialOffset);
         Panel(TScriptPanel::Text, kRunFinished);
     } catch (const std::exception& e) {
@@ -217,8 +218,128 @@ void TScenarioRun::RunTest(int passes) {
     End();
 }
 
-void TScenarioRun::RunPass() {
-    TRunPass pass{archive_.DrawsOffset(), 0};
+void TScenarioRun::RunTestOn(int passes, int threads) {
+    // Pass i runs at offset passes - i.
+    std::atomic<bool> cancel = false;
+    std::optional<TOrderedPool<TPassResult>> pool;
+    if (threads > 1)
+        pool.emplace(threads, threads + 2, passes, [&, passes](int i) {
+            return RecordPass(*shared_, passes - i, i == 0, cancel, trace_ != nullptr);
+        });
+    // Whatever ends the loop, passes under way stop at their next poll.
+    struct TCancel {
+        std::atomic<bool>& flag;
+        ~TCancel() { flag = true; }
+    } cancelAtEnd{cancel};
+    for (int i = 0; i < passes; ++i) {
+        const int offset = passes - i;
+        if (Poll()) break;
+        ++cycle_;
+        Panel(TScriptPanel::Cycle, Format("Цикл: %d", {cycle_}));
+        core_.ShowStatus(kRunStatus);
+        archive_.SetDrawsOffset(offset);
+        if (Poll()) break;
+        PassBanner(offset);
+        if (!pool) {
+            RunPass(offset, nullptr);
+        } else {
+            std::optional<TPassResult> result;
+            while (!(result = pool->TryTake(kWaitSlice)))
+                if (Poll()) cancel = true;
+            RunPass(offset, &*result);
+        }
+        if (stop_) break;
+    }
+}
+
+void TScenarioRun::PassBanner(int offset) {
+    Log(LogBanner("", '='));
+    Log(LogBanner(Format("=== Выполнение сценария для смещения %.6d ", {offset}), '='));
+    Log(LogBanner("", '='));
+}
+
+bool TScenarioRun::Chained() const {
+    for (const std::string& line : shared_->lines) {
+        if (IsSeparatorLine(line)) continue;
+        try {
+            return DecodeCommand(LineCommand(line)).StartCombsType == kStartCurrent;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void TScenarioRun::Share() {
+    auto shared = std::make_unique<TPassShared>();
+    shared->registry = &stats_.Registry();
+    shared->catalog = &stats_.Catalog();
+    shared->draws = &archive_.Draws();
+    shared->sortedDraws = archive_.SortedDraws();
+    shared->config = config_.Data();
+    shared->savedWeights = config_.Data().CDL;
+    shared->lines = scenario_.Scenario().Lines();
+    shared->logging = log_.IsOpen();
+    shared->checkOnLine = CheckOnLine();
+    shared->seed = seed_ ? *seed_ : programRandom_();
+    shared->random = random_;
+    shared->format = FormatSettings();
+    // Opened here, where a missing file may be built with its status and a damaged one shown;
+    // the passes only read them.
+    shared->prefetch = [this](int entry) {
+        auto found = prefetch_.find(entry);
+        return found == prefetch_.end() ? nullptr : found->second;
+    };
+    shared->systems = systems_;
+    bool needsBase = false, newOnly = false;
+    for (const std::string& line : shared->lines) {
+        if (IsSeparatorLine(line)) continue;
+        try {
+            const TScriptCommand command = DecodeCommand(LineCommand(line));
+            needsBase = needsBase || command.StartCombsType != kStartCurrent;
+            newOnly = newOnly || command.NewOnly;
+            shared->clearsStakes = shared->clearsStakes || command.ClearStakes;
+            for (int slot = 1; slot <= kFilterSlotCount; ++slot) {
+                const std::string filter = LineFilter(line, slot);
+                if (filter.empty()) continue;
+                const int entry = FindMethodEntry(
+                    stats_.Registry(), DecodeFilterItem(filter, stats_.Registry()).Method);
+                if (entry >= 0 && !prefetch_.count(entry)) {
+                    std::shared_ptr<const TPrefetchData> data;
+                    if (auto opened = stats_.Prefetchs().Open(entry))
+                        data = std::make_shared<const TPrefetchData>(std::move(*opened));
+                    prefetch_.emplace(entry, std::move(data));
+                }
+            }
+        } catch (const std::exception&) {
+            // The pass reports it where it reaches the line.
+        }
+    }
+    if (needsBase) {
+        // Generated once for the run with the saved defaults; the session's list stays as it
+        // is until a pass leaves its own.
+        TCombsArray combs = combs_.Combs(), undo = combs_.UndoSnapshot();
+        std::vector<TFilterLogLine> log = combs_.FilterLog();
+        const TConfigSettings& s = config_.Settings();
+        combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
+        shared->generated = std::make_shared<const TCombsArray>(combs_.Combs());
+        combs_.Adopt(std::move(combs), std::move(undo), std::move(log));
+    }
+    if (newOnly) {
+        auto known = std::make_shared<std::unordered_set<uint64_t>>();
+        try {
+            for (const TStakeRec& rec : stakes_.File().ReadAll())
+                if (!rec.IsSeparator()) known->insert(StakeKey(rec.Draw, rec.Numbers));
+        } catch (const std::exception&) {
+            // An unreadable file: every answer is checked against it on this thread anyway.
+        }
+        shared->knownAtStart = std::move(known);
+    }
+    shared_ = std::move(shared);
+}
+
+void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
+    TRunPass pass{offset, 0};
     const int before = stakesAdded_;
     FlushStakes();
     // The pass's group starts with a separator, written with the pass's stakes in one go.
@@ -231,81 +352,133 @@ void TScenarioRun::RunPass() {
         return;
     }
     combs_.InvalidateBuffer();
-    tables_.clear();
-    savedWeights_ = config_.Data().CDL;
-    const std::vector<std::string> lines = scenario_.Scenario().Lines();
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        if (IsSeparatorLine(lines[i])) continue;
-        if (observer_) observer_->SelectLine(i);
-        Log(LogBanner("", '-'));
-        Log(Format("Выполнение строки %.3d: \"%s\"", {i + 1, lines[i]}));
-        Log(LogBanner("", '-'));
-        ExecuteLine(i);
-        if (Poll()) break;
+    if (!recorded) {
+        // A forecast, and every pass of a chain, goes on from the session's list.
+        RunInline(offset, true);
+    } else if (!AnswersHold(*recorded, [this](uint64_t key) { return Known(key); })) {
+        // A NEX answer the worker could not know (a stake of the same draw from an earlier
+        // pass): the pass runs again here.
+        RunInline(offset, false);
+    } else {
+        ReplayPass(*recorded, *this);
+        if (trace_) {
+            for (auto& t : recorded->trace.tables) trace_->tables.push_back(std::move(t));
+            for (auto& f : recorded->trace.filters) trace_->filters.push_back(std::move(f));
+        }
+        if (recorded->list.touched)
+            combs_.Adopt(std::move(recorded->list.combs), std::move(recorded->list.undo),
+                         std::move(recorded->list.log));
+        if (recorded->error) std::rethrow_exception(recorded->error);
     }
     if (!CheckOnLine()) CheckStakes();
     FlushStakes();
-    tables_.clear();
     combs_.InvalidateBuffer();
     pass.stakes = stakesAdded_ - before;
     passes_.push_back(pass);
 }
 
-void TScenarioRun::ExecuteLine(int index) {
-    const std::string& text = scenario_.Scenario().Line(index);
-    TLineContext line;
-    line.number = index + 1;
-    line.comment = LineComment(text);
-    line.command = DecodeCommand(LineCommand(text));
-    try {
-        combs_.ClearUndo();
-        std::vector<TFilterItem> items;
-        const TStatList& registry = stats_.Registry();
-        for (int slot = 1; slot <= kFilterSlotCount; ++slot) {
-            const std::string filter = LineFilter(text, slot);
-            if (filter.empty()) continue;
-            items.push_back(DecodeFilterItem(filter, registry));
-            // A statistic this program does not have at all: its code and what it is.
-            if (!items.back().Method)
-                throw EZentrix(Format(kMethodNotListed, {Trim(items.back().StatText.substr(
-                                                             0, items.back().StatText.find(':'))),
-                                                         "Метод отсутствует в этой программе"}));
-        }
-        Log("Создание всех вариантов фильтров...");
-        Panel(TScriptPanel::Text, "Создание всех вариантов фильтров...");
-        const TFilterVariants variants(items);
-        const int count = static_cast<int>(variants.Count());
-        Log(Format("Создано %d вариантов фильтров.", {count}));
-        for (int k = 1; k <= count && !Poll(); ++k) RunVariant(line, variants.At(k - 1), k, count);
-    } catch (const ETooManyVariants& e) {
-        RequestStop();
-        core_.ErrorBox(std::string(kTooManyVariants) + "\n\n" + e.what());
-    } catch (const std::exception& e) {
-        RequestStop();
-        core_.ErrorBox(e.what());
+void TScenarioRun::RunInline(int offset, bool ownList) {
+    TPassList list;
+    if (ownList) {
+        list.combs = combs_.Combs();
+        list.undo = combs_.UndoSnapshot();
+        list.log = combs_.FilterLog();
     }
+    auto adopt = [&] {
+        if (list.touched)
+            combs_.Adopt(std::move(list.combs), std::move(list.undo), std::move(list.log));
+    };
+    try {
+        TScenarioPass(*shared_, offset, *this, list, trace_).Run();
+    } catch (...) {
+        adopt();
+        throw;
+    }
+    adopt();
 }
 
-void TScenarioRun::RunVariant(const TLineContext& line, const TFilterVar& var, int k, int count) {
-    const std::string filters = JoinFilterParts(var);
-    Log("");
-    Log(LogBanner("", '-'));
-    Log(Format("Применение набора фильтров %.3d: \"%s\"", {k, filters}));
-    Log(LogBanner("", '-'));
-    Panel(TScriptPanel::Line, Format("Строка: %d", {line.number}));
-    Panel(TScriptPanel::Text, Format("Фильтр %d из %d: %s", {k, count, filters}));
-    Log("Создание начального списка комбинаций...");
-    BuildBase(line.command);
-    Log(Format("Количество комбинаций в списке: %d", {combs_.Count()}));
-    for (const TFilterPart& part : var) {
-        if (!part.Enabled || combs_.Count() <= 1) continue;
-        if (Poll()) return;
-        ApplyPart(part);
+bool TScenarioRun::Known(uint64_t key) {
+    if (!known_) {
+        known_.emplace();
+        for (const TStakeRec& rec : stakes_.File().ReadAll())
+            if (!rec.IsSeparator()) known_->insert(StakeKey(rec.Draw, rec.Numbers));
+        // Stakes this pass made earlier still wait to be written with the pass.
+        for (const TStakeRec& rec : pending_)
+            if (!rec.IsSeparator()) known_->insert(StakeKey(rec.Draw, rec.Numbers));
     }
-    if (Poll()) return;
-    Act(line, var, k);
-    Log(LogBanner("", '-'));
-    if (CheckOnLine()) CheckStakes();
+    return known_->count(key) > 0;
+}
+
+void TScenarioRun::AddStake(TStakeRec stake, uint64_t key, bool bulk) {
+    if (known_) known_->insert(key);
+    pending_.push_back(std::move(stake));
+    ++stakesAdded_;
+    StakesPanel(bulk);
+}
+
+void TScenarioRun::Acted() {
+    StakesPanel(false);
+    stakes_.Refresh();
+}
+
+void TScenarioRun::SelectLine(int index) {
+    if (observer_) observer_->SelectLine(index);
+}
+
+void TScenarioRun::ErrorBox(const std::string& text) {
+    core_.ErrorBox(text);
+}
+
+void TScenarioRun::WarningBox(const std::string& text, const std::string& title) {
+    core_.WarningBox(text, title);
+}
+
+void TScenarioRun::SystemFailure(const std::string& text) {
+    // The lookup's box, once a run rather than once a variant.
+    if (systemBoxShown_) return;
+    systemBoxShown_ = true;
+    core_.ErrorBox(text);
+}
+
+void TScenarioRun::StakesPanel(bool throttled) {
+    const auto now = std::chrono::steady_clock::now();
+    if (throttled && now - panelShown_ < kPanelInterval) return;
+    panelShown_ = now;
+    Panel(TScriptPanel::Stakes, Format("Ставок: %d", {stakesAdded_}));
+    if (throttled) core_.Ui().ProcessEvents();
+}
+
+void TScenarioRun::FlushStakes() {
+    if (pending_.empty()) return;
+    std::vector<TStakeRec> batch;
+    batch.swap(pending_);
+    try {
+        AppendStakes(stakes_.FileForWriting(), batch);
+    } catch (const std::exception& e) {
+        known_.reset();
+        core_.ReportFailure(kAppendFailure, e);
+        RequestStop();
+    }
+    stakes_.Refresh();
+}
+
+void TScenarioRun::ClearStakes() {
+    // What is still held back would be deleted with the rest.
+    pending_.clear();
+    try {
+        stakes_.FileForWriting().Clear();
+    } catch (const std::exception& e) {
+        core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e);
+        RequestStop();
+    }
+    if (known_) known_->clear();
+    firstRecord_ = 0;
+    stakes_.Refresh();
+}
+
+void TScenarioRun::CheckStakes() {
+    FlushStakes();
+    stakesChecked_ += stakes_.Check();
 }
 
 }  // namespace zentrix

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -14,6 +16,7 @@
 #include "app/combs_controller.h"
 #include "app/config_controller.h"
 #include "app/scenario_controller.h"
+#include "app/scenario_pass.h"
 #include "app/session_core.h"
 #include "app/stakes_controller.h"
 #include "app/stats_controller.h"
@@ -32,9 +35,6 @@ inline constexpr const char* kMethodNotListed =
     "Метод расчета статистики \"%s\" на найден!\n%s\n\nВозможно, Вы отключили данных метод "
     "расчета либо использовали сценарий от другой модификации программы.";
 
-// The panels of the scenario page's status bar.
-enum class TScriptPanel { Lines = 0, Cycle, Line, Stakes, Text };
-
 // How a run shows itself on the scenario page; every call is optional.
 class TScenarioRunObserver {
   public:
@@ -46,11 +46,6 @@ class TScenarioRunObserver {
     virtual void Polled() {}
 };
 
-// FindLocalSystem: the combinations of the stored system for that many numbers, mapped onto
-// them, and the system file's name; false with the message when there is none or it cannot be
-// read.
-using TSystemLookup =
-    std::function<bool(const TByteArray& numbers, TCombsArray& combs, std::string& nameOrMessage)>;
 // No system for any count (a run without a systems folder).
 bool NoLocalSystem(const TByteArray& numbers, TCombsArray& combs, std::string& message);
 
@@ -58,22 +53,6 @@ bool NoLocalSystem(const TByteArray& numbers, TCombsArray& combs, std::string& m
 struct TRunPass {
     int offset = 0;
     int stakes = 0;
-};
-
-// The table computations and the filterings of a run, recorded so they can be timed alone.
-struct TRunTrace {
-    struct TTable {
-        TStatTableRequest request;
-        int sortColumn = 0;
-    };
-    struct TFilter {
-        int entry = -1;
-        std::vector<TStatDraw> selected;
-        bool exclude = false;
-        TCombsArray source;
-    };
-    std::vector<TTable> tables;
-    std::vector<TFilter> filters;
 };
 
 // The stake comment of a variant: "%.2d.%.3d:", the line's comment, "@", the short command
@@ -84,16 +63,29 @@ std::string ScenarioStakeComment(int line, int variant, const std::string& comme
 // The scenario forecast and test: every line of the scenario run as the statistics page would
 // run it by hand (base list, a table per filter part, keeping or removing the selected values,
 // an action turning what is left into stakes), once at the current offset or once for each of
-// the last N draws. Runs on the caller's thread; between all steps it lets the window process
-// its events and looks at the stop request.
-class TScenarioRun {
+// the last N draws. The frame runs on the caller's thread; the passes of a test run on worker
+// threads and are applied here in pass order, so the stakes, ratings, log and panels are those
+// of a run on one thread. While waiting the window processes its events and the stop request is
+// looked at.
+struct TPassResult;
+
+class TScenarioRun : private TPassSink {
   public:
     TScenarioRun(TSessionCore& core, TArchiveController& archive, TCombsController& combs,
                  TConfigController& config, TStatsController& stats, TStakesController& stakes,
                  TScenarioController& scenario);
 
     void SetObserver(TScenarioRunObserver* observer) { observer_ = observer; }
+    // RAND of every pass draws from this instead of the pass's own generator; it is called from
+    // worker threads.
     void SetRandom(TRandomIndex random) { random_ = std::move(random); }
+    // The runs' seed: each pass seeds its generator from it and its offset. Without one, each
+    // run draws its seed from the program's generator, seeded at start-up.
+    void SetSeed(uint64_t seed) { seed_ = seed; }
+    // Worker threads for the passes of a test: 0 takes the window setting (0 there: every core).
+    void SetThreads(int threads) { threads_ = threads; }
+    // The threads a test of that many passes would use.
+    int ThreadsFor(int passes) const;
     void SetSystemLookup(TSystemLookup lookup) { systems_ = std::move(lookup); }
     // A run of the command line logs when asked, whatever the stored toggle says.
     void SetLogOverride(std::optional<bool> log) { logOverride_ = log; }
@@ -115,7 +107,7 @@ class TScenarioRun {
     // "Стоп": asks first; true when the stop was requested.
     bool Stop();
     // The stop request without the question (the window closing after its own question).
-    void RequestStop();
+    void RequestStop() override;
 
     bool LogEnabled() const;
     bool CanToggleLog() const { return core_.NotBusy() && !running_; }
@@ -135,49 +127,36 @@ class TScenarioRun {
     const std::string& LogPath() const { return logPath_; }
 
   private:
-    struct TTableKey {
-        int entry;
-        int window;
-        int sortColumn;
-        long double count, deviation, level;
-        bool percents, abs;
-        auto operator<=>(const TTableKey&) const = default;
-    };
-    struct TLineContext {
-        int number = 0;  // 1-based
-        std::string comment;
-        TScriptCommand command;
-    };
-
     // The run's frame: busy, running, log banners, the end of the run.
     void Begin(int cycle);
     void End();
-    void RunPass();
-    void ExecuteLine(int index);
-    void RunVariant(const TLineContext& line, const TFilterVar& var, int k, int count);
-    void BuildBase(const TScriptCommand& command);
-    void ApplyPart(const TFilterPart& part);
-    void UndoStep();
-    void Narrow(TCustomStat& stat, int entry, bool exclude, const std::vector<TStatDraw>& selected,
-                const std::string& caption, const std::string& values);
-    void Act(const TLineContext& line, const TFilterVar& var, int k);
-    void PlaySystem(const TLineContext& line, bool whole, const std::string& comment);
-    void Stake(const TComb& comb, int selection, const TLineContext& line,
-               const std::string& comment, bool bulk);
+    // What every pass reads; the list FULL and EXCL start from is generated here.
+    void Share();
+    // The passes begin a chain when the first line starts from the current list.
+    bool Chained() const;
+    void PassBanner(int offset);
+    // One pass: run here (inline) or taken from a worker (recorded), then the pass's end.
+    void RunPass(int offset, TPassResult* recorded);
+    void RunInline(int offset, bool ownList);
+    void RunTestOn(int passes, int threads);
+
+    // The sink of a pass, applied on this thread.
+    void Log(const std::string& line) override;
+    void Panel(TScriptPanel panel, const std::string& text) override;
+    void SelectLine(int index) override;
+    bool Known(uint64_t key) override;
+    void AddStake(TStakeRec stake, uint64_t key, bool bulk) override;
+    void Acted() override;
+    void ClearStakes() override;
+    void CheckStakes() override;
+    void ErrorBox(const std::string& text) override;
+    void WarningBox(const std::string& text, const std::string& title) override;
+    void SystemFailure(const std::string& text) override;
+    bool Poll() override;
+    bool StopAsked() const override { return stop_; }
 
     // Stakes are kept back and written in one go: before a check, a clear and at the end.
     void FlushStakes();
-    void ClearStakesFile();
-    void CheckStakes();
-    bool KnownStake(int32_t draw, const TCountedNumbers& numbers);
-
-    const TStatTable& Table(int entry, int window, const TCDLParams& cdl, int sortColumn);
-    std::shared_ptr<const TPrefetchData> Prefetch(int entry);
-
-    // The poll between steps: the window's events, then the stop request.
-    bool Poll();
-    void Log(const std::string& line);
-    void Panel(TScriptPanel panel, const std::string& text);
     void StakesPanel(bool throttled);
 
     TSessionCore& core_;
@@ -189,6 +168,9 @@ class TScenarioRun {
     TScenarioController& scenario_;
     TScenarioRunObserver* observer_ = nullptr;
     TRandomIndex random_;
+    std::optional<uint64_t> seed_;
+    std::mt19937_64 programRandom_;
+    int threads_ = 0;
     TSystemLookup systems_ = NoLocalSystem;
     std::optional<bool> logOverride_;
     TRunTrace* trace_ = nullptr;
@@ -204,12 +186,9 @@ class TScenarioRun {
     std::string logPath_;
     bool systemBoxShown_ = false;
 
-    // For one pass.
-    TCDLParams savedWeights_;
-    std::map<TTableKey, TStatTable> tables_;
     // For one run.
     std::map<int, std::shared_ptr<const TPrefetchData>> prefetch_;
-    std::optional<TCombsArray> generated_;
+    std::unique_ptr<TPassShared> shared_;
     std::vector<TStakeRec> pending_;
     std::optional<std::unordered_set<uint64_t>> known_;
     std::chrono::steady_clock::time_point panelShown_;

@@ -15,15 +15,20 @@ TStatTableService::TStatTableService(TSessionCore& core, TMethodCatalog& catalog
                                      TArchiveController& archive, TPrefetchService& prefetch)
     : core_(core), catalog_(catalog), archive_(archive), prefetch_(prefetch) {}
 
-TStatTable TStatTableService::Compute(const TStatTableRequest& request) const {
+TStatTable ComputeStatTable(const TStatList& registry, const TStatTableRequest& request,
+                            int refIndex, bool sortedDraws) {
     TStatTableParams params;
-    params.RefIndex = archive_.ReferenceIndex();
+    params.RefIndex = refIndex;
     params.WindowLength = request.windowLength;
-    params.SortedDraws = archive_.SortedDraws();
+    params.SortedDraws = sortedDraws;
     params.CDL = request.cdl;
     params.Prefetch = request.prefetch;
-    return TStatTable::Compute(catalog_.Registry().CreateSelected(request.entry, kStatListName),
-                               params);
+    return TStatTable::Compute(registry.CreateSelected(request.entry, kStatListName), params);
+}
+
+TStatTable TStatTableService::Compute(const TStatTableRequest& request) const {
+    return ComputeStatTable(catalog_.Registry(), request, archive_.ReferenceIndex(),
+                            archive_.SortedDraws());
 }
 
 TStatTableRequest TStatTableService::Request(int entry, int windowLength) {

@@ -21,6 +21,11 @@ struct TStatTableRequest {
     std::shared_ptr<const TPrefetchData> prefetch;
 };
 
+// The table of the request at a reference draw, in the value list's order; raises on failure.
+// Reads the registry only, so passes on several threads may call it at once.
+TStatTable ComputeStatTable(const TStatList& registry, const TStatTableRequest& request,
+                            int refIndex, bool sortedDraws);
+
 // The statistics table of the session: computing a table for a registry entry (also without
 // the window, for the scenario run), and the shown table with its cache keys, sort and chart.
 class TStatTableService {

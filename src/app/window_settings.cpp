@@ -39,6 +39,7 @@ const TOptionKey kOptionKeys[] = {
     {"StakesLogEnabled", &TMainOptions::StakesLogEnabled, false},
     {"StakesScrollEnabled", &TMainOptions::StakesScrollEnabled, false},
     {"StakesCheckOnLine", &TMainOptions::StakesCheckOnLine, false},
+    {"ScriptThreads", &TMainOptions::ScriptThreads, false},
     {"ColorDraws", &TMainOptions::ColorDraws, false},
     {"ColorCombs", &TMainOptions::ColorCombs, false},
     {"ColorCard", &TMainOptions::ColorCard, false},

@@ -44,6 +44,8 @@ struct TMainOptions {
     bool StakesLogEnabled = false;
     bool StakesScrollEnabled = true;
     bool StakesCheckOnLine = true;
+    // Worker threads of a scenario test; 0: one per core.
+    int ScriptThreads = 0;
     bool ColorDraws = true;
     bool ColorCombs = true;
     bool ColorCard = true;

@@ -174,7 +174,7 @@ TScenarioRun& OpenRun(TCliSession& s, bool log, const std::optional<uint64_t>& s
     if (session.Archive().Count() == 0) throw EZentrix("Архив тиражей пуст");
     TScenarioRun& run = session.Run();
     run.SetLogOverride(log);
-    if (seed) run.SetRandom(SeededRandomIndex(*seed));
+    if (seed) run.SetSeed(*seed);
     return run;
 }
 
@@ -186,7 +186,9 @@ struct TRunOptions {
 void AddRunOptions(CLI::App* cmd, TRunOptions& o) {
     cmd->add_flag("--log", o.log,
                   "Write the execution log ScriptLog_<time>.txt (its path to stderr)");
-    cmd->add_option("--seed", o.seed, "Seed of the RAND action, for a reproducible run");
+    cmd->add_option("--seed", o.seed,
+                    "Seed of the RAND action, for a reproducible run (each pass draws from a "
+                    "generator seeded from it and the pass's offset)");
 }
 
 void RegisterForecast(CLI::App& parent, TCliContext& ctx) {
@@ -218,6 +220,7 @@ void RegisterForecast(CLI::App& parent, TCliContext& ctx) {
 void RegisterTest(CLI::App& parent, TCliContext& ctx) {
     struct TOptions : TRunOptions {
         int passes = 0;
+        int threads = 0;
     };
     auto o = std::make_shared<TOptions>();
     CLI::App* cmd = parent.add_subcommand(
@@ -227,10 +230,15 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
     cmd->add_option("--passes", o->passes, "Number of tests N (1 .. draws - 1)")
         ->required()
         ->check(IntRange(1, INT32_MAX));
+    cmd->add_option("--threads", o->threads,
+                    "Worker threads for the passes (default: the window's setting, else one per "
+                    "core); the result is the same for any number")
+        ->check(IntRange(1, 1024));
     AddRunOptions(cmd, *o);
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         TScenarioRun& run = OpenRun(s, o->log, o->seed);
+        run.SetThreads(o->threads);
         const TTestCountDialog dialog(s.session.Archive().Count());
         if (!dialog.Accept(std::to_string(o->passes)))
             throw EZentrix(Format("Количество тестов должно быть от %d до %d",

@@ -163,17 +163,34 @@ std::string TStatValues::*LevelModeField(int mode) {
 }
 
 bool LevelTest(int mode, const TStatValues& row, std::string_view level) {
-    if (!InTable(mode, kLevelModeCount)) return false;
-    const TLevelMode& m = kLevelModes[mode];
+    return TLevelTest(mode, level).Passes(row);
+}
+
+TLevelTest::TLevelTest(int mode, std::string_view level) : mode_(mode) {
+    if (!InTable(mode, kLevelModeCount)) return;
+    const TTest test = kLevelModes[mode].test;
+    if (test == TTest::InList) {
+        TIntArray list = ParseIntList(level);
+        list_.assign(list.begin(), list.end());
+        std::sort(list_.begin(), list_.end());
+    } else if (test != TTest::All) {
+        bound_ = TryStrToInt(Trim(level));
+    }
+}
+
+bool TLevelTest::Passes(const TStatValues& row) const {
+    if (!InTable(mode_, kLevelModeCount)) return false;
+    const TLevelMode& m = kLevelModes[mode_];
     if (m.test == TTest::All) return true;
     const long double cell = CellNumber(m, row);
     if (m.test == TTest::InList) {
-        TIntArray list = ParseIntList(level);
-        return std::any_of(list.begin(), list.end(), [&](int32_t v) { return cell == v; });
+        // Only a whole number within the list's range can equal one of its values.
+        if (list_.empty() || !(cell >= list_.front() && cell <= list_.back())) return false;
+        const auto whole = static_cast<int32_t>(cell);
+        return whole == cell && std::binary_search(list_.begin(), list_.end(), whole);
     }
-    std::optional<int32_t> bound = TryStrToInt(Trim(level));
-    if (!bound) return false;
-    return m.test == TTest::AtLeast ? cell >= *bound : cell <= *bound;
+    if (!bound_) return false;
+    return m.test == TTest::AtLeast ? cell >= *bound_ : cell <= *bound_;
 }
 
 }  // namespace zentrix

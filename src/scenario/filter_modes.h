@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zentrix {
 
@@ -58,5 +60,17 @@ std::string TStatValues::*LevelModeField(int mode);
 // the mode wants lets no row pass; LNO passes every row. A list mode's cell that does not read
 // as a number raises EConvertError.
 bool LevelTest(int mode, const TStatValues& row, std::string_view level);
+
+// LevelTest with its level read once, for the rows of a whole table.
+class TLevelTest {
+  public:
+    TLevelTest(int mode, std::string_view level);
+    bool Passes(const TStatValues& row) const;
+
+  private:
+    int mode_;
+    std::vector<int32_t> list_;  // sorted, for the list modes
+    std::optional<int32_t> bound_;
+};
 
 }  // namespace zentrix

@@ -227,9 +227,14 @@ class TCombValueCaches::TFilter : public TCombFilter {
           direct_(std::move(direct)) {}
 
     void Apply(std::span<const TComb> source, TCombsArray& dest) const override {
-        TEntry* entry = caches_.Find(cls_, index_, config_);
-        if (!entry && source.size() >= kBuildFromSize)
-            entry = &caches_.Add(cls_, index_, config_, keysOf_);
+        // Held while applied: another thread may drop it from the caches meanwhile.
+        std::shared_ptr<const TEntry> entry;
+        {
+            std::lock_guard lock(caches_.mutex_);
+            entry = caches_.Find(cls_, index_, config_);
+            if (!entry && source.size() >= kBuildFromSize)
+                entry = caches_.Add(cls_, index_, config_, keysOf_);
+        }
         if (entry && entry->cache)
             entry->cache->Apply(source, keys_, exclude_, keysOf_, dest);
         else
@@ -250,34 +255,38 @@ class TCombValueCaches::TFilter : public TCombFilter {
 TCombValueCaches::TCombValueCaches() = default;
 TCombValueCaches::~TCombValueCaches() = default;
 
-TCombValueCaches::TEntry* TCombValueCaches::Find(const TStatClass& cls, int index,
-                                                 const TConfigData& config) {
+std::shared_ptr<const TCombValueCaches::TEntry> TCombValueCaches::Find(const TStatClass& cls,
+                                                                       int index,
+                                                                       const TConfigData& config) {
     for (auto& e : entries_)
-        if (e->cls == &cls && e->index == index && e->config == config) return e.get();
+        if (e->cls == &cls && e->index == index && e->config == config) return e;
     return nullptr;
 }
 
-TCombValueCaches::TEntry& TCombValueCaches::Add(const TStatClass& cls, int index,
-                                                const TConfigData& config,
-                                                const TCombKeysFn& keysOf) {
+std::shared_ptr<const TCombValueCaches::TEntry> TCombValueCaches::Add(const TStatClass& cls,
+                                                                      int index,
+                                                                      const TConfigData& config,
+                                                                      const TCombKeysFn& keysOf) {
     // A cache of another configuration of the same method will not be read again.
-    std::erase_if(entries_, [&](const std::unique_ptr<TEntry>& e) {
+    std::erase_if(entries_, [&](const std::shared_ptr<const TEntry>& e) {
         return e->cls == &cls && e->index == index;
     });
-    auto entry = std::make_unique<TEntry>();
+    auto entry = std::make_shared<TEntry>();
     entry->cls = &cls;
     entry->index = index;
     entry->config = config;
     entry->cache = TCombValueCache::Build(keysOf);
-    auto bytes = [](const std::unique_ptr<TEntry>& e) { return e->cache ? e->cache->Bytes() : 0; };
+    auto bytes = [](const std::shared_ptr<const TEntry>& e) {
+        return e->cache ? e->cache->Bytes() : 0;
+    };
     size_t total = bytes(entry);
     for (const auto& e : entries_) total += bytes(e);
     while (!entries_.empty() && total > kMaxCacheBytes) {
         total -= bytes(entries_.front());
         entries_.erase(entries_.begin());
     }
-    entries_.push_back(std::move(entry));
-    return *entries_.back();
+    entries_.push_back(entry);
+    return entry;
 }
 
 std::unique_ptr<TCombFilter> TCombValueCaches::MakeFilter(const TStatClass& cls, int index,

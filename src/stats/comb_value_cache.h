@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -73,10 +74,12 @@ class TCombValueCaches {
   private:
     struct TEntry;
     class TFilter;
-    TEntry* Find(const TStatClass& cls, int index, const TConfigData& config);
-    TEntry& Add(const TStatClass& cls, int index, const TConfigData& config,
-                const TCombKeysFn& keysOf);
-    std::vector<std::unique_ptr<TEntry>> entries_;
+    // Under mutex_: filters on worker threads share the caches.
+    std::shared_ptr<const TEntry> Find(const TStatClass& cls, int index, const TConfigData& config);
+    std::shared_ptr<const TEntry> Add(const TStatClass& cls, int index, const TConfigData& config,
+                                      const TCombKeysFn& keysOf);
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const TEntry>> entries_;
     bool enabled_ = true;
 };
 

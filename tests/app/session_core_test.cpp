@@ -133,6 +133,7 @@ TEST(WindowSettings, KeysAreTheNamesTheFileHolds) {
                                             "StakesLogEnabled",
                                             "StakesScrollEnabled",
                                             "StakesCheckOnLine",
+                                            "ScriptThreads",
                                             "ColorDraws",
                                             "ColorCombs",
                                             "ColorCard",

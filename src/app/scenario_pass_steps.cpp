@@ -1,10 +1,13 @@
 // The steps of one variant: the base list, the filter parts and the action with its stakes.
 #include <algorithm>
 
+#include "app/scenario_pass.h"
 #include "app/scenario_run.h"
+#include "core/comb_list.h"
 #include "core/comb_text.h"
 #include "scenario/filter_modes.h"
 #include "stakes/stake_check.h"
+#include "stats/filter.h"
 #include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
@@ -12,9 +15,6 @@
 namespace zentrix {
 
 namespace {
-
-constexpr auto kPanelInterval = std::chrono::milliseconds(101);
-constexpr const char* kAppendFailure = "Ошибка добавления записи в файл ставок!\n\n%s";
 
 // The table column behind each cell a row test can read.
 struct TFieldColumn {
@@ -54,56 +54,48 @@ std::string RowText(const TStatValues& v) {
          v.Weight});
 }
 
-uint64_t StakeKey(int32_t draw, const TCountedNumbers& numbers) {
-    uint32_t mask = 0;
-    for (int i = 0; i < numbers.Count && i < kCombSize; ++i)
-        if (numbers.Numbers[i] < 32) mask |= uint32_t{1} << numbers.Numbers[i];
-    return uint64_t{static_cast<uint32_t>(draw)} << 32 | mask;
-}
-
 }  // namespace
 
-void TScenarioRun::BuildBase(const TScriptCommand& command) {
+void TScenarioPass::BuildBase(const TScriptCommand& command) {
     if (command.StartCombsType == kStartCurrent) {
         // CURR: the list as the previous variant or line left it.
     } else {
         const bool excluding = command.StartCombsType == kStartExclude && command.ExcludeDraws > 0;
+        list_.touched = true;
+        list_.log.clear();
         // The EXCL list of this offset is kept for the pass: the same regeneration and removal
         // would give it again.
-        if (!(excluding && combs_.LoadBuffer(archive_.DrawsOffset(), command.ExcludeDraws))) {
-            if (!generated_) {
-                const TConfigSettings& s = config_.Settings();
-                combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
-                generated_ = combs_.Combs();
-            } else {
-                combs_.Working() = *generated_;
-                combs_.ClearUndo();
-                combs_.ClearFilterLog();
-                combs_.RefreshCombList();
-            }
+        if (!(excluding && list_.bufferKey1 == offset_ &&
+              list_.bufferKey2 == command.ExcludeDraws && !list_.buffer.empty())) {
+            if (shared_.generated)
+                list_.combs = *shared_.generated;
+            else
+                list_.combs.clear();
+            list_.undo.clear();
             if (excluding) {
-                combs_.RemoveDrawn(command.ExcludeDraws);
-                combs_.StoreBuffer(archive_.DrawsOffset(), command.ExcludeDraws);
+                RemoveDrawn(command.ExcludeDraws);
+                list_.bufferKey1 = offset_;
+                list_.bufferKey2 = command.ExcludeDraws;
+                list_.buffer = list_.combs;
             }
         } else {
-            combs_.ClearFilterLog();
+            list_.combs = list_.buffer;
         }
     }
-    if (command.ClearStakes) ClearStakesFile();
+    if (command.ClearStakes) sink_.ClearStakes();
 }
 
-std::shared_ptr<const TPrefetchData> TScenarioRun::Prefetch(int entry) {
-    auto found = prefetch_.find(entry);
-    if (found != prefetch_.end()) return found->second;
-    std::shared_ptr<const TPrefetchData> data;
-    if (auto opened = stats_.Prefetchs().Open(entry))
-        data = std::make_shared<const TPrefetchData>(std::move(*opened));
-    prefetch_.emplace(entry, data);
-    return data;
+void TScenarioPass::RemoveDrawn(int n) {
+    const int first = std::max(0, refIndex_ - n + 1);
+    const TDrawnSet drawn(*shared_.draws, first, refIndex_);
+    list_.Narrow(true, kRemoveDrawnApplied, std::to_string(n),
+                 [&](const TCombsArray& source, TCombsArray& kept) {
+                     RemoveDrawnCombs(drawn, source, kept, nullptr);
+                 });
 }
 
-const TStatTable& TScenarioRun::Table(int entry, int window, const TCDLParams& cdl,
-                                      int sortColumn) {
+const TStatTable& TScenarioPass::Table(int entry, int window, const TCDLParams& cdl,
+                                       int sortColumn) {
     const TTableKey key{entry,         window,    sortColumn,      cdl.Count,
                         cdl.Deviation, cdl.Level, cdl.UsePercents, cdl.UseAbsValues};
     auto found = tables_.find(key);
@@ -112,33 +104,29 @@ const TStatTable& TScenarioRun::Table(int entry, int window, const TCDLParams& c
     request.entry = entry;
     request.windowLength = window;
     request.cdl = cdl;
-    request.prefetch = Prefetch(entry);
+    request.prefetch = shared_.prefetch(entry);
     if (trace_) trace_->tables.push_back({request, sortColumn});
-    TStatTable table;
-    {
-        TBusyScope busy(core_, kStatCalcStatus);
-        table = stats_.Tables().Compute(request);
-    }
+    TStatTable table = ComputeStatTable(*shared_.registry, request, refIndex_, shared_.sortedDraws);
     table.Sort(sortColumn, true);
     return tables_.emplace(key, std::move(table)).first->second;
 }
 
-void TScenarioRun::ApplyPart(const TFilterPart& part) {
-    const TStatList& registry = stats_.Registry();
+void TScenarioPass::ApplyPart(const TFilterPart& part) {
+    const TStatList& registry = *shared_.registry;
     const int entry = FindMethodEntry(registry, part.Method);
-    const int position = entry < 0 ? -1 : stats_.Catalog().StatsPosition(entry);
+    const int position = entry < 0 ? -1 : shared_.catalog->StatsPosition(entry);
     if (position < 0)
         throw EZentrix(Format(
             kMethodNotListed,
             {part.Method.Code(), entry < 0 ? std::string() : registry.EntryCaption(entry, true)}));
-    const std::string caption = stats_.Catalog().StatsCaption(position);
+    const std::string caption = shared_.catalog->StatsCaption(position);
     // The page's window-length spin holds no value below 1.
     const int window = std::clamp(part.DrawsLen, 1, TStatsController::kWindowLengthMax);
     Log(Format("Анализ тиражей и расчет статистики \"%s\" для выборки в %d тиражей...",
                {caption, window}));
-    const TCDLParams cdl = part.CDLOverride ? part.Weights() : savedWeights_;
+    const TCDLParams cdl = part.CDLOverride ? part.Weights() : shared_.savedWeights;
     const TStatTable& table = Table(entry, window, cdl, part.DrawsSortOrder);
-    const bool logging = log_.IsOpen();
+    const bool logging = shared_.logging;
     if (logging)
         for (int r = 0; r < table.RowCount(); ++r)
             Log(RowText(RowValues(table, r, true, nullptr, false, false)));
@@ -152,11 +140,13 @@ void TScenarioRun::ApplyPart(const TFilterPart& part) {
     const bool byValue = part.LevelMode == kLevelByValue;
     const bool wantCount = part.StopMode == kStopCount;
     const bool wantPercent = part.StopMode == kStopPercent;
+    // A list mode's level list is read once for the whole walk, not once a row.
+    const TLevelTest levelTest(part.LevelMode, part.LevelValue);
     // The stop rules that end the walk before a row is tested.
     auto ends = [&](const TStatValues& row, int steps) {
         switch (part.StopMode) {
             case kStopCombs:
-                return !part.MultiSelect && combs_.Count() <= part.StopValue;
+                return !part.MultiSelect && list_.Count() <= part.StopValue;
             case kStopSteps:
                 return steps >= part.StopValue;
             case kStopCount: {
@@ -184,7 +174,7 @@ void TScenarioRun::ApplyPart(const TFilterPart& part) {
         TStatValues row = RowValues(table, r, logging, levelField, wantCount, wantPercent);
         if (byValue) row.Value = stat->ParseValue(row.Label);
         if (ends(row, steps)) break;
-        const bool passes = LevelTest(part.LevelMode, row, part.LevelValue);
+        const bool passes = levelTest.Passes(row);
         if (part.MultiSelect) {
             if (passes) {
                 selected.push_back(r);
@@ -199,47 +189,50 @@ void TScenarioRun::ApplyPart(const TFilterPart& part) {
             Log(keepText);
         }
         Narrow(*stat, entry, exclude, table.SelectedRecords({r}), caption, row.Label);
-        Log(Format("Количество комбинаций в списке: %d", {combs_.Count()}));
-        if (combs_.Count() == 0) {
+        Log(Format("Количество комбинаций в списке: %d", {list_.Count()}));
+        if (list_.Count() == 0) {
             UndoStep();
             if (part.StopMode == kStopEmpty) break;
         } else {
             ++steps;
         }
     }
-    if (!part.MultiSelect || stop_) return;
+    if (!part.MultiSelect || Stopped()) return;
     Log(keepText);
     std::sort(selected.begin(), selected.end());
     Narrow(*stat, entry, exclude, table.SelectedRecords(selected), caption,
            table.SelectionText(selected));
-    Log(Format("Количество комбинаций в списке: %d", {combs_.Count()}));
-    if (combs_.Count() == 0) UndoStep();
+    Log(Format("Количество комбинаций в списке: %d", {list_.Count()}));
+    if (list_.Count() == 0) UndoStep();
 }
 
-void TScenarioRun::Narrow(TCustomStat& stat, int entry, bool exclude,
-                          const std::vector<TStatDraw>& selected, const std::string& caption,
-                          const std::string& values) {
-    if (trace_ && !selected.empty())
-        trace_->filters.push_back({entry, selected, exclude, combs_.Combs()});
-    stats_.NarrowBySelection(stat, exclude, selected, caption, values);
+void TScenarioPass::Narrow(TCustomStat& stat, int entry, bool exclude,
+                           const std::vector<TStatDraw>& selected, const std::string& caption,
+                           const std::string& values) {
+    if (selected.empty()) return;
+    if (trace_) trace_->filters.push_back({entry, selected, exclude, list_.combs});
+    list_.Narrow(exclude, caption, values, [&](const TCombsArray& source, TCombsArray& kept) {
+        FilterCombList(stat, selected, std::max(0, refIndex_), shared_.sortedDraws, exclude, source,
+                       kept);
+    });
 }
 
-void TScenarioRun::UndoStep() {
+void TScenarioPass::UndoStep() {
     Log("{UNDO} Откат изменений...");
-    combs_.RestoreUndo(true);
-    combs_.AddUndoLog();
+    list_.RestoreUndo();
+    list_.log.push_back(UndoLogLine(list_.Count()));
 }
 
-void TScenarioRun::Act(const TLineContext& line, const TFilterVar& var, int k) {
+void TScenarioPass::Act(const TLineContext& line, const TFilterVar& var, int k) {
     const TScriptCommand& command = line.command;
     Log(Format("{*} Добавление ставки, режим: \"%s\"", {ResultCombsItem(command.ResultCombsMode)}));
-    const int count = combs_.Count();
+    const int count = list_.Count();
     if (count <= 0 || command.ResultCombsMode == kResultNone) return;
     const std::string comment = ScenarioStakeComment(line.number, k, line.comment, command, var);
     if (count > 1 && command.ResultCombsMode == kResultStop) {
         RequestStop();
         Log("{!} Сценарий остановлен!");
-        core_.WarningBox(Format("Выполнение сценария прервано, т.к. после применения всех "
+        sink_.WarningBox(Format("Выполнение сценария прервано, т.к. после применения всех "
                                 "фильтров в списке комбинаций их осталось более одной: "
                                 "%d!\n\nФильтры: %s",
                                 {count, comment}),
@@ -250,8 +243,8 @@ void TScenarioRun::Act(const TLineContext& line, const TFilterVar& var, int k) {
         Log("{-} Ставка игнорирована!");
         return;
     }
-    if (stop_) return;
-    const TCombsArray& list = combs_.Combs();
+    if (Stopped()) return;
+    const TCombsArray& list = list_.combs;
     if (count == 1) {
         Stake(list[0], count, line, comment, false);
     } else {
@@ -277,109 +270,55 @@ void TScenarioRun::Act(const TLineContext& line, const TFilterVar& var, int k) {
                 break;
         }
     }
-    StakesPanel(false);
-    stakes_.Refresh();
+    sink_.Acted();
 }
 
-void TScenarioRun::PlaySystem(const TLineContext& line, bool whole, const std::string& comment) {
+void TScenarioPass::PlaySystem(const TLineContext& line, bool whole, const std::string& comment) {
     TByteArray numbers;
-    CollectNumbers(combs_.Combs(), combs_.Combs().size(), numbers);
+    CollectNumbers(list_.combs, list_.combs.size(), numbers);
     TCombsArray system;
     std::string text;
     const int n = static_cast<int>(numbers.size());
-    if (!systems_(numbers, system, text)) {
+    bool found = false;
+    {
+        std::lock_guard lock(shared_.systemsMutex);
+        found = shared_.systems(numbers, system, text);
+    }
+    if (!found) {
         Log(Format("{#} Системная игра для %d чисел [ОШИБКА]: \"%s\"", {n, text}));
-        // The lookup's box, once a run rather than once a variant.
-        if (!systemBoxShown_) {
-            systemBoxShown_ = true;
-            core_.ErrorBox(text == Format(kNoSystemFound, {n}) ? text + kNoSystemFoundHint : text);
-        }
+        sink_.SystemFailure(text == Format(kNoSystemFound, {n}) ? text + kNoSystemFoundHint : text);
         return;
     }
     Log(Format(whole ? "{#} Системная игра для %d чисел [все система]: загружен файл \"%s\""
                      : "{#} Системная игра для %d чисел [система * комбинации]: загружен файл "
                        "\"%s\"",
                {n, text}));
-    const int count = combs_.Count();
+    const int count = list_.Count();
     for (TComb comb : system) {
         if (Poll()) break;
         SortComb(comb);
-        if (!whole && !combs_.FindComb(comb)) continue;
+        if (!whole && std::find(list_.combs.begin(), list_.combs.end(), comb) == list_.combs.end())
+            continue;
         Stake(comb, count, line, comment, true);
     }
 }
 
-bool TScenarioRun::KnownStake(int32_t draw, const TCountedNumbers& numbers) {
-    if (!known_) {
-        known_.emplace();
-        for (const TStakeRec& rec : stakes_.File().ReadAll())
-            if (!rec.IsSeparator()) known_->insert(StakeKey(rec.Draw, rec.Numbers));
-        // Stakes this pass made earlier still wait to be written with the pass.
-        for (const TStakeRec& rec : pending_)
-            if (!rec.IsSeparator()) known_->insert(StakeKey(rec.Draw, rec.Numbers));
-    }
-    return known_->count(StakeKey(draw, numbers)) > 0;
-}
-
-void TScenarioRun::Stake(const TComb& comb, int selection, const TLineContext& line,
-                         const std::string& comment, bool bulk) {
-    const int32_t draw = stakes_.NextDraw();
-    TStakeRec stake = NewStake(config_.Data(), kStakeScenario, draw, selection, comb, comment);
+void TScenarioPass::Stake(const TComb& comb, int selection, const TLineContext& line,
+                          const std::string& comment, bool bulk) {
+    const int32_t draw = StakeDraw(*shared_.draws, offset_);
+    TStakeRec stake = NewStake(shared_.config, kStakeScenario, draw, selection, comb, comment);
     const std::string numbers =
         IntListText(TIntArray(stake.Numbers.Numbers.begin(),
                               stake.Numbers.Numbers.begin() + stake.Numbers.Count),
                     ";");
-    if (line.command.NewOnly && KnownStake(draw, stake.Numbers)) {
+    const uint64_t key = StakeKey(draw, stake.Numbers);
+    if (line.command.NewOnly && sink_.Known(key)) {
         Log(Format("{-} Ставка на тираж %d не добавлена, так как уже имеется в списке ставок: [%s]",
                    {draw, numbers}));
         return;
     }
-    if (known_) known_->insert(StakeKey(draw, stake.Numbers));
-    pending_.push_back(std::move(stake));
+    sink_.AddStake(std::move(stake), key, bulk);
     Log(Format("{+} Ставка на тираж %d добавлена в список ставок: [%s]", {draw, numbers}));
-    ++stakesAdded_;
-    StakesPanel(bulk);
-}
-
-void TScenarioRun::StakesPanel(bool throttled) {
-    const auto now = std::chrono::steady_clock::now();
-    if (throttled && now - panelShown_ < kPanelInterval) return;
-    panelShown_ = now;
-    Panel(TScriptPanel::Stakes, Format("Ставок: %d", {stakesAdded_}));
-    if (throttled) core_.Ui().ProcessEvents();
-}
-
-void TScenarioRun::FlushStakes() {
-    if (pending_.empty()) return;
-    std::vector<TStakeRec> batch;
-    batch.swap(pending_);
-    try {
-        AppendStakes(stakes_.FileForWriting(), batch);
-    } catch (const std::exception& e) {
-        known_.reset();
-        core_.ReportFailure(kAppendFailure, e);
-        RequestStop();
-    }
-    stakes_.Refresh();
-}
-
-void TScenarioRun::ClearStakesFile() {
-    // What is still held back would be deleted with the rest.
-    pending_.clear();
-    try {
-        stakes_.FileForWriting().Clear();
-    } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e);
-        RequestStop();
-    }
-    if (known_) known_->clear();
-    firstRecord_ = 0;
-    stakes_.Refresh();
-}
-
-void TScenarioRun::CheckStakes() {
-    FlushStakes();
-    stakesChecked_ += stakes_.Check();
 }
 
 }  // namespace zentrix
