@@ -189,7 +189,11 @@ std::optional<std::string> TQtUiPort::ChooseFile(const TFileChoice& c) {
 void TQtUiPort::ProgressShow(const std::string& text, int maximum, bool withStop) {
     delete progress_;
     progress_ = new TFormProgress(window_, Q(text), maximum, withStop);
-    connect(progress_, &TFormProgress::stopRequested, this, &TQtUiPort::progressStopRequested);
+    progressStop_ = false;
+    connect(progress_, &TFormProgress::stopRequested, this, [this] {
+        progressStop_ = true;
+        emit progressStopRequested();
+    });
     progress_->show();
     QCoreApplication::processEvents();
 }
@@ -239,6 +243,10 @@ void TQtUiPort::WaitClose() {
 
 void TQtUiPort::ProcessEvents() {
     QCoreApplication::processEvents();
+}
+
+void TQtUiPort::ProcessPaintEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TQtUiPort::Invalidate(TUiPart part) {

@@ -48,6 +48,7 @@ class TQtUiPort : public QObject, public TUiPort {
     void ProgressShow(const std::string& text, int maximum, bool withStop) override;
     void ProgressUpdate(const std::string& text, int position) override;
     void ProgressClose() override;
+    bool ProgressStopRequested() override { return progressStop_; }
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     bool OpenDocument(const std::string& target) override;
@@ -56,6 +57,7 @@ class TQtUiPort : public QObject, public TUiPort {
     // The wait window while a download runs; nullptr otherwise.
     TFormWait* WaitWindow() const;
     void ProcessEvents() override;
+    void ProcessPaintEvents() override;
     void Invalidate(TUiPart part) override;
 
   signals:
@@ -66,6 +68,7 @@ class TQtUiPort : public QObject, public TUiPort {
     QWidget* window_;
     std::array<QLabel*, kStatusPanelCount> panels_{};
     bool busyCursor_ = false;
+    bool progressStop_ = false;
     QPointer<TFormProgress> progress_;
     QPointer<TFormWait> wait_;
     QString dataFolder_;
