@@ -190,12 +190,26 @@ void TCombsPage::StoreSettings(TWindowSettings& settings) {
 
 void TCombsPage::OnInvalidated(TUiPart part) {
     if (part == TUiPart::CombList) {
+        // A scenario run disables the page and narrows the list many times a pass: the list is
+        // read again once, when the page is given back.
+        if (!isEnabled()) {
+            reloadPending_ = true;
+            return;
+        }
         model_->Reload();
     } else if (part == TUiPart::FilterLog) {
         logModel_->Reload();
         // The applied filter's caption and its values are read whole.
         for (int c : {0, 1}) log_->WidenToContents(c);
         if (logModel_->rowCount() > 0) log_->scrollToBottom();
+    }
+}
+
+void TCombsPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled() && reloadPending_) {
+        reloadPending_ = false;
+        model_->Reload();
     }
 }
 
