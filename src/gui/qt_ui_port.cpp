@@ -245,7 +245,12 @@ void TQtUiPort::WaitClose() {
 }
 
 void TQtUiPort::ProcessEvents() {
+    // A long run polls every few microseconds, and each turn of the event loop repaints what
+    // changed and updates every action: a turn per 15 ms keeps the stop and the repaints prompt
+    // at a small part of the cost.
+    if (lastTurn_.isValid() && !lastTurn_.hasExpired(15)) return;
     QCoreApplication::processEvents();
+    lastTurn_.start();
 }
 
 void TQtUiPort::ProcessPaintEvents() {

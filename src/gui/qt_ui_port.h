@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -73,6 +74,7 @@ class TQtUiPort : public QObject, public TUiPort {
     QPointer<TFormWait> wait_;
     QString dataFolder_;
     QString lastFolder_;
+    QElapsedTimer lastTurn_;  // since ProcessEvents last let events through
 };
 
 // "Файлы комбинаций (*.lcv)|*.lcv|Все файлы (*.*)|*.*" as a Qt name filter list.
