@@ -57,7 +57,9 @@ class TCombsPage : public QWidget, public TPage {
     QAction* undo_;
     QAction* delExists_;
     QList<QAction*> menuActions_;
-    bool reloadPending_ = false;
+    // Parts changed while the page was disabled.
+    bool listPending_ = false;
+    bool logPending_ = false;
 };
 
 }  // namespace zentrix::gui

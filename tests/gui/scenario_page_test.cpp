@@ -205,6 +205,8 @@ class TestScenarioPage : public QObject {
         QVERIFY(page->Panel(1)->text().startsWith("Цикл: "));
         // The combination list, left alone while the run narrowed it, shows the list it left.
         QCOMPARE(w->CombsPage()->List()->model()->rowCount(), w->Session().Combs().Count());
+        QCOMPARE(w->CombsPage()->FilterLog()->model()->rowCount(),
+                 int(w->Session().Combs().FilterLog().size()));
     }
 
     void screenshot() {
