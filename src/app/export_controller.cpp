@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/session.h"
+#include "app/worker_progress.h"
 #include "core/list_rows.h"
 #include "exchange/xlsx_export.h"
 #include "stakes/stake_view.h"
@@ -21,13 +22,17 @@ constexpr int kListColumnWidth = 80;
 // A list whose controller gives Count and RowTexts (the draws and combination lists).
 template <typename TController>
 TTextTable ListTable(std::vector<std::string> headers, const TController& controller,
-                     std::vector<int> widths) {
+                     std::vector<int> widths, TUiPort& ui) {
     TTextTable table;
     table.alignments.assign(headers.size(), TCellAlign::Right);
     table.headers = std::move(headers);
     table.widths = std::move(widths);
     table.widths.resize(table.headers.size(), kListColumnWidth);
-    for (int r = 0; r < controller.Count(); ++r) table.rows.push_back(controller.RowTexts(r));
+    TWindowPoll poll(ui);
+    for (int r = 0; r < controller.Count(); ++r) {
+        table.rows.push_back(controller.RowTexts(r));
+        poll();
+    }
     return table;
 }
 
@@ -36,7 +41,7 @@ TTextTable DrawsTable(TMainSession& s) {
     widths.front() = 70;
     widths[10] = 40;
     widths.back() = 110;
-    TTextTable table = ListTable(DrawsListHeader(), s.Archive(), widths);
+    TTextTable table = ListTable(DrawsListHeader(), s.Archive(), widths, s.Core().Ui());
     table.alignments.back() = TCellAlign::Left;  // the date
     return table;
 }
@@ -44,7 +49,7 @@ TTextTable DrawsTable(TMainSession& s) {
 TTextTable CombsTable(TMainSession& s) {
     std::vector<int> widths(CombListHeader().size(), 32);
     widths.front() = 64;
-    return ListTable(CombListHeader(), s.Combs(), widths);
+    return ListTable(CombListHeader(), s.Combs(), widths, s.Core().Ui());
 }
 
 // The columns shown: the comparison's columns only with the comparison on.
@@ -62,9 +67,12 @@ TTextTable StatsTable(TMainSession& s) {
         table.widths.push_back(c == kColValue ? 140 : kListColumnWidth);
     }
     if (!stats.HasTable()) return table;
+    // Over a hundred thousand rows for the longest tables: the window repaints meanwhile.
+    TWindowPoll poll(s.Core().Ui());
     for (int r = 0; r < stats.Table().RowCount(); ++r) {
         std::vector<std::string>& row = table.rows.emplace_back();
         for (int c : columns) row.push_back(stats.Table().CellText(r, c));
+        poll();
     }
     return table;
 }
@@ -72,7 +80,11 @@ TTextTable StatsTable(TMainSession& s) {
 TTextTable StakesTable(TMainSession& s) {
     TTextTable table = StakesTableFrame();
     const int64_t count = s.Stakes().Count();
-    for (int64_t r = 1; r <= count; ++r) table.rows.push_back(s.Stakes().RowCells(r));
+    TWindowPoll poll(s.Core().Ui());
+    for (int64_t r = 1; r <= count; ++r) {
+        table.rows.push_back(s.Stakes().RowCells(r));
+        poll();
+    }
     return table;
 }
 
@@ -224,31 +236,29 @@ bool TExportController::StoreOptions(const TExportJob& job) {
     }
 }
 
-void TExportController::WriteWorkbook(const TExportJob& job, const std::string& path) {
-    core_.SaveUserFile(path, [&] { WriteWorkbookFile(job, path); });
+bool TExportController::WriteWorkbook(const TExportJob& job, const std::string& path) {
+    bool written = false;
+    core_.SaveUserFile(path, [&] { written = WriteWorkbookFile(job, path); });
+    return written;
 }
 
-void TExportController::WriteWorkbookFile(const TExportJob& job, const std::string& path) {
+bool TExportController::WriteWorkbookFile(const TExportJob& job, const std::string& path) {
     TBusyScope busy(core_, {});
     const std::vector<size_t> rows = job.Rows();
-    TProgressScope progress(core_, "Экспорт в Microsoft Excel...",
-                            ExportStepCount(job.options, rows.size()));
-    // Steps are passed on in batches: a long list would spend its time repainting the window.
-    int pending = 0;
-    auto flush = [this, &pending] {
-        if (pending > 0) core_.StepProgress(pending);
-        pending = 0;
-    };
-    WriteExportWorkbook(path, job.options, job.table, rows, ExportCreatedLine(),
-                        [this, &pending, &flush](const std::string& text) {
-                            if (text.empty()) {
-                                if (++pending >= 64) flush();
-                                return;
-                            }
-                            flush();
-                            core_.SetProgressText(text);
-                        });
-    flush();
+    const std::string created = ExportCreatedLine();
+    // A long table takes seconds (the packing of the workbook alone): the window stays live and
+    // the progress window's stop ends it, leaving the file as it was.
+    return RunWithProgress(core_, "Экспорт в Microsoft Excel...",
+                           ExportStepCount(job.options, rows.size()),
+                           [&](TWorkerProgress& progress) {
+                               WriteExportWorkbook(path, job.options, job.table, rows, created,
+                                                   [&progress](const std::string& text) {
+                                                       if (text.empty())
+                                                           progress.Step();
+                                                       else
+                                                           progress.SetText(text);
+                                                   });
+                           });
 }
 
 bool TExportController::Export(const TExportJob& job) {
@@ -264,7 +274,10 @@ bool TExportController::Export(const TExportJob& job) {
     const std::optional<std::string> path = core_.Ui().ChooseFile(choice);
     if (!path) return false;
     try {
-        WriteWorkbook(job, *path);
+        if (!WriteWorkbook(job, *path)) {
+            core_.ShowStatus(kExportStopped);
+            return false;
+        }
     } catch (const std::exception& e) {
         core_.ErrorBox(Format("Ошибка экспорта данных в Microsoft Excel!\n%s", {ErrorText(e)}));
         return false;

@@ -57,6 +57,8 @@ using TViewWidths = std::vector<std::pair<std::string, int>>;
 // The spreadsheet export of the main window's tables: the options dialog's opening, its parameter
 // files, and the export after OK, which asks where to save the workbook and opens it with the
 // desktop's program.
+inline constexpr const char* kExportStopped = "Экспорт в Microsoft Excel прерван";
+
 class TExportController {
   public:
     explicit TExportController(TMainSession& session);
@@ -77,12 +79,13 @@ class TExportController {
     // OK: the options stored (when allowed), the workbook's file chosen, written and opened.
     // False when the choice was cancelled or the writing failed (after its error box).
     bool Export(const TExportJob& job);
-    // The writing itself, busy and with the progress window; raises on failure.
-    void WriteWorkbook(const TExportJob& job, const std::string& path);
+    // The writing itself, busy, on a worker thread under the progress window; raises on
+    // failure. False when the progress window's stop ended it (the file stays as it was).
+    bool WriteWorkbook(const TExportJob& job, const std::string& path);
 
   private:
     // WriteWorkbook once the path has passed the guard of the user's files.
-    void WriteWorkbookFile(const TExportJob& job, const std::string& path);
+    bool WriteWorkbookFile(const TExportJob& job, const std::string& path);
 
     TMainSession& session_;
     TSessionCore& core_;

@@ -87,6 +87,8 @@ class TUiPort {
     virtual void ProgressShow(const std::string& text, int maximum, bool withStop) = 0;
     virtual void ProgressUpdate(const std::string& text, int position) = 0;
     virtual void ProgressClose() = 0;
+    // The progress window's stop was pressed since it was shown.
+    virtual bool ProgressStopRequested() { return false; }
 
     // Nothing when the clipboard holds no text.
     virtual std::optional<std::string> ClipboardText() = 0;
@@ -103,6 +105,8 @@ class TUiPort {
 
     // Lets pending window messages run (repaints, the stop command) during a long operation.
     virtual void ProcessEvents() = 0;
+    // The same for repaints and timers only: the person's input waits until the operation ends.
+    virtual void ProcessPaintEvents() { ProcessEvents(); }
 
     virtual void Invalidate(TUiPart part) = 0;
 };

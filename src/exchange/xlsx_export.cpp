@@ -248,8 +248,9 @@ void WriteExportWorkbook(const std::string& path, const TExportOptions& options,
     lxw_workbook* book = workbook.book;
     workbook.book = nullptr;
     Check(workbook_close(book));
-    AtomicWriteFile(path, ReadFileBytes(scratchFile));
+    // The last step before the file is put in place: a stop heard here leaves it as it was.
     progress({});
+    AtomicWriteFile(path, ReadFileBytes(scratchFile));
 }
 
 }  // namespace zentrix

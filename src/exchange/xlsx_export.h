@@ -12,6 +12,7 @@
 namespace zentrix {
 
 // The writing's progress: a non-empty text names the stage that begins, an empty one is a step.
+// A step that raises ends the writing; the file is then left as it was.
 using TExportStep = std::function<void(const std::string& text)>;
 
 // A cell text that is a number as the window shows it ("12", "-3,50", "7.25", "12,5%", "05"):

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/session.h"
 #include "core/list_rows.h"
@@ -189,14 +190,28 @@ void TCombsPage::StoreSettings(TWindowSettings& settings) {
 }
 
 void TCombsPage::OnInvalidated(TUiPart part) {
+    if (part != TUiPart::CombList && part != TUiPart::FilterLog) return;
+    // A scenario run disables the page and narrows the list many times a pass: the list and its
+    // log are read again once, when the page is given back.
+    if (!isEnabled()) {
+        (part == TUiPart::CombList ? listPending_ : logPending_) = true;
+        return;
+    }
     if (part == TUiPart::CombList) {
         model_->Reload();
-    } else if (part == TUiPart::FilterLog) {
+    } else {
         logModel_->Reload();
         // The applied filter's caption and its values are read whole.
         for (int c : {0, 1}) log_->WidenToContents(c);
         if (logModel_->rowCount() > 0) log_->scrollToBottom();
     }
+}
+
+void TCombsPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || !isEnabled()) return;
+    if (std::exchange(listPending_, false)) OnInvalidated(TUiPart::CombList);
+    if (std::exchange(logPending_, false)) OnInvalidated(TUiPart::FilterLog);
 }
 
 void TCombsPage::Generate() {

@@ -39,6 +39,7 @@ class TCombsPage : public QWidget, public TPage {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void Generate();
@@ -56,6 +57,9 @@ class TCombsPage : public QWidget, public TPage {
     QAction* undo_;
     QAction* delExists_;
     QList<QAction*> menuActions_;
+    // Parts changed while the page was disabled.
+    bool listPending_ = false;
+    bool logPending_ = false;
 };
 
 }  // namespace zentrix::gui

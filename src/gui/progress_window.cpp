@@ -12,7 +12,9 @@ namespace zentrix::gui {
 TFormProgress::TFormProgress(QWidget* parent, const QString& text, int maximum, bool withStop)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
     setObjectName("FormProgress");
-    setModal(false);
+    // With a stop button the work runs on while events go through: the rest of the window
+    // takes no input meanwhile.
+    setModal(withStop);
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(text, this);
     label_->setAlignment(Qt::AlignCenter);

@@ -75,7 +75,10 @@ void TQtUiPort::SetStatusPanel(TStatusPanel panel, const std::string& text) {
 void TQtUiPort::ShowStatus(const std::string& text) {
     if (QLabel* label = panels_[static_cast<size_t>(TStatusPanel::Status)]) {
         label->setText(Q(text));
-        label->repaint();
+        // A step's name is painted at once: the step may hold the window thread. Its clearing
+        // waits for the event loop, which comes once the step is over; painting it at once would
+        // repaint everything else the step changed, at every step of a long run.
+        if (!text.empty()) label->repaint();
     }
 }
 
@@ -193,7 +196,11 @@ std::optional<std::string> TQtUiPort::ChooseFile(const TFileChoice& c) {
 void TQtUiPort::ProgressShow(const std::string& text, int maximum, bool withStop) {
     delete progress_;
     progress_ = new TFormProgress(window_, Q(text), maximum, withStop);
-    connect(progress_, &TFormProgress::stopRequested, this, &TQtUiPort::progressStopRequested);
+    progressStop_ = false;
+    connect(progress_, &TFormProgress::stopRequested, this, [this] {
+        progressStop_ = true;
+        emit progressStopRequested();
+    });
     progress_->show();
     QCoreApplication::processEvents();
 }
@@ -242,7 +249,16 @@ void TQtUiPort::WaitClose() {
 }
 
 void TQtUiPort::ProcessEvents() {
+    // A long run polls every few microseconds, and each turn of the event loop repaints what
+    // changed and updates every action: a turn per 15 ms keeps the stop and the repaints prompt
+    // at a small part of the cost.
+    if (lastTurn_.isValid() && !lastTurn_.hasExpired(15)) return;
     QCoreApplication::processEvents();
+    lastTurn_.start();
+}
+
+void TQtUiPort::ProcessPaintEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TQtUiPort::Invalidate(TUiPart part) {

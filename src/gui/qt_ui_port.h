@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -48,6 +49,7 @@ class TQtUiPort : public QObject, public TUiPort {
     void ProgressShow(const std::string& text, int maximum, bool withStop) override;
     void ProgressUpdate(const std::string& text, int position) override;
     void ProgressClose() override;
+    bool ProgressStopRequested() override { return progressStop_; }
     std::optional<std::string> ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     bool OpenDocument(const std::string& target) override;
@@ -56,6 +58,7 @@ class TQtUiPort : public QObject, public TUiPort {
     // The wait window while a download runs; nullptr otherwise.
     TFormWait* WaitWindow() const;
     void ProcessEvents() override;
+    void ProcessPaintEvents() override;
     void Invalidate(TUiPart part) override;
 
   signals:
@@ -66,10 +69,12 @@ class TQtUiPort : public QObject, public TUiPort {
     QWidget* window_;
     std::array<QLabel*, kStatusPanelCount> panels_{};
     bool busyCursor_ = false;
+    bool progressStop_ = false;
     QPointer<TFormProgress> progress_;
     QPointer<TFormWait> wait_;
     QString dataFolder_;
     QString lastFolder_;
+    QElapsedTimer lastTurn_;  // since ProcessEvents last let events through
 };
 
 // "Файлы комбинаций (*.lcv)|*.lcv|Все файлы (*.*)|*.*" as a Qt name filter list.

@@ -121,6 +121,19 @@ TEST_F(ExportControllerTest, WritingFailureShowsTheExportError) {
     for (const std::string& e : ui.events) EXPECT_NE(e.rfind("open:", 0), 0u);
 }
 
+TEST_F(ExportControllerTest, StopOfTheProgressWindowWritesNothing) {
+    const TExportJob job = exporter.Open(draws, {});
+    ui.files.push_back(out);
+    ui.stopProgress = true;
+    EXPECT_FALSE(exporter.Export(job));
+    EXPECT_FALSE(FileExists(out));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.status, kExportStopped);
+    EXPECT_EQ(std::count(ui.events.begin(), ui.events.end(), "progress-close"), 1);
+    EXPECT_TRUE(session.Core().NotBusy());
+    for (const std::string& e : ui.events) EXPECT_NE(e.rfind("open:", 0), 0u);
+}
+
 TEST_F(ExportControllerTest, DataFilesAreNeverWrittenOver) {
     const std::string archive = dir.File("Zentrix_8x20.ldr");
     const std::string before = ReadFileBytes(archive);

@@ -203,6 +203,10 @@ class TestScenarioPage : public QObject {
         QVERIFY(w->DrawsPage()->isEnabled());
         QVERIFY(page->List()->isEnabled());
         QVERIFY(page->Panel(1)->text().startsWith("Цикл: "));
+        // The combination list, left alone while the run narrowed it, shows the list it left.
+        QCOMPARE(w->CombsPage()->List()->model()->rowCount(), w->Session().Combs().Count());
+        QCOMPARE(w->CombsPage()->FilterLog()->model()->rowCount(),
+                 int(w->Session().Combs().FilterLog().size()));
     }
 
     void screenshot() {

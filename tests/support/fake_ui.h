@@ -45,6 +45,9 @@ class TFakeUi : public TUiPort {
     void ProgressShow(const std::string& text, int maximum, bool withStop) override;
     void ProgressUpdate(const std::string& text, int position) override;
     void ProgressClose() override;
+    // What the progress window's stop answers.
+    bool stopProgress = false;
+    bool ProgressStopRequested() override { return stopProgress; }
     std::optional<std::string> ClipboardText() override { return clipboard; }
     void SetClipboardText(const std::string& text) override;
     bool OpenDocument(const std::string& target) override;
