@@ -82,6 +82,11 @@ void TScenarioRun::ToggleLog() {
     core_.StoreOption(&TMainOptions::ScriptLogEnabled);
 }
 
+void TScenarioRun::SetWindowThreads(int threads) {
+    core_.Settings().Options().ScriptThreads = std::max(0, threads);
+    core_.StoreOption(&TMainOptions::ScriptThreads);
+}
+
 void TScenarioRun::ToggleCheckOnLine() {
     bool& option = core_.Settings().Options().StakesCheckOnLine;
     option = !option;

@@ -36,6 +36,9 @@ inline constexpr const char* kMethodNotListed =
     "расчета либо использовали сценарий от другой модификации программы.";
 
 // How a run shows itself on the scenario page; every call is optional.
+// The most worker threads a test is given; more only add memory.
+inline constexpr int kMaxTestThreads = 1024;
+
 class TScenarioRunObserver {
   public:
     virtual ~TScenarioRunObserver() = default;
@@ -117,6 +120,9 @@ class TScenarioRun : private TPassSink {
     bool CheckOnLine() const { return core_.Settings().Options().StakesCheckOnLine; }
     bool CanToggleCheckOnLine() const { return core_.NotBusy(); }
     void ToggleCheckOnLine();
+    // The window's thread count for a test (0: one per core), stored at once.
+    int WindowThreads() const { return core_.Settings().Options().ScriptThreads; }
+    void SetWindowThreads(int threads);
 
     // What the last run did.
     int StakesAdded() const { return stakesAdded_; }

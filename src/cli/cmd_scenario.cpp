@@ -233,7 +233,7 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
     cmd->add_option("--threads", o->threads,
                     "Worker threads for the passes (default: the window's setting, else one per "
                     "core); the result is the same for any number")
-        ->check(IntRange(1, 1024));
+        ->check(IntRange(1, kMaxTestThreads));
     AddRunOptions(cmd, *o);
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -128,7 +129,20 @@ TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList
     layout->addWidget(toolbar({a.open, a.save, a.append}));
     layout->addWidget(toolbar({a.add, a.separator, a.clone, a.edit}));
     layout->addWidget(toolbar({a.remove, a.removeAll, a.moveUp, a.moveDown}));
-    layout->addWidget(toolbar({a.forecast, a.test, a.stop, a.log, a.checkOnLine}));
+    QToolBar* runBar = toolbar({a.forecast, a.test, a.stop, a.log, a.checkOnLine});
+    runBar->addSeparator();
+    runBar->addWidget(new QLabel("Потоков теста: ", runBar));
+    threads_ = new QSpinBox(runBar);
+    threads_->setObjectName("seScriptThreads");
+    threads_->setRange(0, kMaxTestThreads);
+    threads_->setSpecialValueText("все ядра");
+    threads_->setToolTip(
+        "Сколько проходов теста считается одновременно; результат от этого не зависит");
+    threads_->setValue(session_.Run().WindowThreads());
+    connect(threads_, &QSpinBox::valueChanged, this,
+            [this](int value) { session_.Run().SetWindowThreads(value); });
+    runBar->addWidget(threads_);
+    layout->addWidget(runBar);
     split_ = new TKeptSplitter(Qt::Vertical, 1, this);
     split_->setObjectName("splScripts");
     split_->addWidget(list_);

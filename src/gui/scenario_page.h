@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QSpinBox;
 
 namespace zentrix {
 class TMainSession;
@@ -76,6 +77,7 @@ class TScenarioPage : public QWidget, public TPage {
     TCatalogPanel* catalog_;
     TKeptSplitter* split_;
     QLabel* lines_;
+    QSpinBox* threads_;
     QList<QLabel*> runPanels_;  // cycle, line, stakes, text
     QList<QWidget*> runPages_;
     class TRunView;

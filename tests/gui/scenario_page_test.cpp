@@ -209,6 +209,20 @@ class TestScenarioPage : public QObject {
                  int(w->Session().Combs().FilterLog().size()));
     }
 
+    void threadsAreTheWindowSetting() {
+        test::TTempDir dir;
+        auto w = OpenWindow(dir.Path());
+        auto* threads = w->ScenarioPage()->findChild<QSpinBox*>("seScriptThreads");
+        QVERIFY(threads);
+        QCOMPARE(threads->text(), QString("все ядра"));
+        threads->setValue(2);
+        QCOMPARE(w->Session().Run().ThreadsFor(250), 2);
+        w.reset();
+        // Kept for the next start.
+        auto again = test::OpenWindow(dir.Path());
+        QCOMPARE(again->ScenarioPage()->findChild<QSpinBox*>("seScriptThreads")->value(), 2);
+    }
+
     void screenshot() {
         test::TTempDir dir;
         WriteScenarioFile(WorkingScenarioPath(dir.Path()), kLines);
