@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -126,23 +127,23 @@ TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(toolbar({a.open, a.save, a.append}));
-    layout->addWidget(toolbar({a.add, a.separator, a.clone, a.edit}));
-    layout->addWidget(toolbar({a.remove, a.removeAll, a.moveUp, a.moveDown}));
-    QToolBar* runBar = toolbar({a.forecast, a.test, a.stop, a.log, a.checkOnLine});
-    runBar->addSeparator();
-    runBar->addWidget(new QLabel("Потоков теста: ", runBar));
-    threads_ = new QSpinBox(runBar);
+    // The thread count sits on the shortest row, so every run command stays in sight.
+    QToolBar* fileBar = toolbar({a.open, a.save, a.append});
+    fileBar->addSeparator();
+    fileBar->addWidget(new QLabel("Потоков теста: ", fileBar));
+    threads_ = new QSpinBox(fileBar);
     threads_->setObjectName("seScriptThreads");
     threads_->setRange(0, kMaxTestThreads);
     threads_->setSpecialValueText("все ядра");
     threads_->setToolTip(
         "Сколько проходов теста считается одновременно; результат от этого не зависит");
-    threads_->setValue(session_.Run().WindowThreads());
     connect(threads_, &QSpinBox::valueChanged, this,
             [this](int value) { session_.Run().SetWindowThreads(value); });
-    runBar->addWidget(threads_);
-    layout->addWidget(runBar);
+    fileBar->addWidget(threads_);
+    layout->addWidget(fileBar);
+    layout->addWidget(toolbar({a.forecast, a.test, a.stop, a.log, a.checkOnLine}));
+    layout->addWidget(toolbar({a.add, a.separator, a.clone, a.edit}));
+    layout->addWidget(toolbar({a.remove, a.removeAll, a.moveUp, a.moveDown}));
     split_ = new TKeptSplitter(Qt::Vertical, 1, this);
     split_->setObjectName("splScripts");
     split_->addWidget(list_);
@@ -170,6 +171,8 @@ void TScenarioPage::RestoreSettings(TWindowSettings& settings) {
     list_->RestoreColumns(settings.Ini(), TWindowSettings::kMainSection);
     catalog_->RestoreSettings(settings);
     split_->SetKeptSize(settings.Options().ScriptLibraryHeight);
+    const QSignalBlocker quiet(threads_);
+    threads_->setValue(settings.Options().ScriptThreads);
 }
 
 void TScenarioPage::StoreSettings(TWindowSettings& settings) {
