@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "bench_scenario_lines.h"
 #include "core/demo_archive.h"
 #include "core/enumerate.h"
 #include "quiet_ui.h"
@@ -20,23 +21,13 @@ namespace zentrix {
 
 namespace {
 
-// Three lines, seven filter items: bases FULL, EXCL:10 and CURR; single and multi selection;
-// keep and delete; a per-value item with three window lengths and two levels (six variants).
-const char* const kBenchScenario[] = {
-    "FULL:0#RAND|TSD1#NUMS:50,100,200#LMV:5,10#ST:2|TMF1#EVEN:100#LNO:#ST:3| | | | | |Один",
-    "EXCL:10#FIRST|TMD1#SMAL:100#LNO:#ST:1|TSD1#PRIM:200#CLV:30#ST:2|TMF1#NUMS:300#LNO:#ST:15| | "
-    "| | |Два",
-    "CURR:0#LAST|TSF1#DIGS:100#LNO:#ST:1|TMD1#EVNV:50#LNO:#ST:1| | | | | |Три",
-};
-
 // A session on a fresh folder: the archive in memory, the folder held, the scenario loaded.
 struct TScenarioBench {
     std::string folder;
     bench::TQuietUi ui;
     std::unique_ptr<TMainSession> session;
 
-    explicit TScenarioBench(const std::vector<std::string>& lines = {std::begin(kBenchScenario),
-                                                                     std::end(kBenchScenario)}) {
+    explicit TScenarioBench(const std::vector<std::string>& lines = bench::kBenchScenario) {
         folder = (std::filesystem::temp_directory_path() /
                   ("zentrix-bench-" + std::to_string(std::random_device{}())))
                      .string();

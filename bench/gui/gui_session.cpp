@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "../bench_scenario_lines.h"
 #include "app/scenario_run.h"
 #include "app/session.h"
 #include "core/archive_file.h"
@@ -34,15 +35,6 @@
 namespace zentrix::bench {
 
 namespace {
-
-// Three lines, seven filter items, as the scenario benchmark runs them: bases FULL, EXCL:10 and
-// CURR; single and multi selection; keep and delete; a per-value item with six variants.
-const std::vector<std::string> kScenario = {
-    "FULL:0#RAND|TSD1#NUMS:50,100,200#LMV:5,10#ST:2|TMF1#EVEN:100#LNO:#ST:3| | | | | |Один",
-    "EXCL:10#FIRST|TMD1#SMAL:100#LNO:#ST:1|TSD1#PRIM:200#CLV:30#ST:2|TMF1#NUMS:300#LNO:#ST:15| | "
-    "| | |Два",
-    "CURR:0#LAST|TSF1#DIGS:100#LNO:#ST:1|TMD1#EVNV:50#LNO:#ST:1| | | | | |Три",
-};
 
 constexpr int kStakes = 10000;
 constexpr int kStakeDraws = 1000;  // the stakes are spread over the last draws
@@ -264,7 +256,7 @@ void PrepareFolder(const std::string& folder, int draws) {
     std::filesystem::create_directories(folder);
     const std::string archive = ProgramFile(folder, ".ldr");
     if (!FileExists(archive)) WriteDrawsFile(archive, MakeDemoDraws(draws, 1, 45292));
-    WriteScenarioFile(WorkingScenarioPath(folder), kScenario);
+    WriteScenarioFile(WorkingScenarioPath(folder), kBenchScenario);
 }
 
 void PrepareRun(const std::string& folder) {
