@@ -14,6 +14,7 @@
 #include "bench_scenario_lines.h"
 #include "core/demo_archive.h"
 #include "core/enumerate.h"
+#include "process_cpu.h"
 #include "quiet_ui.h"
 #include "stats/filter.h"
 
@@ -54,25 +55,16 @@ struct TScenarioBench {
     void ClearStakes() { session->Stakes().FileForWriting().Clear(); }
 };
 
-// The CPU seconds of every thread of the process so far: with the wall time it tells how much
-// of the machine a run used, which a loaded machine's wall time alone does not.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Runs a test of `passes` passes per iteration, counting the process's CPU time per test.
 void RunTests(benchmark::State& state, TScenarioBench& bench, int passes) {
     double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.ClearStakes();
-        const double before = ProcessCpuSeconds();
+        const double before = bench::ProcessCpuSeconds();
         state.ResumeTiming();
         bench.session->Run().RunTest(passes);
-        cpu += ProcessCpuSeconds() - before;
+        cpu += bench::ProcessCpuSeconds() - before;
     }
     state.counters["process_cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["stakes"] = bench.session->Run().StakesAdded();

@@ -9,7 +9,6 @@
 // --details adds two columns: the longest time the event loop did not run during the action (the
 // window repaints no more often than that), and the CPU time of all threads (less than the first
 // column on a loaded machine; more with worker threads). --list prints the action names only.
-#include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../process_cpu.h"
 #include "gui/application.h"
 #include "gui/modal_hooks.h"
 #include "gui_session.h"
@@ -98,13 +98,6 @@ class TFreezeMeter {
     qint64 longest_ = 0;
 };
 
-double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -149,12 +142,12 @@ int main(int argc, char** argv) {
                 if (!counted) return;
                 times[name].push_back(ms);
                 freezes[name].push_back(static_cast<double>(freeze));
-                cpu[name].push_back(CpuMs() - cpuStart);
+                cpu[name].push_back(1000 * bench::ProcessCpuSeconds() - cpuStart);
             };
             bench::PrepareRun(options.dir);
             QElapsedTimer clock;
             meter.Start();
-            cpuStart = CpuMs();
+            cpuStart = 1000 * bench::ProcessCpuSeconds();
             clock.start();
             std::unique_ptr<gui::TFormMain> window = bench::OpenBenchWindow(options.dir);
             record("start", clock.nsecsElapsed() / 1e6, meter.Stop());
@@ -164,7 +157,7 @@ int main(int argc, char** argv) {
                 bench::WaitIdle();
                 gui::ModalHooks().shownMessages.clear();
                 meter.Start();
-                cpuStart = CpuMs();
+                cpuStart = 1000 * bench::ProcessCpuSeconds();
                 clock.start();
                 a.perform(*window);
                 record(a.name, clock.nsecsElapsed() / 1e6, meter.Stop());

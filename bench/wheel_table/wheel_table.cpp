@@ -5,10 +5,10 @@
 //   zentrix_wheel_table SECONDS N K-if-T ...                   chosen goals
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "../process_cpu.h"
 #include "stakes/wheel_generate.h"
 #include "stakes/wheel_search.h"
 
@@ -16,22 +16,16 @@ using namespace zentrix;
 
 namespace {
 
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 void Row(const TWheelGoal& goal, double seconds) {
-    const double started = CpuSeconds();
+    const double started = bench::ProcessCpuSeconds();
     const size_t greedy = GenerateWheel(goal).size();
-    const double greedySeconds = CpuSeconds() - started;
-    const double searchStarted = CpuSeconds();
+    const double greedySeconds = bench::ProcessCpuSeconds() - started;
+    const double searchStarted = bench::ProcessCpuSeconds();
     TWheelSearchOptions options;
     options.seconds = -1;
-    options.cancel = [&] { return CpuSeconds() - searchStarted >= seconds; };
+    options.cancel = [&] { return bench::ProcessCpuSeconds() - searchStarted >= seconds; };
     TWheelSearchResult r = SearchWheel(goal, options);
-    r.seconds = CpuSeconds() - searchStarted;
+    r.seconds = bench::ProcessCpuSeconds() - searchStarted;
     std::printf("%d\t%d-if-%d\t%zu\t%zu\t%lld\t%.1f\t%.1f\t%llu\t%s\n", goal.numbers, goal.matches,
                 goal.drawn, greedy, r.system.size(), (long long)r.bound, greedySeconds, r.seconds,
                 (unsigned long long)r.moves, MeetsWheelGoal(goal, r.system) ? "ok" : "FAILS");
