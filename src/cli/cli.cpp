@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/cli_session.h"
 #include "cli/cli_ui.h"
 #include "cli/commands.h"
 #include "cli/usage_errors.h"
@@ -27,7 +28,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            },
            "Seconds a command that writes into the data folder waits while another copy of the "
            "program holds it (default 5)")
-        ->check(CLI::Range(0.0, 3600.0));
+        ->check(RealRange(0, 3600));
     app.add_option_function<std::string>(
            "--decimal-separator",
            [&format](const std::string& s) { format.SetDecimalSeparator(s[0]); },

@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 
 #include "util/errors.h"
 #include "util/format.h"
@@ -43,6 +44,18 @@ CLI::Validator IntRange(int64_t min, int64_t max) {
             return Format("ожидается целое число от %d до %d, задано \"%s\"", {min, max, shown});
         },
         Format("INT in [%d - %d]", {min, max}));
+}
+
+CLI::Validator RealRange(double min, double max) {
+    const CLI::Validator number(
+        [](std::string& input) {
+            double value = 0;
+            return CLI::detail::lexical_cast(input, value) && !std::isnan(value)
+                       ? std::string()
+                       : Format("ожидается число, задано \"%s\"", {Utf8Left(input, 20)});
+        },
+        "");
+    return CLI::Range(min, max) & number;
 }
 
 void SetOffsetOption(TArchiveController& archive, int offset) {

@@ -50,6 +50,8 @@ struct TCliSession {
 // The check of an integer option or argument: a decimal integer within min..max. Its message
 // gives the bounds and the typed text cut short, never a number hundreds of digits long.
 CLI::Validator IntRange(int64_t min, int64_t max);
+// The check of a real option: within min..max, and a number ("nan" passes a range check).
+CLI::Validator RealRange(double min, double max);
 
 // The reference-draw offset of --offset, checked against the archive.
 void SetOffsetOption(TArchiveController& archive, int offset);

@@ -176,11 +176,12 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
     CLI::Option* seconds =
         cmd->add_option("--seconds", o->seconds,
                         "Search time in seconds (default 30; 0: the greedy system only)")
-            ->check(CLI::Range(0.0, 86400.0));
+            ->check(RealRange(0, 86400));
     cmd->add_option("--seed", o->seed, "Seed of the search (default 1)");
     cmd->add_option("--moves", o->moves,
                     "Search moves at most: the same seed and moves give the same system (without "
-                    "--seconds no time limit)");
+                    "--seconds no time limit)")
+        ->check(IntRange(0, INT64_MAX));
     cmd->callback([&ctx, o, seconds] {
         const TWheelGoal goal = ParseWheelGoal(o->numbers, o->guarantee);
         TWheelSearchOptions options;
