@@ -35,18 +35,16 @@ void TArchiveController::SetDrawsOffset(int value) {
     value = std::clamp(value, 0, OffsetMaximum());
     if (value == offset_) return;
     offset_ = value;
-    core_.Invalidate(TUiPart::DrawsOffset);
-    RefreshDrawsList(false);
-    core_.Events().referenceDrawChanged.Emit();
-    core_.RefreshViews(false);
-    core_.Invalidate(TUiPart::DrawsList);
+    RefreshDrawsList();
+    core_.Announce(TChange::ReferenceDrawMoved);
 }
 
 void TArchiveController::LoadArchive(TDamageReport report) {
     const std::string path = core_.FilePath(".ldr");
     unsaved_ = false;
     if (NothingAt(path)) {
-        RefreshDrawsList(false);
+        RefreshDrawsList();
+        core_.Announce(TChange::DrawsListChanged);
         return;
     }
     TBusyScope busy(core_, "Загрузка файла тиражей...");
@@ -66,8 +64,8 @@ void TArchiveController::LoadArchive(TDamageReport report) {
         else
             core_.ErrorBox(text);
     }
-    RefreshDrawsList(false);
-    core_.Events().archiveChanged.Emit();
+    RefreshDrawsList();
+    core_.Announce(TChange::ArchiveLoaded);
 }
 
 bool TArchiveController::SaveArchive(bool reportFailure) {
@@ -92,26 +90,21 @@ bool TArchiveController::SaveArchive(bool reportFailure) {
         saved = false;
     }
     unsaved_ = !saved;
-    RefreshDrawsList(true);
+    RefreshDrawsList();
+    core_.Announce(TChange::DrawsListChanged);
     return saved;
 }
 
-void TArchiveController::RefreshDrawsList(bool force) {
-    const bool offsetClamped = offset_ > OffsetMaximum();
+void TArchiveController::RefreshDrawsList() {
     // The spin cannot show an offset beyond the archive: it takes its new maximum.
-    if (offsetClamped) offset_ = OffsetMaximum();
-    if (force || listRows_ != Count()) {
-        listRows_ = Count();
-        core_.Invalidate(TUiPart::DrawsList);
-    }
+    offset_ = std::min(offset_, OffsetMaximum());
+    listRows_ = Count();
     nextDrawSet_ = zentrix::NextDrawSet(draws_, offset_);
     core_.SetStatusPanel(TStatusPanel::Archive, Format("Архив тиражей: %d", {listRows_}));
     core_.SetStatusPanel(TStatusPanel::NextDraw,
                          Format("Следующий тираж: %d", {NextDrawNumber(draws_, offset_)}));
     core_.SetStatusPanel(TStatusPanel::NextDrawNumbers,
                          Format("%s", {NextDrawText(draws_, offset_)}));
-    core_.Invalidate(TUiPart::DrawsOffset);
-    if (offsetClamped) core_.Events().referenceDrawChanged.Emit();
 }
 
 void TArchiveController::ArchiveChanged() {
@@ -120,15 +113,13 @@ void TArchiveController::ArchiveChanged() {
 }
 
 void TArchiveController::AnnounceChange() {
-    core_.Events().archiveChanged.Emit();
-    core_.RefreshViews(false);
-    if (changedHook_) changedHook_();
+    core_.Announce(TChange::ArchiveEdited);
 }
 
 void TArchiveController::Assign(TDrawsArray draws) {
     draws_ = std::move(draws);
-    RefreshDrawsList(true);
-    core_.Events().archiveChanged.Emit();
+    RefreshDrawsList();
+    core_.Announce(TChange::ArchiveLoaded);
 }
 
 void TArchiveController::AppendDraws(const TDrawsArray& draws) {
@@ -142,8 +133,7 @@ void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
 }
 
 void TArchiveController::AnnounceAppended() {
-    core_.Events().archiveChanged.Emit();
-    core_.RefreshViews(false);
+    core_.Announce(TChange::ArchiveAppended);
 }
 
 bool TArchiveController::CanDrawsAdd() const {
@@ -169,7 +159,6 @@ void TArchiveController::EditDraw(int row, const TDraw& draw) {
     const int index = IndexOfRow(row);
     if (index < 0) return;
     draws_[index] = draw;
-    core_.Invalidate(TUiPart::DrawsList);
     ArchiveChanged();
 }
 
@@ -188,11 +177,10 @@ bool TArchiveController::DeleteDraws(const std::vector<int>& selectedRows) {
     TBusyScope busy(core_, "Удаление выделенных тиражей....");
     // By index, highest first, so each selected record goes even when numbers repeat.
     for (int i : indexes) DeleteDrawAt(draws_, i);
-    RefreshDrawsList(false);
-    core_.Invalidate(TUiPart::DrawsList);  // the selection is cleared
+    RefreshDrawsList();
     SaveArchive();
-    core_.Events().archiveChanged.Emit();
-    core_.RefreshViews(false);
+    // The list's repaint clears the selection.
+    AnnounceChange();
     return true;
 }
 
@@ -211,7 +199,7 @@ std::vector<TInfoProperty> TArchiveController::InfoProperties(int row) const {
 std::vector<TInfoProperty> TArchiveController::StatInfoRows(const TComb& numbers, int position,
                                                             bool isDraw) const {
     std::vector<TInfoProperty> rows;
-    core_.Events().infoRows.Emit({numbers, position, SortedDraws(), isDraw}, rows);
+    core_.Queries().infoRows.Emit({numbers, position, SortedDraws(), isDraw}, rows);
     return rows;
 }
 
@@ -223,8 +211,7 @@ void TArchiveController::ToggleSortedDraws() {
     TMainOptions& options = core_.Settings().Options();
     options.SortedDraws = !options.SortedDraws;
     core_.StoreOption(&TMainOptions::SortedDraws);
-    core_.Invalidate(TUiPart::DrawsList);
-    core_.RefreshViews(true);
+    core_.Announce(TChange::DrawsOrderToggled);
 }
 
 }  // namespace zentrix

@@ -51,21 +51,20 @@ class TArchiveController {
     bool SaveArchive(bool reportFailure = true);
     // The last save failed: the array holds what the file does not.
     bool Unsaved() const { return unsaved_; }
-    void RefreshDrawsList(bool force);
-    // After a change of the archive: saved, archiveChanged raised, the views recomputed, then the
-    // hook (the stakes whose draws arrived get checked). The hook is not an event subscriber:
-    // archiveChanged also fires at load, before the ratings the check feeds are read.
+    // The list's row count, the offset kept within it and the status panels, without a repaint:
+    // the caller announces its change.
+    void RefreshDrawsList();
+    // After a change of the archive: saved, then ArchiveEdited announced.
     void ArchiveChanged();
-    void SetChangedHook(std::function<void()> hook) { changedHook_ = std::move(hook); }
     // Replaces the array in memory only (tests, benchmarks, a front end that reads elsewhere).
     void Assign(TDrawsArray draws);
     // Empties the array (at the end of the run); nothing is written.
     void ClearDraws() { draws_.clear(); }
-    // Appends draws (download, import) and runs ArchiveChanged.
+    // Appends draws and runs ArchiveChanged.
     void AppendDraws(const TDrawsArray& draws);
     // Appends draws in memory only; the caller saves (the download, batch by batch).
     void AppendUnsaved(const TDrawsArray& draws);
-    // After a saved append: archiveChanged and the views, without the changed hook.
+    // After a saved append of a download's batch: ArchiveAppended.
     void AnnounceAppended();
 
     // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw.
@@ -100,7 +99,6 @@ class TArchiveController {
     int ImportDraws(const std::string& file);
 
   private:
-    // What follows a saved change: the event, the views, the hook.
     void AnnounceChange();
 
     TSessionCore& core_;
@@ -111,7 +109,6 @@ class TArchiveController {
     std::bitset<256> nextDrawSet_;
     bool backupPending_ = false;  // the file on disk is damaged and not yet copied aside
     bool unsaved_ = false;
-    std::function<void()> changedHook_;
 };
 
 }  // namespace zentrix

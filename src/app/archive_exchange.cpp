@@ -62,7 +62,8 @@ int TArchiveController::ImportDraws(const std::string& file) {
         // An archive that could not be saved keeps what the file holds.
         if (!SaveArchive()) {
             draws_.resize(before);
-            RefreshDrawsList(true);
+            RefreshDrawsList();
+            core_.Announce(TChange::DrawsListChanged);
             return -1;
         }
     }

@@ -117,8 +117,7 @@ void TCatalogController::Changed() {
     // Ids are unique in the catalog, so the selected entry is found again by its id.
     selected_ = -1;
     if (id) SelectId(*id);
-    core_.Invalidate(TUiPart::ScenarioCatalog);
-    core_.Invalidate(TUiPart::Actions);
+    core_.Announce(TChange::CatalogChanged);
 }
 
 bool TCatalogController::Available() const {

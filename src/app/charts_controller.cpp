@@ -27,11 +27,8 @@ void TRepeatsSettings::Write(TIniFile& ini) const {
 TChartsController::TChartsController(TSessionCore& core, TArchiveController& archive,
                                      TStatsController& stats)
     : core_(core), archive_(archive), stats_(stats) {
-    core_.RegisterView(this);
-}
-
-TChartsController::~TChartsController() {
-    core_.UnregisterView(this);
+    viewSubscription_ = core_.Changes().Subscribe(
+        TReaction::Charts, kViewInputs, [this](const TChangeNote& n) { Recompute(n.forceViews); });
 }
 
 int TChartsController::GraphLength() const {
@@ -77,7 +74,7 @@ void TChartsController::BuildDrawsGraph(bool forced) {
     if (!cache_.NeedsBuild(forced, TabShown(), keys)) return;
     graph_ = {};
     ++graphVersion_;
-    core_.Invalidate(TUiPart::DrawsGraph);
+    core_.Announce(TChange::DrawsGraphBuilt);
     if (entry < 0 || archive_.Count() == 0) return;
     TBusyScope busy(core_, kDrawsGraphStatus);
     const auto stat = stats_.Registry().CreateSelected(entry, kGraphListName);
@@ -88,14 +85,14 @@ void TChartsController::BuildDrawsGraph(bool forced) {
                                       GraphLength(), archive_.SortedDraws(),
                                       graphs[stats_.GraphPosition()].Caption);
     ++graphVersion_;
-    core_.Invalidate(TUiPart::DrawsGraph);
+    core_.Announce(TChange::DrawsGraphBuilt);
 }
 
 void TChartsController::TabGraps() {
     TMainOptions& o = core_.Settings().Options();
     o.TabGraphs = !o.TabGraphs;
     core_.StoreOption(&TMainOptions::TabGraphs);
-    core_.Invalidate(TUiPart::DrawsGraph);
+    core_.Announce(TChange::DrawsGraphBuilt);
     if (o.TabGraphs) BuildDrawsGraph(true);
 }
 

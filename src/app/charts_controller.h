@@ -35,10 +35,9 @@ struct TRepeatsResult {
 
 // The graphs and distribution analyses of the session: the graph tab (a view recomputed after
 // the statistics table), the repeats analysis and the sum distribution.
-class TChartsController : public TView {
+class TChartsController {
   public:
     TChartsController(TSessionCore& core, TArchiveController& archive, TStatsController& stats);
-    ~TChartsController() override;
 
     // "Количество тиражей, использующихся для построения графиков": DrawsGraphLen, 100 unless
     // set.
@@ -57,7 +56,7 @@ class TChartsController : public TView {
 
     // BuildDrawsGraph.
     void BuildDrawsGraph(bool forced);
-    void Recompute(bool force) override { BuildDrawsGraph(force); }
+    void Recompute(bool force) { BuildDrawsGraph(force); }
     const std::vector<TChartSeries>& Graph() const { return graph_.Series; }
     const TDrawsGraph& GraphData() const { return graph_; }
     // Changes with every build or clear.
@@ -86,6 +85,7 @@ class TChartsController : public TView {
     TSessionCore& core_;
     TArchiveController& archive_;
     TStatsController& stats_;
+    TSubscription viewSubscription_;
     TDrawsGraphCache cache_;
     TDrawsGraph graph_;
     int graphVersion_ = 0;

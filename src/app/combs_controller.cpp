@@ -195,39 +195,38 @@ bool TCombsController::WriteCombFile(const std::string& name) {
 }
 
 void TCombsController::RefreshCombList() {
-    core_.Invalidate(TUiPart::CombList);
     core_.SetStatusPanel(TStatusPanel::Combs, Format("Комбинаций: %d", {Count()}));
-    core_.Events().workingListChanged.Emit();
+    core_.Announce(TChange::WorkingListChanged);
 }
 
 void TCombsController::ClearFilterLog() {
     log_.clear();
-    core_.Invalidate(TUiPart::FilterLog);
+    core_.Announce(TChange::FilterLogChanged);
 }
 
 void TCombsController::AddFilterLog(bool exclude, const std::string& applied,
                                     const std::string& values) {
     log_.push_back(FilterLogLine(exclude, applied, values, Count()));
-    core_.Invalidate(TUiPart::FilterLog);
+    core_.Announce(TChange::FilterLogChanged);
 }
 
 void TCombsController::AddUndoLog() {
     log_.push_back(UndoLogLine(Count()));
-    core_.Invalidate(TUiPart::FilterLog);
+    core_.Announce(TChange::FilterLogChanged);
 }
 
 void TCombsController::Adopt(TCombsArray combs, TCombsArray undo, std::vector<TFilterLogLine> log) {
     combs_ = std::move(combs);
     undo_ = std::move(undo);
     log_ = std::move(log);
-    core_.Invalidate(TUiPart::FilterLog);
+    core_.Announce(TChange::FilterLogChanged);
     RefreshCombList();
 }
 
 void TCombsController::DropLastLog() {
     if (log_.empty()) return;
     log_.pop_back();
-    core_.Invalidate(TUiPart::FilterLog);
+    core_.Announce(TChange::FilterLogChanged);
 }
 
 void TCombsController::Narrow(const TNarrowing& how, const TNarrowFn& narrow) {

@@ -87,10 +87,7 @@ void TConfigController::ApplyParams(const TConfigData& data) {
     change.segments = SegmentsText(old.MatrixSegments) != SegmentsText(data.MatrixSegments);
     settings_.data = data;
     SaveConfig();
-    core_.Events().settingsChanged.Emit(change);
-    core_.RefreshViews(true);
-    core_.Invalidate(TUiPart::DrawsList);
-    core_.Invalidate(TUiPart::CombList);
+    core_.Announce(TChange::SettingsApplied, change);
 }
 
 void TConfigController::ApplyShredding(const std::array<std::string, 3>& formulas,
@@ -102,7 +99,7 @@ void TConfigController::ApplyShredding(const std::array<std::string, 3>& formula
     SaveGroup(TConfigGroup::Shredding);
     TConfigChange change;
     change.shredding = true;
-    core_.Events().settingsChanged.Emit(change);
+    core_.Announce(TChange::ShreddingApplied, change);
 }
 
 bool TConfigController::CanShredding() const {

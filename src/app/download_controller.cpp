@@ -80,14 +80,10 @@ int TDownloadController::DrawsDownload() {
         } catch (const std::exception& e) {
             core_.ErrorBox(ErrorText(e));
         }
-        try {
-            if (finishedHook_) finishedHook_();
-        } catch (const std::exception& e) {
-            core_.ErrorBox(ErrorText(e));
-        }
         core_.Ui().WaitClose();
     }
-    core_.Invalidate(TUiPart::Actions);
+    // Whatever arrived, the stakes whose draws did are checked.
+    core_.Announce(TChange::DownloadFinished);
     return appended;
 }
 
@@ -339,7 +335,7 @@ bool TDownloadController::SetProxyKey(const std::string& key, const std::string&
 void TDownloadController::SetAutoDownload(TDownloadOnStart mode) {
     core_.Settings().Options().DownloadDrawsOnStart = mode;
     core_.StoreOption(&TMainOptions::DownloadDrawsOnStart);
-    core_.Invalidate(TUiPart::Actions);
+    core_.Announce(TChange::ActionsChanged);
 }
 
 void TDownloadController::StartupDownload() {

@@ -35,15 +35,14 @@ class TDownloadController {
         batchHook_ = std::move(hook);
     }
     // Called after every download run, also after a failure (the stakes get checked).
-    void SetFinishedHook(std::function<void()> hook) { finishedHook_ = std::move(hook); }
 
     TProxy& Proxy() { return proxy_; }
     int Attempt() const { return attempt_; }
     // The last run ended on a failure the user did not retry (or was not asked about).
     bool Failed() const { return failed_; }
 
-    // The action DrawsDownload: busy, status and wait window around DownloadNewDraws, then the
-    // finished hook. Returns the number of draws appended.
+    // The action DrawsDownload: busy, status and wait window around DownloadNewDraws, then
+    // DownloadFinished announced. Returns the number of draws appended.
     bool CanDrawsDownload() const { return core_.NotBusy(); }
     int DrawsDownload();
     // Everything new, ten draw numbers per request; each batch saved and shown at once, and
@@ -107,7 +106,6 @@ class TDownloadController {
     int attempt_ = 1;
     int unsound_ = 0;  // records of the current batch left out as no draw
     std::function<void(int, int, int)> batchHook_;
-    std::function<void()> finishedHook_;
 };
 
 }  // namespace zentrix

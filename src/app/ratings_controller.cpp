@@ -32,7 +32,7 @@ std::string TRatingsController::CountText() const {
 
 void TRatingsController::Refresh() {
     core_.SetStatusPanel(TStatusPanel::Ratings, CountText());
-    core_.Invalidate(TUiPart::RatingsList);
+    core_.Announce(TChange::RatingsChanged);
 }
 
 void TRatingsController::Load() {
@@ -172,8 +172,7 @@ int TRatingsController::ToScenario(const std::vector<size_t>& rows) {
 void TRatingsController::SetEffMode(TEffMode mode) {
     core_.Settings().Options().RatingsEffMode = static_cast<TRatingsEffMode>(mode);
     core_.StoreOption(&TMainOptions::RatingsEffMode);
-    core_.Invalidate(TUiPart::RatingsList);
-    core_.Invalidate(TUiPart::Actions);
+    core_.Announce(TChange::RatingsChanged);
 }
 
 }  // namespace zentrix

@@ -20,8 +20,8 @@ constexpr const char* kAppendFailure = "Ошибка добавления зап
 // The other views stay as they are while the test moves the offset.
 struct TSuspendedViews {
     TSessionCore& core;
-    explicit TSuspendedViews(TSessionCore& c) : core(c) { core.SetViewsSuspended(true); }
-    ~TSuspendedViews() { core.SetViewsSuspended(false); }
+    explicit TSuspendedViews(TSessionCore& c) : core(c) { core.Changes().SuspendViews(true); }
+    ~TSuspendedViews() { core.Changes().SuspendViews(false); }
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ TRegularsController::TRegularsController(TSessionCore& core, TArchiveController&
       file_(core.FilePath(".ltb")) {}
 
 void TRegularsController::Refresh() {
-    core_.Invalidate(TUiPart::RegularsList);
+    core_.Announce(TChange::RegularsChanged);
 }
 
 void TRegularsController::Load(bool damageAsWarning) {

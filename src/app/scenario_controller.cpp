@@ -44,7 +44,7 @@ std::string TScenarioController::WorkingPath() const {
 }
 
 void TScenarioController::ListChanged() {
-    core_.Invalidate(TUiPart::ScenarioList);
+    core_.Announce(TChange::ScenarioChanged);
 }
 
 void TScenarioController::LoadWorkingFile() {
@@ -87,7 +87,7 @@ void TScenarioController::ReplaceLines(const std::vector<std::string>& lines) {
 
 void TScenarioController::SetRunning(bool running) {
     running_ = running;
-    core_.Invalidate(TUiPart::Actions);
+    core_.Announce(TChange::ActionsChanged);
 }
 
 TScriptLineFields TScenarioController::NewLineFields(int excludeDraws) const {

@@ -31,8 +31,8 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 // Clears a flag at the end of a scope, also when it ends by an exception.
 struct TSuspendViews {
     TSessionCore& core;
-    explicit TSuspendViews(TSessionCore& c) : core(c) { core.SetViewsSuspended(true); }
-    ~TSuspendViews() { core.SetViewsSuspended(false); }
+    explicit TSuspendViews(TSessionCore& c) : core(c) { core.Changes().SuspendViews(true); }
+    ~TSuspendViews() { core.Changes().SuspendViews(false); }
 };
 
 }  // namespace
@@ -128,7 +128,7 @@ bool TScenarioRun::Stop() {
 void TScenarioRun::RequestStop() {
     if (!running_) return;
     stop_ = true;
-    core_.Invalidate(TUiPart::Actions);
+    core_.Announce(TChange::ActionsChanged);
 }
 
 void TScenarioRun::Begin(int cycle) {
@@ -169,7 +169,7 @@ void TScenarioRun::End() {
     log_.Close();
     core_.ShowStatus({});
     core_.EndBusy();
-    core_.RefreshViews(false);
+    core_.Announce(TChange::RunEnded);
     if (logged && FileExists(logPath_)) core_.Ui().OpenDocument(logPath_);
 }
 

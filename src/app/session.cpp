@@ -38,11 +38,6 @@ TMainSession::TMainSession(std::string dataFolder, TUiPort& ui)
     run_.SetSystemLookup([this](const TByteArray& numbers, TCombsArray& combs, std::string& text) {
         return systems_.Lookup(numbers, combs, text);
     });
-    archive_.SetChangedHook([this] { stakes_.Check(); });
-    download_.SetFinishedHook([this] {
-        stakes_.Check();
-        core_.Invalidate(TUiPart::StakesList);
-    });
 }
 
 TMainSession::~TMainSession() {
@@ -99,7 +94,7 @@ bool TMainSession::Initialize(const TStartupSwitches& switches) {
         archive_.LoadArchive();
         const TConfigSettings& s = config_.Settings();
         combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
-        core_.RefreshViews(true);
+        core_.Announce(TChange::SessionStarted);
         ratings_.Load();
         // Draws that arrived while the program was closed complete their stakes.
         stakes_.Check();

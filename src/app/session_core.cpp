@@ -13,7 +13,10 @@
 namespace zentrix {
 
 TSessionCore::TSessionCore(std::string dataFolder, TUiPort& ui)
-    : folder_(std::move(dataFolder)), ui_(ui), settings_(ProgramFile(folder_, ".frm")) {
+    : folder_(std::move(dataFolder)),
+      ui_(ui),
+      settings_(ProgramFile(folder_, ".frm")),
+      changes_(ui) {
     SetNetworkLogFile(FilePath(kNetworkLogSuffix));
 }
 
@@ -38,7 +41,7 @@ void TSessionCore::SaveUserFile(const std::string& path, const std::function<voi
 void TSessionCore::BeginBusy() {
     if (busy_++ == 0) {
         ui_.SetBusyCursor(true);
-        ui_.Invalidate(TUiPart::Actions);
+        changes_.Announce(TChange::ActionsChanged);
     }
 }
 
@@ -46,7 +49,7 @@ void TSessionCore::EndBusy() {
     if (busy_ == 0) return;
     if (--busy_ == 0) {
         ui_.SetBusyCursor(false);
-        ui_.Invalidate(TUiPart::Actions);
+        changes_.Announce(TChange::ActionsChanged);
     }
 }
 
@@ -123,19 +126,6 @@ void TSessionCore::CloseProgress() {
     if (!progressShown_) return;
     progressShown_ = false;
     ui_.ProgressClose();
-}
-
-void TSessionCore::RegisterView(TView* view) {
-    views_.push_back(view);
-}
-
-void TSessionCore::UnregisterView(TView* view) {
-    std::erase(views_, view);
-}
-
-void TSessionCore::RefreshViews(bool force) {
-    if (viewsSuspended_) return;
-    for (TView* v : views_) v->Recompute(force);
 }
 
 TBusyScope::TBusyScope(TSessionCore& core, const std::string& status) : core_(core) {

@@ -5,23 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/session_change.h"
 #include "app/session_events.h"
 #include "app/ui_port.h"
 #include "app/window_settings.h"
 
 namespace zentrix {
 
-// A view that recomputes after a change of the archive, the offset or the options (statistics
-// table, graphs, card, ...). Each decides from force and its own cache whether to recompute.
-class TView {
-  public:
-    virtual ~TView() = default;
-    virtual void Recompute(bool force) = 0;
-};
-
 // The conventions every action follows, shared by the controllers of the session: the data
 // folder, the busy state, the status line, message boxes, the progress window, the window
-// settings, the session's events and the ordered list of views.
+// settings, the channel of the session's changes and its queries.
 class TSessionCore {
   public:
     // The log of the network failures' raw texts: "Zentrix_8x20_network.log" in the data folder.
@@ -35,7 +28,12 @@ class TSessionCore {
     // The program file's name with the given extension in the data folder.
     std::string FilePath(const std::string& extension) const;
     TWindowSettings& Settings() { return settings_; }
-    TSessionEvents& Events() { return events_; }
+    // A part that changed something says so here, once; the reactions and repaints follow.
+    TChangeChannel& Changes() { return changes_; }
+    void Announce(TChange change, const TConfigChange& config = {}) {
+        changes_.Announce(change, config);
+    }
+    TSessionQueries& Queries() { return queries_; }
     // Writes one option at once; a failure is shown and the option stays as set in memory.
     void StoreOption(TMainOption option);
     // Every command and window action that writes a file the user named writes it through here:
@@ -77,26 +75,17 @@ class TSessionCore {
     void CloseProgress();
     bool ProgressShown() const { return progressShown_; }
 
-    void RegisterView(TView* view);
-    void UnregisterView(TView* view);
-    // Recomputes the views in their order, unless suspended (a running regular-stakes test).
-    void RefreshViews(bool force);
-    void SetViewsSuspended(bool suspended) { viewsSuspended_ = suspended; }
-
-    void Invalidate(TUiPart part) { ui_.Invalidate(part); }
-
   private:
     std::string folder_;
     TUiPort& ui_;
     TWindowSettings settings_;
-    TSessionEvents events_;
+    TChangeChannel changes_;
+    TSessionQueries queries_;
     int busy_ = 0;
     bool progressShown_ = false;
     std::string progressText_;
     int progressMax_ = 0;
     int progressPos_ = 0;
-    std::vector<TView*> views_;
-    bool viewsSuspended_ = false;
     bool quietFailures_ = false;
     std::vector<std::string> notes_;
 };

@@ -27,20 +27,9 @@ struct TInfoRowsQuery {
     bool isDraw = false;
 };
 
-// What the parts of the session tell each other. Controllers and pages subscribe; the session
-// only assembles them, so no part holds a sibling's callback.
-struct TSessionEvents {
-    // The draws array was loaded, edited, appended to or shortened.
-    TEvent<> archiveChanged;
-    // DrawsOffset took another value.
-    TEvent<> referenceDrawChanged;
-    // The configuration was applied, with what it affects.
-    TEvent<const TConfigChange&> settingsChanged;
-    // The working combination list took other contents.
-    TEvent<> workingListChanged;
-    // The statistic method lists were filled anew.
-    TEvent<> registryRebuilt;
-    // Each subscriber appends its rows to the information dialog's properties.
+// What the session asks its parts: each subscriber appends its rows to the information dialog's
+// properties. Changes go through the change channel (session_change.h).
+struct TSessionQueries {
     TEvent<const TInfoRowsQuery&, std::vector<TInfoProperty>&> infoRows;
 };
 

@@ -35,7 +35,12 @@ std::vector<std::string> OpenWarnings(const TStakesOpenReport& report) {
 TStakesController::TStakesController(TSessionCore& core, TArchiveController& archive,
                                      TCombsController& combs, TConfigController& config,
                                      TRatingsController& ratings)
-    : core_(core), archive_(archive), combs_(combs), config_(config), ratings_(ratings) {}
+    : core_(core), archive_(archive), combs_(combs), config_(config), ratings_(ratings) {
+    // Not at ArchiveLoaded: the start checks once the ratings the check feeds are read.
+    checkSubscription_ = core_.Changes().Subscribe(
+        TReaction::StakesCheck, {TChange::ArchiveEdited, TChange::DownloadFinished},
+        [this](const TChangeNote&) { Check(); });
+}
 
 int64_t TStakesController::Count() const {
     return file_.IsOpen() ? file_.Count() : 0;
@@ -95,7 +100,7 @@ void TStakesController::Close() {
 
 void TStakesController::Refresh() {
     core_.SetStatusPanel(TStatusPanel::Stakes, StakesCountText(Count()));
-    core_.Invalidate(TUiPart::StakesList);
+    core_.Announce(TChange::StakesChanged);
 }
 
 int32_t TStakesController::NextDraw() const {

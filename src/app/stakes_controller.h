@@ -132,6 +132,7 @@ class TStakesController {
     TConfigController& config_;
     TRatingsController& ratings_;
     TStakesFile file_;
+    TSubscription checkSubscription_;
 };
 
 }  // namespace zentrix

@@ -62,9 +62,9 @@ void TStatTableService::Calc(int entry, int windowLength, bool force) {
     keys_ = keys;
     ClearTable();
     // The view must drop the old rows before anything repaints.
-    core_.Invalidate(TUiPart::StatTable);
+    core_.Announce(TChange::StatTableChanged);
     if (entry < 0 || archive_.Count() == 0) {
-        core_.Invalidate(TUiPart::StatTable);
+        core_.Announce(TChange::StatTableChanged);
         return;
     }
     {
@@ -81,7 +81,7 @@ void TStatTableService::Calc(int entry, int windowLength, bool force) {
             core_.ErrorBox(e.what());
         }
     }
-    core_.Invalidate(TUiPart::StatTable);
+    core_.Announce(TChange::StatTableChanged);
 }
 
 std::pair<int, bool> TStatTableService::StoredSort() const {
@@ -102,7 +102,7 @@ void TStatTableService::SortByClick(int column) {
         WriteSortType(core_.Settings().Ini(), TWindowSettings::kMainSection, kStatTableName, column,
                       column == current && !descending ? 1 : 0);
     }
-    core_.Invalidate(TUiPart::StatTable);
+    core_.Announce(TChange::StatTableChanged);
 }
 
 }  // namespace zentrix

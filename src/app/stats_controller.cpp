@@ -28,18 +28,17 @@ TStatsController::TStatsController(TSessionCore& core, TConfigSettings& config,
       catalog_(core, archive.Draws(), config),
       prefetch_(core, catalog_),
       tables_(core, catalog_, archive, prefetch_) {
-    core_.RegisterView(this);
-    TSessionEvents& events = core_.Events();
-    configSubscription_ =
-        events.settingsChanged.Subscribe([this](const TConfigChange& c) { OnConfigChanged(c); });
-    infoRowsSubscription_ = events.infoRows.Subscribe(
+    TChangeChannel& changes = core_.Changes();
+    configSubscription_ = changes.Subscribe(
+        TReaction::MethodRegistry, {TChange::SettingsApplied, TChange::ShreddingApplied},
+        [this](const TChangeNote& n) { OnConfigChanged(n.config); });
+    viewSubscription_ =
+        changes.Subscribe(TReaction::StatTable, kViewInputs,
+                          [this](const TChangeNote& n) { Recompute(n.forceViews); });
+    infoRowsSubscription_ = core_.Queries().infoRows.Subscribe(
         [this](const TInfoRowsQuery& q, std::vector<TInfoProperty>& rows) {
             catalog_.AddInfoRows(q, rows);
         });
-}
-
-TStatsController::~TStatsController() {
-    core_.UnregisterView(this);
 }
 
 void TStatsController::InitRegistry() {
@@ -60,8 +59,7 @@ void TStatsController::FillMethodLists(bool rebuild, bool keepSelection) {
     for (int i = 0; !chosen.empty() && i < static_cast<int>(lists.Stats.size()); ++i)
         if (SameText(catalog_.EntryCode(lists.Stats[i].Entry), chosen)) position_ = i;
     graphPosition_ = KeptListPosition(graphWanted, static_cast<int>(lists.Graphs.size()));
-    core_.Invalidate(TUiPart::MethodLists);
-    core_.Events().registryRebuilt.Emit();
+    core_.Announce(TChange::RegistryRebuilt);
 }
 
 void TStatsController::SelectPosition(int position) {
@@ -167,7 +165,7 @@ void TStatsController::TogglePrefetchsEnabled() {
     o.PrefetchsEnabled = !o.PrefetchsEnabled;
     core_.StoreOption(&TMainOptions::PrefetchsEnabled);
     BuildPrefetchFiles(false, {});
-    core_.Invalidate(TUiPart::StatTable);
+    core_.Announce(TChange::StatTableChanged);
     CalcStatTable(true);
 }
 
@@ -180,7 +178,7 @@ void TStatsController::ToggleShowTotalLine() {
     o.ShowTotalLine = !o.ShowTotalLine;
     core_.StoreOption(&TMainOptions::ShowTotalLine);
     tables_.ClearChart();
-    core_.Invalidate(TUiPart::StatTable);
+    core_.Announce(TChange::StatTableChanged);
     TBusyScope busy(core_, kChartStatus);
     CalcStatTable(true);
 }
@@ -196,7 +194,7 @@ void TStatsController::FavouritesApplied() {
     TBusyScope busy(core_, "Подождите пожалуйста...");
     catalog_.SaveMethodList();
     FillMethodLists(true, false);
-    core_.RefreshViews(true);
+    core_.Announce(TChange::FavouritesApplied);
 }
 
 void TStatsController::OnConfigChanged(const TConfigChange& change) {

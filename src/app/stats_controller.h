@@ -24,11 +24,10 @@ class TCustomStat;
 // full-set files that adds the page's state (the list positions, the window length) and its
 // actions, and the filtering of the working list by the selected rows. It is the first of the
 // session's views.
-class TStatsController : public TView {
+class TStatsController {
   public:
     TStatsController(TSessionCore& core, TConfigSettings& config, TArchiveController& archive,
                      TCombsController& combs);
-    ~TStatsController() override;
 
     TStatList& Registry() { return catalog_.Registry(); }
     const TStatList& Registry() const { return catalog_.Registry(); }
@@ -65,7 +64,7 @@ class TStatsController : public TView {
     void ResetCacheKeys() { tables_.ResetCacheKeys(); }
     // CalcStatTable.
     void CalcStatTable(bool force);
-    void Recompute(bool force) override { CalcStatTable(force); }
+    void Recompute(bool force) { CalcStatTable(force); }
     // The shown table; empty before the first computation and after a clear.
     const TStatTable& Table() const { return tables_.Table(); }
     bool HasTable() const { return tables_.HasTable(); }
@@ -132,6 +131,7 @@ class TStatsController : public TView {
     int position_ = -1;
     int graphPosition_ = -1;
     TSubscription configSubscription_;
+    TSubscription viewSubscription_;
     TSubscription infoRowsSubscription_;
 };
 

@@ -33,14 +33,14 @@ TViewsController::TViewsController(TSessionCore& core, TConfigController& config
       combs_(combs),
       stats_(stats),
       card_(archive.Draws()) {
-    core_.RegisterView(this);
+    TChangeChannel& changes = core_.Changes();
     // New channel sizes change the card's colours: it is rebuilt (forced) after the dialog.
-    configSubscription_ = core_.Events().settingsChanged.Subscribe(
-        [this](const TConfigChange&) { RebuildCard(true); });
-}
-
-TViewsController::~TViewsController() {
-    core_.UnregisterView(this);
+    configSubscription_ = changes.Subscribe(TReaction::CardColours,
+                                            {TChange::SettingsApplied, TChange::ShreddingApplied},
+                                            [this](const TChangeNote&) { RebuildCard(true); });
+    viewSubscription_ =
+        changes.Subscribe(TReaction::GridViews, kViewInputs,
+                          [this](const TChangeNote& n) { Recompute(n.forceViews); });
 }
 
 void TViewsController::Recompute(bool force) {
@@ -90,7 +90,7 @@ void TViewsController::RebuildCard(bool force) {
     if (!cardKey_.NeedsRebuild(Visible(TGridView::Card), force, {archive_.Count()})) return;
     TBusyScope busy(core_, "Обновление карты тиражей...");
     card_.Rebuild();
-    core_.Invalidate(TUiPart::DrawCard);
+    core_.Announce(TChange::DrawCardBuilt);
 }
 
 TCardOptions TViewsController::CardOptions() const {
@@ -102,14 +102,14 @@ void TViewsController::ToggleColorCard() {
     TMainOptions& o = core_.Settings().Options();
     o.ColorCard = !o.ColorCard;
     core_.StoreOption(&TMainOptions::ColorCard);
-    core_.Invalidate(TUiPart::DrawCard);
+    core_.Announce(TChange::DrawCardBuilt);
 }
 
 void TViewsController::ToggleColorCardSequences() {
     TMainOptions& o = core_.Settings().Options();
     o.ColorCardSequences = !o.ColorCardSequences;
     core_.StoreOption(&TMainOptions::ColorCardSequences);
-    core_.Invalidate(TUiPart::DrawCard);
+    core_.Announce(TChange::DrawCardBuilt);
 }
 
 int TViewsController::LayoutLen() const {
@@ -136,7 +136,7 @@ void TViewsController::BuildLayout(bool force) {
         return;
     TBusyScope busy(core_, kLayoutStatus);
     layout_ = TLayoutScheme::Build(archive_.Draws(), archive_.DrawsOffset(), LayoutLen());
-    core_.Invalidate(TUiPart::LayoutScheme);
+    core_.Announce(TChange::LayoutSchemeBuilt);
 }
 
 void TViewsController::BuildLayoutComparisons(bool force) {
@@ -147,7 +147,7 @@ void TViewsController::BuildLayoutComparisons(bool force) {
     for (int k = 0; k < kLayoutLists; ++k)
         lists_[k] =
             BuildLayoutComparison(archive_.Draws(), archive_.DrawsOffset(), LayoutCompareLen(k));
-    core_.Invalidate(TUiPart::LayoutComparisons);
+    core_.Announce(TChange::LayoutComparisonsBuilt);
 }
 
 bool TViewsController::CanLayoutCalc() const {
@@ -170,7 +170,7 @@ void TViewsController::ToggleLayoutGradient() {
     TMainOptions& o = core_.Settings().Options();
     o.LayoutGradient = !o.LayoutGradient;
     core_.StoreOption(&TMainOptions::LayoutGradient);
-    core_.Invalidate(TUiPart::LayoutScheme);
+    core_.Announce(TChange::LayoutSchemeBuilt);
 }
 
 int TViewsController::WeekLen() const {
@@ -187,7 +187,7 @@ void TViewsController::BuildWeekStats(bool force) {
         return;
     TBusyScope busy(core_, kWeekStatus);
     week_ = BuildWeekTable(archive_.Draws(), archive_.DrawsOffset(), WeekLen());
-    core_.Invalidate(TUiPart::WeekTable);
+    core_.Announce(TChange::WeekTableBuilt);
 }
 
 bool TViewsController::CanWeekStatCalc() const {
@@ -213,14 +213,14 @@ void TViewsController::ToggleWeekChartMode() {
                           ? TWeekChartMode::NumberOverDays
                           : TWeekChartMode::DayOverNumbers;
     core_.StoreOption(&TMainOptions::WeekChartMode);
-    core_.Invalidate(TUiPart::WeekTable);
+    core_.Announce(TChange::WeekTableBuilt);
 }
 
 void TViewsController::ToggleWeekChartType() {
     TMainOptions& o = core_.Settings().Options();
     o.WeekChartType = !o.WeekChartType;
     core_.StoreOption(&TMainOptions::WeekChartType);
-    core_.Invalidate(TUiPart::WeekTable);
+    core_.Announce(TChange::WeekTableBuilt);
 }
 
 const char* TViewsController::Caption(TGridView view) {

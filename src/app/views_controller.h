@@ -25,16 +25,15 @@ inline constexpr int kViewLengthMax = 2147483647;
 // The draw card, the layout scheme with its comparison lists and the weekday table: their
 // builds under the refresh rules, their display options and tab visibility, and their filters,
 // which narrow the working list like the statistics filter does.
-class TViewsController : public TView {
+class TViewsController {
   public:
     TViewsController(TSessionCore& core, TConfigController& config, TArchiveController& archive,
                      TCombsController& combs, TStatsController& stats);
-    ~TViewsController() override;
     TViewsController(const TViewsController&) = delete;
     TViewsController& operator=(const TViewsController&) = delete;
 
-    // The views' share of RefreshViews, in their order.
-    void Recompute(bool force) override;
+    // The grid views recomputed in their order, each only when its inputs changed (or forced).
+    void Recompute(bool force);
 
     // Whether a view's tab is shown (its Tab option).
     bool Visible(TGridView view) const;
@@ -108,6 +107,7 @@ class TViewsController : public TView {
     TViewCacheKey<2> listsKey_;
     TViewCacheKey<3> weekKey_;
     TSubscription configSubscription_;
+    TSubscription viewSubscription_;
 };
 
 }  // namespace zentrix

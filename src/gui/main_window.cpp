@@ -180,7 +180,7 @@ void TFormMain::CreatePages() {
         if (make->isEnabled()) make->trigger();
     });
     connect(mainPages_, &QTabWidget::currentChanged, this,
-            [this] { actions_->Run([this] { session_->Core().RefreshViews(false); }); });
+            [this] { actions_->Run([this] { session_->Core().Announce(TChange::ViewShown); }); });
 }
 
 void TFormMain::CreateActions() {

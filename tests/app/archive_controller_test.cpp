@@ -35,10 +35,9 @@ struct ArchiveTest : ::testing::Test {
     test::TFakeUi ui;
     TMainSession session{dir.Path(), ui};
     TArchiveController& archive = session.Archive();
-    TCountingView view;
+    TCountingView view{session.Core()};
     std::string path = dir.File("Zentrix_8x20.ldr");
 
-    ArchiveTest() { session.Core().RegisterView(&view); }
     void CopyFixture(const char* name) {
         std::filesystem::copy_file(std::string(ZENTRIX_TEST_DATA) + "/" + name, path);
     }
@@ -293,7 +292,7 @@ TEST_F(ArchiveTest, InformationPropertiesJoinTheStatisticRows) {
     EXPECT_EQ(
         archive.InfoProperties(2),
         (std::vector<TInfoProperty>{{"Номер тиража:", "1"}, {"Дата тиража:", "07.03.2024 19:30"}}));
-    TSubscription rows = session.Core().Events().infoRows.Subscribe(
+    TSubscription rows = session.Core().Queries().infoRows.Subscribe(
         [](const TInfoRowsQuery& q, std::vector<TInfoProperty>& out) {
             out.push_back({"Сумма", std::to_string(q.numbers[0]) + "@" +
                                         std::to_string(q.position) + (q.sorted ? "s" : "") +

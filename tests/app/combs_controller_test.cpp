@@ -235,8 +235,8 @@ TEST_F(CombsTest, DeleteSelectedLogsTheCount) {
 TEST_F(CombsTest, NarrowingOwnsUndoLogAndRefresh) {
     combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     int changed = 0;
-    TSubscription changes =
-        session.Core().Events().workingListChanged.Subscribe([&] { ++changed; });
+    TSubscription changes = session.Core().Changes().Subscribe(
+        TReaction::Watcher, {TChange::WorkingListChanged}, [&](const TChangeNote&) { ++changed; });
     ui.Clear();
     combs.Narrow({"Отбор...", false, "Первый номер", "1"},
                  [](const TCombsArray& source, TCombsArray& kept) {
@@ -344,7 +344,7 @@ TEST_F(CombsTest, ArchiveSearchAndInformation) {
     EXPECT_EQ(ui.messages.back().text, "Выделенная комбинация не найдена в архиве тиражей!");
 
     archive.SetDrawsOffset(2);
-    TSubscription rows = session.Core().Events().infoRows.Subscribe(
+    TSubscription rows = session.Core().Queries().infoRows.Subscribe(
         [](const TInfoRowsQuery& q, std::vector<TInfoProperty>& out) {
             EXPECT_FALSE(q.isDraw);
             out.push_back({"Первое", std::to_string(q.numbers[0])});

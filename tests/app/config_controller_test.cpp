@@ -60,11 +60,11 @@ TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
     WriteTextLines(path, {"[PROXY]", "ProxyServer=proxy.example", "[STAKES]", "Profits=1",
                           "Profit_0_Overlap=5", "Profit_0_Profit=100"});
     config.LoadConfig();
-    TCountingView view;
-    core.RegisterView(&view);
+    TCountingView view(core);
     std::vector<TConfigChange> changes;
-    TSubscription subscription = core.Events().settingsChanged.Subscribe(
-        [&](const TConfigChange& c) { changes.push_back(c); });
+    TSubscription subscription = core.Changes().Subscribe(
+        TReaction::Watcher, {TChange::SettingsApplied, TChange::ShreddingApplied},
+        [&](const TChangeNote& n) { changes.push_back(n.config); });
     ui.Clear();
 
     ASSERT_TRUE(config.CanParams());
@@ -101,8 +101,9 @@ TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
 TEST_F(ConfigTest, GeneratorDefaultsAndShreddingSaveTheirOwnKeys) {
     config.LoadConfig();
     std::vector<TConfigChange> changes;
-    TSubscription subscription = core.Events().settingsChanged.Subscribe(
-        [&](const TConfigChange& c) { changes.push_back(c); });
+    TSubscription subscription = core.Changes().Subscribe(
+        TReaction::Watcher, {TChange::SettingsApplied, TChange::ShreddingApplied},
+        [&](const TChangeNote& n) { changes.push_back(n.config); });
     EXPECT_TRUE(config.SaveGenerateDefaults(1, "3;5"));
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("GLOBAL", "CombsGenerateMode", ""), "1");

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -11,7 +10,6 @@
 namespace zentrix {
 namespace {
 
-using test::TCountingView;
 
 TEST(SessionCore, BusyNestsAndStatusClearsAfterFailure) {
     test::TTempDir dir;
@@ -64,22 +62,6 @@ TEST(SessionCore, SingleProgressWindowCapsItsPosition) {
     EXPECT_EQ(ui.events,
               (std::vector<std::string>{"progress:Создание файлов...:2", "progress-step:1",
                                         "progress-step:2", "progress-close"}));
-}
-
-TEST(SessionCore, ViewsRecomputeInOrderUnlessSuspended) {
-    test::TTempDir dir;
-    test::TFakeUi ui;
-    TSessionCore core(dir.Path(), ui);
-    TCountingView a, b;
-    core.RegisterView(&a);
-    core.RegisterView(&b);
-    core.RefreshViews(true);
-    core.SetViewsSuspended(true);
-    core.RefreshViews(false);
-    core.SetViewsSuspended(false);
-    core.RefreshViews(false);
-    EXPECT_EQ(a.calls, (std::vector<bool>{true, false}));
-    EXPECT_EQ(b.calls, (std::vector<bool>{true, false}));
 }
 
 TEST(WindowSettings, DefaultsAndImmediateOrExitWrites) {

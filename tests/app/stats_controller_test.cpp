@@ -62,7 +62,7 @@ TEST_F(StatsTest, CacheKeysDecideANonForcedRecomputation) {
                 (std::vector<std::string>{"Сохранение файла тиражей...", kDrawsGraphStatus}));
     ui.Clear();
     stats.SetWindowLength(10);
-    session.Core().RefreshViews(false);
+    session.Core().Announce(TChange::ViewShown);
     EXPECT_EQ(stats.Table().WindowSize(), 10);
     archive.SetDrawsOffset(2);
     EXPECT_EQ(stats.Table().WindowSize(), 10);

@@ -33,7 +33,7 @@ struct ViewsTest : ::testing::Test {
         combs.InitArrays();
         archive.Assign(MakeDemoDraws(40, 3, 45292));
         combs.GenerateCombs(false, 0, "");
-        session.Core().RefreshViews(true);
+        session.Core().Announce(TChange::SessionStarted);
         ui.Clear();
     }
     std::string Frm() { return ReadFileBytes(dir.File("Zentrix_8x20.frm")); }
@@ -43,7 +43,7 @@ TEST_F(ViewsTest, RefreshBuildsEachVisibleViewOnlyWhenItsInputsChanged) {
     EXPECT_EQ(views.Card().DataRows(), 40);
     EXPECT_GT(views.Layout().Columns(), 1);
     EXPECT_GT(views.Week().maxCount, 0);
-    session.Core().RefreshViews(false);  // nothing changed
+    session.Core().Announce(TChange::ViewShown);  // nothing changed
     EXPECT_TRUE(ui.StatusTexts().empty());
 
     // The offset moves the windows of the scheme, its lists and the weekdays, not the card.

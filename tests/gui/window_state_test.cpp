@@ -337,9 +337,10 @@ class TestWindowState : public QObject {
         auto* probe = w->AddPage(w->MainPages(), new TProbePage, "Проба");
         probe->parts = &parts;
         QCOMPARE(w->MainPages()->tabText(w->MainPages()->count() - 1), QString("Проба"));
-        w->Session().Core().Invalidate(TUiPart::ScenarioList);
-        w->Session().Core().Invalidate(TUiPart::DrawsList);
-        QCOMPARE(parts, (std::vector<TUiPart>{TUiPart::ScenarioList, TUiPart::DrawsList}));
+        w->Session().Core().Announce(TChange::ScenarioChanged);
+        w->Session().Core().Announce(TChange::DrawsListChanged);
+        QCOMPARE(parts, (std::vector<TUiPart>{TUiPart::ScenarioList, TUiPart::DrawsList,
+                                              TUiPart::DrawsOffset}));
         Close(w);
         QCOMPARE(StoredInt(dir.Path(), "ProbeHeight"), 77);
     }

@@ -6,10 +6,15 @@
 
 namespace zentrix::test {
 
-// A view that records each recompute request and its force flag.
-struct TCountingView : TView {
+// Watches the changes the views are computed from, as a view would, recording each one's force
+// flag.
+struct TCountingView {
     std::vector<bool> calls;
-    void Recompute(bool force) override { calls.push_back(force); }
+    TSubscription subscription;
+    explicit TCountingView(TSessionCore& core)
+        : subscription(core.Changes().Subscribe(
+              TReaction::Watcher, kViewInputs,
+              [this](const TChangeNote& n) { calls.push_back(n.forceViews); })) {}
 };
 
 }  // namespace zentrix::test
