@@ -49,7 +49,8 @@ TCardTab::TCardTab(QWidget* parent, TMainSession& session, TActionList& actions)
         "Выделять последовательности в карте тиражей",
         [&views] { return views.CanToggleCardOption(); }, [&o] { return o.ColorCardSequences; },
         [&views] { views.ToggleColorCardSequences(); });
-    menuActions_ = {include_, exclude_, nullptr, channels, sequences};
+    viewOptions_ = {channels, sequences};
+    menuActions_ = QList<QAction*>{include_, exclude_, nullptr} + viewOptions_;
 
     toolbar_ = new QToolBar(this);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);

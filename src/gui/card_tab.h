@@ -26,6 +26,8 @@ class TCardTab : public QWidget, public TPage {
 
     TGridTable* Grid() const { return grid_; }
     QList<QAction*> Actions() const { return menuActions_; }
+    // The tab's display options, also in the view menu.
+    QList<QAction*> ViewOptions() const { return viewOptions_; }
     // The tab's spreadsheet export, on its tool bar and at the end of its context menu.
     void AddExport(QAction* exportAction);
     QAction* IncludeAction() const { return include_; }
@@ -42,6 +44,7 @@ class TCardTab : public QWidget, public TPage {
     QAction* include_;
     QAction* exclude_;
     QList<QAction*> menuActions_;
+    QList<QAction*> viewOptions_;
     QToolBar* toolbar_ = nullptr;
     QAction* export_ = nullptr;
 };

@@ -41,7 +41,7 @@ std::vector<std::string> ListTexts(const TScriptInfo& entry) {
 TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList& actions)
     : QWidget(parent), session_(session), actions_(actions) {
     setObjectName("pnlOnlineScripts");
-    TCatalogController& catalog = session_.Catalog();
+    TCatalogController& catalog = session_.ScenarioCatalog();
 
     TVirtualModel::TSource source;
     source.header = CatalogColumns();
@@ -66,7 +66,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
     for (int c = 0; c < 12; ++c) list_->setColumnWidth(c, widths[c]);
     list_->horizontalHeader()->setSortIndicatorShown(true);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        actions_.Run([this, column] { session_.Catalog().SortByClick(column); });
+        actions_.Run([this, column] { session_.ScenarioCatalog().SortByClick(column); });
     });
 
     TActions& a = commands_;
@@ -130,7 +130,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
     connect(filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (showing_ || index < 0) return;
         actions_.Run([this, index] {
-            TCatalogController& c = session_.Catalog();
+            TCatalogController& c = session_.ScenarioCatalog();
             c.SetFilterIndex(index);
             if (c.CanRefresh()) c.RefreshCatalog();
         });
@@ -171,13 +171,13 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
 }
 
 void TCatalogPanel::RestoreSettings(TWindowSettings& settings) {
-    session_.Catalog().RestoreOptions();
+    session_.ScenarioCatalog().RestoreOptions();
     list_->RestoreColumns(settings.Ini(), TWindowSettings::kMainSection);
     ShowCatalog();
 }
 
 void TCatalogPanel::StoreSettings(TWindowSettings& settings) {
-    session_.Catalog().StoreOptions();
+    session_.ScenarioCatalog().StoreOptions();
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
@@ -186,7 +186,7 @@ void TCatalogPanel::OnInvalidated(TUiPart part) {
 }
 
 void TCatalogPanel::ShowCatalog() {
-    const TCatalogController& catalog = session_.Catalog();
+    const TCatalogController& catalog = session_.ScenarioCatalog();
     showing_ = true;
     model_->Reload();
     const int row = catalog.Selected();
@@ -208,32 +208,32 @@ void TCatalogPanel::SelectionToController() {
     if (showing_) return;
     const int row = list_->FocusedRow();
     const bool selected = row >= 0 && list_->selectionModel()->isRowSelected(row, {});
-    session_.Catalog().Select(selected ? row : -1);
+    session_.ScenarioCatalog().Select(selected ? row : -1);
     actions_.RequestUpdate();
 }
 
 bool TCatalogPanel::EditScriptData(TScriptData& data, bool editable) {
-    TFormScriptProps dialog(window(), session_.Core(), session_.Catalog(), data, editable);
+    TFormScriptProps dialog(window(), session_.Core(), session_.ScenarioCatalog(), data, editable);
     if (ExecDialog(dialog) != QDialog::Accepted) return false;
     data = dialog.Result();
     return true;
 }
 
 void TCatalogPanel::Publish() {
-    TCatalogController& catalog = session_.Catalog();
+    TCatalogController& catalog = session_.ScenarioCatalog();
     TScriptData data = catalog.NewScriptData();
     if (EditScriptData(data, true)) catalog.Publish(data);
 }
 
 void TCatalogPanel::Replace() {
-    TCatalogController& catalog = session_.Catalog();
+    TCatalogController& catalog = session_.ScenarioCatalog();
     TScriptData data = catalog.SelectedScriptData();
     if (EditScriptData(data, true)) catalog.Replace(data);
 }
 
 void TCatalogPanel::ShowProperties() {
     try {
-        TScriptData data = session_.Catalog().SelectedScriptData();
+        TScriptData data = session_.ScenarioCatalog().SelectedScriptData();
         EditScriptData(data, false);
     } catch (const std::exception& e) {
         session_.Core().ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
@@ -241,7 +241,7 @@ void TCatalogPanel::ShowProperties() {
 }
 
 void TCatalogPanel::ShowRates() {
-    std::optional<std::vector<TScriptRate>> rates = session_.Catalog().LoadRates();
+    std::optional<std::vector<TScriptRate>> rates = session_.ScenarioCatalog().LoadRates();
     if (!rates) return;
     try {
         TFormScriptRates dialog(window(), session_.Core(), TScriptRatesList(std::move(*rates)));
@@ -259,7 +259,7 @@ void TCatalogPanel::Rate(int value) {
         if (!typed) return;
         comment = std::move(*typed);
     }
-    session_.Catalog().Rate(value, comment);
+    session_.ScenarioCatalog().Rate(value, comment);
 }
 
 }  // namespace zentrix::gui

@@ -79,7 +79,8 @@ TLayoutTab::TLayoutTab(QWidget* parent, TMainSession& session, TActionList& acti
         "Градиентная раскраска схемы", "Градиентная раскраска схемы выпадения номеров",
         [&views] { return views.CanToggleLayoutGradient(); },
         [&views] { return views.LayoutGradient(); }, [&views] { views.ToggleLayoutGradient(); });
-    menuActions_ = {calc, include_, exclude_, nullptr, gradient};
+    viewOptions_ = {gradient};
+    menuActions_ = QList<QAction*>{calc, include_, exclude_, nullptr} + viewOptions_;
 
     toolbar_ = new QToolBar(this);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -35,6 +35,8 @@ class TLayoutTab : public QWidget, public TPage {
     QSpinBox* CompareSpin(int list) const { return compareLengths_[list]; }
     QTreeWidget* CompareList(int list) const { return lists_[list]; }
     QList<QAction*> Actions() const { return menuActions_; }
+    // The tab's display options, also in the view menu.
+    QList<QAction*> ViewOptions() const { return viewOptions_; }
     // The tab's spreadsheet export, on its tool bar and at the end of its context menu.
     void AddExport(QAction* exportAction);
     QAction* IncludeAction() const { return include_; }
@@ -64,6 +66,7 @@ class TLayoutTab : public QWidget, public TPage {
     QAction* include_;
     QAction* exclude_;
     QList<QAction*> menuActions_;
+    QList<QAction*> viewOptions_;
     QToolBar* toolbar_ = nullptr;
     QAction* export_ = nullptr;
 };

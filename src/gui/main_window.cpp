@@ -220,7 +220,7 @@ void TFormMain::CreateActions() {
                 &TMainOptions::SystemsEnabled, [this] {
                     const bool shown = session_->Systems().Toggle();
                     systemsPage_->ApplyEnabled();
-                    systemsPage_->Catalog()->ApplyEnabled();
+                    systemsPage_->CatalogPanel()->ApplyEnabled();
                     return shown;
                 });
     // Ctrl+J opens a scenario file; the same key here would leave both commands without one.
@@ -296,15 +296,17 @@ void TFormMain::CreateMenus() {
     QMenu* systemsMenu = menuBar()->addMenu("Системы");
     TActionList::AddToMenu(systemsMenu, systemsPage_->PlayActions());
     systemsMenu->addSeparator();
-    TActionList::AddToMenu(systemsMenu, systemsPage_->Catalog()->Actions());
+    TActionList::AddToMenu(systemsMenu, systemsPage_->CatalogPanel()->Actions());
 
     viewMenu_ = menuBar()->addMenu("Вид");
     viewMenu_->addAction(graphsTab_->TabAction());
     for (const TTabEntry& entry : tabEntries_) viewMenu_->addAction(entry.action);
     viewMenu_->addSeparator();
     for (const QList<QAction*>& options :
-         {cardTab_->Actions().mid(3), layoutTab_->Actions().mid(4), weekTab_->Actions().mid(4)})
+         {cardTab_->ViewOptions(), layoutTab_->ViewOptions(), weekTab_->ViewOptions()}) {
+        viewMenu_->addSeparator();
         TActionList::AddToMenu(viewMenu_, options);
+    }
     // Spreadsheet export: one command per table.
     exportCommands_ = new TExportCommands(this, *session_, *actions_);
     exportCommands_->Add("draws", drawsPage_->List());
@@ -400,11 +402,11 @@ void TFormMain::Initialize() {
         // the status bar and in its panel, and the start goes on.
         core.SetQuietFailures(true);
         // The online scenario catalog is filled once at start.
-        actions_->Run([this] { session_->Catalog().RefreshCatalog(); });
+        actions_->Run([this] { session_->ScenarioCatalog().RefreshCatalog(); });
         actions_->UpdateNow();
         // The catalog's systems, when the page is on.
         if (session_->Systems().Enabled())
-            actions_->Run([this] { systemsPage_->Catalog()->ApplyEnabled(); });
+            actions_->Run([this] { systemsPage_->CatalogPanel()->ApplyEnabled(); });
         bool restarting = false;
         actions_->Run([this, &restarting] { restarting = updateActions_->StartupCheck(); });
         core.SetQuietFailures(false);
@@ -439,7 +441,7 @@ bool TFormMain::event(QEvent* event) {
     // Hints go to the status line while the program is not busy.
     if (event->type() == QEvent::StatusTip) {
         if (session_ && session_->Core().NotBusy())
-            panels_[6]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+            Panel(TStatusPanel::Status)->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);

@@ -52,7 +52,7 @@ class TScenarioPage : public QWidget, public TPage {
     void OnInvalidated(TUiPart part) override;
     // While a run goes on, the pages it works with are disabled (the window gives them).
     void SetRunPages(QList<QWidget*> pages) { runPages_ = std::move(pages); }
-    QLabel* Panel(int index) const;
+    QLabel* Panel(TScriptPanel panel) const;
 
   private:
     // The focused row when it is selected, -1 otherwise.

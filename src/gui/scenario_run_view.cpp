@@ -16,7 +16,8 @@ namespace zentrix::gui {
 // The run forgets the page's observer when each run ends; the session may be gone by now.
 TScenarioPage::~TScenarioPage() = default;
 
-QLabel* TScenarioPage::Panel(int index) const {
+QLabel* TScenarioPage::Panel(TScriptPanel panel) const {
+    const int index = static_cast<int>(panel);
     return index == 0 ? lines_ : runPanels_.value(index - 1, nullptr);
 }
 

@@ -42,7 +42,7 @@ class TSystemsPage : public QWidget, public TPage {
     const TActions& Commands() const { return commands_; }
     QList<QAction*> PlayActions() const { return {commands_.playWhole, commands_.playFiltered}; }
     QVBoxLayout* CatalogSlot() const { return catalogSlot_; }
-    TSystemsCatalogPanel* Catalog() const { return catalog_; }
+    TSystemsCatalogPanel* CatalogPanel() const { return catalog_; }
     TListView* LocalList() const { return list_; }
     QTableWidget* CheckTable() const { return check_; }
     QLabel* CheckCaption() const { return checkCaption_; }

@@ -51,7 +51,7 @@ TFormUser::TFormUser(QWidget* parent, TMainSession& session) : QDialog(parent), 
     connect(export_, &QPushButton::clicked, this,
             [this] { ExportCatalogKeyCommand(session_.Core()); });
     connect(import_, &QPushButton::clicked, this,
-            [this] { ImportCatalogKeyCommand(session_.Core(), session_.Catalog()); });
+            [this] { ImportCatalogKeyCommand(session_.Core(), session_.ScenarioCatalog()); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormUser::accept);

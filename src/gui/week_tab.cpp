@@ -80,7 +80,8 @@ TWeekTab::TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions)
         "График / диаграмма", "Вид графика на вкладке \"Дни недели\"",
         [&views] { return views.CanToggleWeekChart(); }, [&o] { return o.WeekChartType; },
         [&views] { views.ToggleWeekChartType(); });
-    menuActions_ = {calc, include_, exclude_, nullptr, mode, type};
+    viewOptions_ = {mode, type};
+    menuActions_ = QList<QAction*>{calc, include_, exclude_, nullptr} + viewOptions_;
 
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);

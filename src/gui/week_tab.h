@@ -31,6 +31,8 @@ class TWeekTab : public QWidget, public TPage {
     QSpinBox* LengthSpin() const { return length_; }
     QChartView* Chart() const { return chart_; }
     QList<QAction*> Actions() const { return menuActions_; }
+    // The tab's display options, also in the view menu.
+    QList<QAction*> ViewOptions() const { return viewOptions_; }
     QAction* IncludeAction() const { return include_; }
     QAction* ExcludeAction() const { return exclude_; }
 
@@ -56,6 +58,7 @@ class TWeekTab : public QWidget, public TPage {
     QAction* include_;
     QAction* exclude_;
     QList<QAction*> menuActions_;
+    QList<QAction*> viewOptions_;
 };
 
 }  // namespace zentrix::gui
