@@ -8,8 +8,9 @@ class QAction;
 class QToolBar;
 
 namespace zentrix {
-class TMainSession;
-}
+class TSessionCore;
+class TViewsController;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -22,7 +23,7 @@ class TGridTable;
 class TCardTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TCardTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TCardTab(QWidget* parent, TSessionCore& core, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QList<QAction*> Actions() const { return menuActions_; }
@@ -38,7 +39,8 @@ class TCardTab : public QWidget, public TPage {
     void OnInvalidated(TUiPart part) override;
 
   private:
-    TMainSession& session_;
+    TSessionCore& core_;
+    TViewsController& views_;
     TGridModel* model_;
     TGridTable* grid_;
     QAction* include_;

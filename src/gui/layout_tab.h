@@ -13,7 +13,7 @@ class QSpinBox;
 class QTreeWidget;
 
 namespace zentrix {
-class TMainSession;
+class TViewsController;
 }
 
 namespace zentrix::gui {
@@ -28,7 +28,7 @@ class TKeptSplitter;
 class TLayoutTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TLayoutTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TLayoutTab(QWidget* parent, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QSpinBox* LengthSpin() const { return length_; }
@@ -53,7 +53,7 @@ class TLayoutTab : public QWidget, public TPage {
     void ShowScheme();
     void FillList(int list);
 
-    TMainSession& session_;
+    TViewsController& views_;
     TActionList& actions_;
     QSpinBox* length_;
     TGridModel* model_;

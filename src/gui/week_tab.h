@@ -9,7 +9,8 @@ class QChartView;
 class QSpinBox;
 
 namespace zentrix {
-class TMainSession;
+class TSessionCore;
+class TViewsController;
 struct TWeekChart;
 }  // namespace zentrix
 
@@ -25,7 +26,7 @@ class TKeptSplitter;
 class TWeekTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TWeekTab(QWidget* parent, TSessionCore& core, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QSpinBox* LengthSpin() const { return length_; }
@@ -48,7 +49,8 @@ class TWeekTab : public QWidget, public TPage {
     void DrawChart();
     void ShowChart(const TWeekChart& chart);
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TViewsController& views_;
     TActionList& actions_;
     QSpinBox* length_;
     TGridModel* model_;
