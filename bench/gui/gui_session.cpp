@@ -74,7 +74,7 @@ void VerifyMethod(gui::TFormMain& w, const std::string& code) {
 }
 
 QString Panel(gui::TFormMain& w, TStatusPanel panel) {
-    return w.Panel(static_cast<int>(panel))->text();
+    return w.Panel(panel)->text();
 }
 
 // Unchecked stakes over the last draws of the archive, ten per draw, on combinations of the
