@@ -269,8 +269,10 @@ class TestWindowState : public QObject {
         QApplication::processEvents();
         QCOMPARE(w->width(), 1024);
         QCOMPARE(w->Panel(TStatusPanel::Archive)->text(), before);
-        QVERIFY(w->Panel(TStatusPanel::Archive)->width() >= w->Panel(TStatusPanel::Archive)->sizeHint().width());
-        QVERIFY(w->Panel(TStatusPanel::NextDraw)->width() >= w->Panel(TStatusPanel::NextDraw)->sizeHint().width());
+        QVERIFY(w->Panel(TStatusPanel::Archive)->width() >=
+                w->Panel(TStatusPanel::Archive)->sizeHint().width());
+        QVERIFY(w->Panel(TStatusPanel::NextDraw)->width() >=
+                w->Panel(TStatusPanel::NextDraw)->sizeHint().width());
         QVERIFY(!w->CombsPage()->List()->horizontalHeader()->stretchLastSection());
 
         // "Значение" stays in view while the statistics table scrolls sideways.
