@@ -54,7 +54,7 @@ void Trigger(gui::TFormMain& w, QAction* action) {
 // Chooses a method in the list as a person does: the list's entry activated.
 void ChooseMethod(gui::TFormMain& w, const std::string& code) {
     QComboBox* box = w.StatsTab()->MethodBox();
-    const TMethodCatalog& catalog = w.Session().Stats().Catalog();
+    const TMethodCatalog& catalog = w.Session().Stats().MethodRegistry();
     for (int i = 0; i < box->count(); ++i)
         if (catalog.EntryCode(catalog.StatsEntry(i)) == code) {
             box->setCurrentIndex(i);
@@ -67,14 +67,14 @@ void ChooseMethod(gui::TFormMain& w, const std::string& code) {
 
 void VerifyMethod(gui::TFormMain& w, const std::string& code) {
     const TStatsController& stats = w.Session().Stats();
-    Require(stats.HasTable() && stats.Catalog().EntryCode(stats.SelectedEntry()) == code,
+    Require(stats.HasTable() && stats.MethodRegistry().EntryCode(stats.SelectedEntry()) == code,
             "table of " + code + " not shown");
     Require(w.StatsTab()->Table()->model()->rowCount() == stats.Table().RowCount(),
             "table rows not shown");
 }
 
 QString Panel(gui::TFormMain& w, TStatusPanel panel) {
-    return w.Panel(static_cast<int>(panel))->text();
+    return w.Panel(panel)->text();
 }
 
 // Unchecked stakes over the last draws of the archive, ten per draw, on combinations of the

@@ -278,7 +278,7 @@ bool TScenarioRun::Chained() const {
 void TScenarioRun::Share() {
     auto shared = std::make_unique<TPassShared>();
     shared->registry = &stats_.Registry();
-    shared->catalog = &stats_.Catalog();
+    shared->catalog = &stats_.MethodRegistry();
     shared->draws = &archive_.Draws();
     shared->sortedDraws = archive_.SortedDraws();
     shared->config = config_.Data();

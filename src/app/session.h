@@ -49,7 +49,7 @@ class TMainSession {
     TScenarioRun& Run() { return run_; }
     TDownloadController& Download() { return download_; }
     TSystemsController& Systems() { return systems_; }
-    TCatalogController& Catalog() { return catalog_; }
+    TCatalogController& ScenarioCatalog() { return catalog_; }
     TSystemsCatalogController& SystemsCatalog() { return systemsCatalog_; }
 
     // The window settings (Zentrix_8x20.frm); a failure shows its error box and the defaults

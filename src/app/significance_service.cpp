@@ -6,11 +6,15 @@
 
 namespace zentrix {
 
-std::vector<TRatingSignificance> RatingsAgainstChance(TMainSession& session,
+TSignificanceSources SignificanceSources(TMainSession& session) {
+    return {session.Core(), session.Stakes(), session.Ratings(), session.Config()};
+}
+
+std::vector<TRatingSignificance> RatingsAgainstChance(const TSignificanceSources& sources,
                                                       TSignificanceOptions options) {
-    TSessionCore& core = session.Core();
+    TSessionCore& core = sources.core;
     TBusyScope busy(core, kSignificanceStatus);
-    const std::vector<TStakeRec> stakes = session.Stakes().File().ReadAll();
+    const std::vector<TStakeRec> stakes = sources.stakes.File().ReadAll();
     int shown = 0;
     options.progress = [&core, &shown](int done, int total) {
         const int percent = static_cast<int>(int64_t{done} * 100 / total);
@@ -19,19 +23,19 @@ std::vector<TRatingSignificance> RatingsAgainstChance(TMainSession& session,
         core.ShowStatus(Format(kSignificanceProgress, {percent}));
         core.Ui().ProcessEvents();
     };
-    return RatingSignificance(session.Ratings().Ratings(), stakes, session.Config().Data(),
-                              options);
+    return RatingSignificance(sources.ratings.Ratings(), stakes, sources.config.Data(), options);
 }
 
-std::optional<int> ReportAboveChance(TMainSession& session, TSignificanceOptions options) {
+std::optional<int> ReportAboveChance(const TSignificanceSources& sources,
+                                     TSignificanceOptions options) {
     std::vector<TRatingSignificance> rows;
     try {
-        rows = RatingsAgainstChance(session, std::move(options));
+        rows = RatingsAgainstChance(sources, std::move(options));
     } catch (const std::exception& e) {
-        session.Core().ReportFailure(kSignificanceFailure, e);
+        sources.core.ReportFailure(kSignificanceFailure, e);
         return std::nullopt;
     }
-    session.Core().ShowStatus(AboveChanceSummary(rows));
+    sources.core.ShowStatus(AboveChanceSummary(rows));
     return CountAboveChance(rows);
 }
 

@@ -7,7 +7,21 @@
 
 namespace zentrix {
 
+class TConfigController;
 class TMainSession;
+class TRatingsController;
+class TSessionCore;
+class TStakesController;
+
+// What the check reads: the open stakes file, the rating rows and the cost and prize table in
+// force; the core shows the progress and the outcome.
+struct TSignificanceSources {
+    TSessionCore& core;
+    TStakesController& stakes;
+    TRatingsController& ratings;
+    TConfigController& config;
+};
+TSignificanceSources SignificanceSources(TMainSession& session);
 
 inline constexpr const char* kSignificanceStatus = "Проверка рейтинга на случайность...";
 inline constexpr const char* kSignificanceProgress =
@@ -18,11 +32,12 @@ inline constexpr const char* kSignificanceFailure =
 // The rating rows against chance over the checked stakes of the open stakes file, with the cost
 // and prize table in force; busy meanwhile, the share done in the status line. Raises what
 // reading the stakes or the computation raises.
-std::vector<TRatingSignificance> RatingsAgainstChance(TMainSession& session,
+std::vector<TRatingSignificance> RatingsAgainstChance(const TSignificanceSources& sources,
                                                       TSignificanceOptions options = {});
 
 // The end of a scenario test: how many rating rows beat chance after the correction, shown in
 // the status line; nullopt after the error box when that could not be found.
-std::optional<int> ReportAboveChance(TMainSession& session, TSignificanceOptions options = {});
+std::optional<int> ReportAboveChance(const TSignificanceSources& sources,
+                                     TSignificanceOptions options = {});
 
 }  // namespace zentrix

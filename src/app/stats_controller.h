@@ -31,8 +31,8 @@ class TStatsController {
 
     TStatList& Registry() { return catalog_.Registry(); }
     const TStatList& Registry() const { return catalog_.Registry(); }
-    TMethodCatalog& Catalog() { return catalog_; }
-    const TMethodCatalog& Catalog() const { return catalog_; }
+    TMethodCatalog& MethodRegistry() { return catalog_; }
+    const TMethodCatalog& MethodRegistry() const { return catalog_; }
     TStatTableService& Tables() { return tables_; }
     TPrefetchService& Prefetchs() { return prefetch_; }
 

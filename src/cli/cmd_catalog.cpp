@@ -22,7 +22,7 @@ TCatalogController& OpenCatalog(TCliSession& s, int filterIndex) {
     s.ExitOnErrors();
     s.session.Scenario().LoadWorkingFile();
     s.ExitOnErrors();
-    TCatalogController& catalog = s.session.Catalog();
+    TCatalogController& catalog = s.session.ScenarioCatalog();
     catalog.SetFilterIndex(filterIndex);
     catalog.RefreshCatalog();
     s.ExitOnErrors();

@@ -23,7 +23,8 @@ void AddRatingsSignificanceCommand(CLI::App& ratings, TCliContext& ctx) {
     cmd->callback([&ctx, options] {
         TCliSession s(ctx, false);
         OpenStakesSession(s);
-        const TTextTable table = SignificanceTable(RatingsAgainstChance(s.session, *options));
+        const TTextTable table =
+            SignificanceTable(RatingsAgainstChance(SignificanceSources(s.session), *options));
         WriteTsv(ctx.out, table.headers, table.rows);
         s.ExitOnErrors();
     });

@@ -251,7 +251,7 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         ctx.out << "made\t" << run.StakesAdded() << "\n";
         ctx.out << "checked\t" << run.StakesChecked() << "\n";
         s.ExitOnErrors();
-        if (const std::optional<int> above = ReportAboveChance(s.session))
+        if (const std::optional<int> above = ReportAboveChance(SignificanceSources(s.session)))
             ctx.out << "above-chance\t" << *above << "\n";
         s.ExitOnErrors();
     });

@@ -4,17 +4,18 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/session_core.h"
+#include "app/views_controller.h"
 #include "gui/action_list.h"
 #include "gui/export_commands.h"
 #include "gui/grid_table.h"
 
 namespace zentrix::gui {
 
-TCardTab::TCardTab(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session) {
+TCardTab::TCardTab(QWidget* parent, TSessionCore& core, TViewsController& views,
+                   TActionList& actions)
+    : QWidget(parent), core_(core), views_(views) {
     setObjectName("tsCard");
-    TViewsController& views = session_.Views();
     TGridModel::TSource source;
     source.rows = [&views] { return views.Card().DataRows() + 1; };
     source.columns = [] { return kCardColumns; };
@@ -39,7 +40,7 @@ TCardTab::TCardTab(QWidget* parent, TMainSession& session, TActionList& actions)
         "Удалить выделенные", "Из списка комбинаций удалить комбинации с выделенными  значениями",
         {}, [&views, range] { return views.CanFilter(TGridView::Card, range()); },
         [&views, range] { views.Filter(TGridView::Card, true, range()); });
-    const TMainOptions& o = session_.Core().Settings().Options();
+    const TMainOptions& o = core_.Settings().Options();
     QAction* channels = actions.AddCheck(
         "Выделять каналы в карте тиражей", "Выделять каналы в карте тиражей",
         [&views] { return views.CanToggleCardOption(); }, [&o] { return o.ColorCard; },
@@ -49,7 +50,8 @@ TCardTab::TCardTab(QWidget* parent, TMainSession& session, TActionList& actions)
         "Выделять последовательности в карте тиражей",
         [&views] { return views.CanToggleCardOption(); }, [&o] { return o.ColorCardSequences; },
         [&views] { views.ToggleColorCardSequences(); });
-    menuActions_ = {include_, exclude_, nullptr, channels, sequences};
+    viewOptions_ = {channels, sequences};
+    menuActions_ = QList<QAction*>{include_, exclude_, nullptr} + viewOptions_;
 
     toolbar_ = new QToolBar(this);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -78,7 +80,7 @@ void TCardTab::AddExport(QAction* exportAction) {
 void TCardTab::OnInvalidated(TUiPart part) {
     if (part != TUiPart::DrawCard) return;
     // The same rows keep the scroll position and the selection: only their cells are repainted.
-    if (model_->rowCount() == session_.Views().Card().DataRows())
+    if (model_->rowCount() == views_.Card().DataRows())
         model_->Repaint();
     else
         model_->Reload();

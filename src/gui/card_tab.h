@@ -8,8 +8,9 @@ class QAction;
 class QToolBar;
 
 namespace zentrix {
-class TMainSession;
-}
+class TSessionCore;
+class TViewsController;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -22,10 +23,12 @@ class TGridTable;
 class TCardTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TCardTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TCardTab(QWidget* parent, TSessionCore& core, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QList<QAction*> Actions() const { return menuActions_; }
+    // The tab's display options, also in the view menu.
+    QList<QAction*> ViewOptions() const { return viewOptions_; }
     // The tab's spreadsheet export, on its tool bar and at the end of its context menu.
     void AddExport(QAction* exportAction);
     QAction* IncludeAction() const { return include_; }
@@ -36,12 +39,14 @@ class TCardTab : public QWidget, public TPage {
     void OnInvalidated(TUiPart part) override;
 
   private:
-    TMainSession& session_;
+    TSessionCore& core_;
+    TViewsController& views_;
     TGridModel* model_;
     TGridTable* grid_;
     QAction* include_;
     QAction* exclude_;
     QList<QAction*> menuActions_;
+    QList<QAction*> viewOptions_;
     QToolBar* toolbar_ = nullptr;
     QAction* export_ = nullptr;
 };

@@ -8,8 +8,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/catalog_controller.h"
 #include "app/catalog_dialogs.h"
-#include "app/session.h"
+#include "app/session_core.h"
 #include "gui/action_list.h"
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
@@ -38,10 +39,11 @@ std::vector<std::string> ListTexts(const TScriptInfo& entry) {
 
 }  // namespace
 
-TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session), actions_(actions) {
+TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
+                             TCatalogController& scenarioCatalog, TActionList& actions)
+    : QWidget(parent), core_(core), scenarioCatalog_(scenarioCatalog), actions_(actions) {
     setObjectName("pnlOnlineScripts");
-    TCatalogController& catalog = session_.Catalog();
+    TCatalogController& catalog = scenarioCatalog_;
 
     TVirtualModel::TSource source;
     source.header = CatalogColumns();
@@ -66,7 +68,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
     for (int c = 0; c < 12; ++c) list_->setColumnWidth(c, widths[c]);
     list_->horizontalHeader()->setSortIndicatorShown(true);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        actions_.Run([this, column] { session_.Catalog().SortByClick(column); });
+        actions_.Run([this, column] { scenarioCatalog_.SortByClick(column); });
     });
 
     TActions& a = commands_;
@@ -130,7 +132,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
     connect(filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (showing_ || index < 0) return;
         actions_.Run([this, index] {
-            TCatalogController& c = session_.Catalog();
+            TCatalogController& c = scenarioCatalog_;
             c.SetFilterIndex(index);
             if (c.CanRefresh()) c.RefreshCatalog();
         });
@@ -171,13 +173,13 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
 }
 
 void TCatalogPanel::RestoreSettings(TWindowSettings& settings) {
-    session_.Catalog().RestoreOptions();
+    scenarioCatalog_.RestoreOptions();
     list_->RestoreColumns(settings.Ini(), TWindowSettings::kMainSection);
     ShowCatalog();
 }
 
 void TCatalogPanel::StoreSettings(TWindowSettings& settings) {
-    session_.Catalog().StoreOptions();
+    scenarioCatalog_.StoreOptions();
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
@@ -186,7 +188,7 @@ void TCatalogPanel::OnInvalidated(TUiPart part) {
 }
 
 void TCatalogPanel::ShowCatalog() {
-    const TCatalogController& catalog = session_.Catalog();
+    const TCatalogController& catalog = scenarioCatalog_;
     showing_ = true;
     model_->Reload();
     const int row = catalog.Selected();
@@ -208,58 +210,58 @@ void TCatalogPanel::SelectionToController() {
     if (showing_) return;
     const int row = list_->FocusedRow();
     const bool selected = row >= 0 && list_->selectionModel()->isRowSelected(row, {});
-    session_.Catalog().Select(selected ? row : -1);
+    scenarioCatalog_.Select(selected ? row : -1);
     actions_.RequestUpdate();
 }
 
 bool TCatalogPanel::EditScriptData(TScriptData& data, bool editable) {
-    TFormScriptProps dialog(window(), session_.Core(), session_.Catalog(), data, editable);
+    TFormScriptProps dialog(window(), core_, scenarioCatalog_, data, editable);
     if (ExecDialog(dialog) != QDialog::Accepted) return false;
     data = dialog.Result();
     return true;
 }
 
 void TCatalogPanel::Publish() {
-    TCatalogController& catalog = session_.Catalog();
+    TCatalogController& catalog = scenarioCatalog_;
     TScriptData data = catalog.NewScriptData();
     if (EditScriptData(data, true)) catalog.Publish(data);
 }
 
 void TCatalogPanel::Replace() {
-    TCatalogController& catalog = session_.Catalog();
+    TCatalogController& catalog = scenarioCatalog_;
     TScriptData data = catalog.SelectedScriptData();
     if (EditScriptData(data, true)) catalog.Replace(data);
 }
 
 void TCatalogPanel::ShowProperties() {
     try {
-        TScriptData data = session_.Catalog().SelectedScriptData();
+        TScriptData data = scenarioCatalog_.SelectedScriptData();
         EditScriptData(data, false);
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
+        core_.ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
     }
 }
 
 void TCatalogPanel::ShowRates() {
-    std::optional<std::vector<TScriptRate>> rates = session_.Catalog().LoadRates();
+    std::optional<std::vector<TScriptRate>> rates = scenarioCatalog_.LoadRates();
     if (!rates) return;
     try {
-        TFormScriptRates dialog(window(), session_.Core(), TScriptRatesList(std::move(*rates)));
+        TFormScriptRates dialog(window(), core_, TScriptRatesList(std::move(*rates)));
         ExecDialog(dialog);
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure("Ошибка просмотра оценок online-сценария!\n\n%s", e);
+        core_.ReportFailure("Ошибка просмотра оценок online-сценария!\n\n%s", e);
     }
 }
 
 void TCatalogPanel::Rate(int value) {
     std::string comment;
     if (value > 0) {
-        std::optional<std::string> typed = session_.Core().Ui().InputText(
-            "Комментарий", "Вы можете оставить свой комментарий:", "");
+        std::optional<std::string> typed =
+            core_.Ui().InputText("Комментарий", "Вы можете оставить свой комментарий:", "");
         if (!typed) return;
         comment = std::move(*typed);
     }
-    session_.Catalog().Rate(value, comment);
+    scenarioCatalog_.Rate(value, comment);
 }
 
 }  // namespace zentrix::gui

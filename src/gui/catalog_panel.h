@@ -15,8 +15,9 @@ class QMenu;
 class QPushButton;
 
 namespace zentrix {
-class TMainSession;
-}
+class TCatalogController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -30,7 +31,8 @@ class TVirtualModel;
 class TCatalogPanel : public QWidget {
     Q_OBJECT
   public:
-    TCatalogPanel(QWidget* parent, TMainSession& session, TActionList& actions);
+    TCatalogPanel(QWidget* parent, TSessionCore& core, TCatalogController& scenarioCatalog,
+                  TActionList& actions);
 
     struct TActions {
         QAction *toggle, *refresh, *download, *upload, *replace, *remove, *view, *rates, *hide;
@@ -63,7 +65,8 @@ class TCatalogPanel : public QWidget {
     void ShowRates();
     void Rate(int value);
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TCatalogController& scenarioCatalog_;
     TActionList& actions_;
     TVirtualModel* model_;
     TListView* list_;

@@ -2,7 +2,8 @@
 
 #include <QAction>
 
-#include "app/session.h"
+#include "app/charts_controller.h"
+#include "app/session_core.h"
 #include "gui/action_list.h"
 #include "gui/graph_window.h"
 #include "gui/modal_hooks.h"
@@ -10,9 +11,9 @@
 
 namespace zentrix::gui {
 
-TChartCommands::TChartCommands(QWidget* window, TMainSession& session, TActionList& actions)
-    : QObject(window), window_(window), session_(session) {
-    TChartsController& charts = session_.Charts();
+TChartCommands::TChartCommands(QWidget* window, TSessionCore& core, TChartsController& charts,
+                               TActionList& actions)
+    : QObject(window), window_(window), core_(core), charts_(charts) {
     repeats_ = actions.Add(
         kRepeatsCaption, kRepeatsCaption, {}, [&charts] { return charts.CanAnalyzeRepeats(); },
         [this] { ShowRepeats(); });
@@ -22,15 +23,14 @@ TChartCommands::TChartCommands(QWidget* window, TMainSession& session, TActionLi
 }
 
 void TChartCommands::ShowRepeats() {
-    TFormRepeats dialog(window_, session_);
+    TFormRepeats dialog(window_, core_, charts_);
     dialog.Calculate();
     ExecDialog(dialog);
 }
 
 void TChartCommands::ShowSums() {
-    const TSumDistribution d = session_.Charts().TotalSumCombs();
-    TFormGraph graph(window_, session_.Core(), kSumDistributionCaption,
-                     GraphSeries(SumDistributionGraph(d)));
+    const TSumDistribution d = charts_.TotalSumCombs();
+    TFormGraph graph(window_, core_, kSumDistributionCaption, GraphSeries(SumDistributionGraph(d)));
     ExecDialog(graph);
 }
 

@@ -7,8 +7,9 @@ class QAction;
 class QWidget;
 
 namespace zentrix {
-class TMainSession;
-}
+class TChartsController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -21,7 +22,8 @@ class TChartCommands : public QObject {
   public:
     static constexpr const char* kMenuCaption = "Расширенная статистика";
 
-    TChartCommands(QWidget* window, TMainSession& session, TActionList& actions);
+    TChartCommands(QWidget* window, TSessionCore& core, TChartsController& charts,
+                   TActionList& actions);
 
     QAction* RepeatsAction() const { return repeats_; }
     QAction* SumsAction() const { return sums_; }
@@ -32,7 +34,8 @@ class TChartCommands : public QObject {
     void ShowSums();
 
     QWidget* window_;
-    TMainSession& session_;
+    TSessionCore& core_;
+    TChartsController& charts_;
     QAction* repeats_;
     QAction* sums_;
 };

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/session.h"
+#include "app/combs_controller.h"
+#include "app/config_controller.h"
+#include "app/session_core.h"
 #include "core/list_rows.h"
 #include "gui/action_list.h"
 #include "gui/generate_dialog.h"
@@ -29,10 +31,10 @@
 
 namespace zentrix::gui {
 
-TCombsPage::TCombsPage(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session), actions_(actions) {
+TCombsPage::TCombsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                       TCombsController& combs, TActionList& actions)
+    : QWidget(parent), core_(core), config_(config), combs_(combs), actions_(actions) {
     setObjectName("tsCombs");
-    TCombsController& combs = session_.Combs();
 
     model_ = new TVirtualModel(this, ControllerSource(CombListHeader(), combs));
     list_ = new TListView(this, "lvCombs");
@@ -73,7 +75,7 @@ TCombsPage::TCombsPage(QWidget* parent, TMainSession& session, TActionList& acti
     exclude_->setRange(0, 2147483647);
     exclude_->setToolTip("Исключить указанное количество последних тиражей из списка комбинаций");
     exclude_->setStatusTip(exclude_->toolTip());
-    exclude_->setValue(session_.Core().Settings().Options().DrawsExclude);
+    exclude_->setValue(core_.Settings().Options().DrawsExclude);
     exclude_->installEventFilter(this);
 
     auto rows = [this] { return list_->SelectedRows(); };
@@ -215,18 +217,18 @@ void TCombsPage::changeEvent(QEvent* event) {
 }
 
 void TCombsPage::Generate() {
-    const TConfigSettings& s = session_.Config().Settings();
-    TFormGenerate dialog(this, session_.Core().Ui(), s.generateMode, Q(s.generateParameters));
+    const TConfigSettings& s = config_.Settings();
+    TFormGenerate dialog(this, core_.Ui(), s.generateMode, Q(s.generateParameters));
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    session_.Combs().CombsGenerate(dialog.Mode(), S(dialog.Parameter()), dialog.SaveAsDefaults());
+    combs_.CombsGenerate(dialog.Mode(), S(dialog.Parameter()), dialog.SaveAsDefaults());
 }
 
 void TCombsPage::Info() {
     const int row = list_->FocusedRow();
-    if (row < 0 || row >= session_.Combs().Count()) return;
-    const TConfigData& config = session_.Config().Data();
-    TFormInfo dialog(this, session_.Combs().InfoProperties(row), session_.Combs().Combs()[row],
-                     config.MatrixCols, config.ChannelSize);
+    if (row < 0 || row >= combs_.Count()) return;
+    const TConfigData& config = config_.Data();
+    TFormInfo dialog(this, combs_.InfoProperties(row), combs_.Combs()[row], config.MatrixCols,
+                     config.ChannelSize);
     ExecDialog(dialog);
 }
 

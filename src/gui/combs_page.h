@@ -9,8 +9,10 @@ class QSpinBox;
 class QSplitter;
 
 namespace zentrix {
-class TMainSession;
-}
+class TCombsController;
+class TConfigController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -23,7 +25,8 @@ class TVirtualModel;
 class TCombsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TCombsPage(QWidget* parent, TMainSession& session, TActionList& actions);
+    TCombsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+               TCombsController& combs, TActionList& actions);
 
     TListView* List() const { return list_; }
     TListView* FilterLog() const { return log_; }
@@ -45,7 +48,9 @@ class TCombsPage : public QWidget, public TPage {
     void Generate();
     void Info();
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TConfigController& config_;
+    TCombsController& combs_;
     TActionList& actions_;
     TVirtualModel* model_;
     TVirtualModel* logModel_;

@@ -3,16 +3,18 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "app/session.h"
+#include "app/download_controller.h"
+#include "app/session_core.h"
 #include "gui/action_list.h"
 #include "gui/modal_hooks.h"
 #include "gui/proxy_dialog.h"
 
 namespace zentrix::gui {
 
-TDownloadActions::TDownloadActions(QWidget* window, TMainSession& session, TActionList& actions)
-    : QObject(window), window_(window), session_(session) {
-    TDownloadController& d = session_.Download();
+TDownloadActions::TDownloadActions(QWidget* window, TSessionCore& core,
+                                   TDownloadController& download, TActionList& actions)
+    : QObject(window), window_(window), core_(core), downloadController_(download) {
+    TDownloadController& d = downloadController_;
     download_ = actions.Add(
         "Загрузка", "Загрузка архива тиражей с сайта лотереи", QKeySequence("F3"),
         [&d] { return d.CanDrawsDownload(); }, [&d] { d.DrawsDownload(); });
@@ -31,9 +33,7 @@ TDownloadActions::TDownloadActions(QWidget* window, TMainSession& session, TActi
         const auto mode = static_cast<TDownloadOnStart>(i);
         autoDownload_[i] = actions.AddCheck(
             captions[i], hints[i], [&d] { return d.CanAutoDownload(); },
-            [this, mode] {
-                return session_.Core().Settings().Options().DownloadDrawsOnStart == mode;
-            },
+            [this, mode] { return core_.Settings().Options().DownloadDrawsOnStart == mode; },
             [&d, mode] { d.SetAutoDownload(mode); });
         autoDownload_[i]->setObjectName(QString("actAutoDownload%1").arg(i));
         group->addAction(autoDownload_[i]);
@@ -54,8 +54,8 @@ void TDownloadActions::AddToMenu(QMenu* menu) {
 }
 
 void TDownloadActions::ShowProxyDialog() {
-    TFormProxy dialog(window_, session_.Download().OpenProxy());
-    if (ExecDialog(dialog) == QDialog::Accepted) session_.Download().ApplyProxy(dialog.Result());
+    TFormProxy dialog(window_, downloadController_.OpenProxy());
+    if (ExecDialog(dialog) == QDialog::Accepted) downloadController_.ApplyProxy(dialog.Result());
 }
 
 }  // namespace zentrix::gui

@@ -9,8 +9,9 @@ class QMenu;
 class QWidget;
 
 namespace zentrix {
-class TMainSession;
-}
+class TDownloadController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -21,7 +22,8 @@ class TActionList;
 class TDownloadActions : public QObject {
     Q_OBJECT
   public:
-    TDownloadActions(QWidget* window, TMainSession& session, TActionList& actions);
+    TDownloadActions(QWidget* window, TSessionCore& core, TDownloadController& download,
+                     TActionList& actions);
 
     // The actions at the end of a menu, after a separator.
     void AddToMenu(QMenu* menu);
@@ -35,7 +37,8 @@ class TDownloadActions : public QObject {
     void ShowProxyDialog();
 
     QWidget* window_;
-    TMainSession& session_;
+    TSessionCore& core_;
+    TDownloadController& downloadController_;
     QAction* download_ = nullptr;
     QAction* editProxy_ = nullptr;
     std::array<QAction*, 3> autoDownload_{};

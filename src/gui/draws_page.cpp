@@ -7,7 +7,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/archive_controller.h"
+#include "app/config_controller.h"
+#include "app/session_core.h"
 #include "core/list_rows.h"
 #include "gui/action_list.h"
 #include "gui/draw_dialog.h"
@@ -19,10 +21,10 @@
 
 namespace zentrix::gui {
 
-TDrawsPage::TDrawsPage(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session), actions_(actions) {
+TDrawsPage::TDrawsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                       TArchiveController& archive, TActionList& actions)
+    : QWidget(parent), core_(core), config_(config), archive_(archive), actions_(actions) {
     setObjectName("tsDraws");
-    TArchiveController& archive = session_.Archive();
 
     TVirtualModel::TSource source = ControllerSource(DrawsListHeader(), archive);
     source.alignment.back() = Qt::AlignLeft;  // the date
@@ -84,9 +86,8 @@ TDrawsPage::TDrawsPage(QWidget* parent, TMainSession& session, TActionList& acti
     layout->addLayout(offsetRow);
     layout->addWidget(list_);
 
-    connect(offset_, &QSpinBox::valueChanged, this, [this](int value) {
-        actions_.Run([this, value] { session_.Archive().SetDrawsOffset(value); });
-    });
+    connect(offset_, &QSpinBox::valueChanged, this,
+            [this](int value) { actions_.Run([this, value] { archive_.SetDrawsOffset(value); }); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this, info] {
         if (info->isEnabled()) info->trigger();
     });
@@ -111,31 +112,31 @@ void TDrawsPage::OnInvalidated(TUiPart part) {
     } else if (part == TUiPart::DrawsOffset) {
         SyncOffsetSpin();
         // The reference row is where the user looks next.
-        const QModelIndex reference = model_->index(session_.Archive().DrawsOffset(), 0);
+        const QModelIndex reference = model_->index(archive_.DrawsOffset(), 0);
         if (reference.isValid()) list_->scrollTo(reference);
         list_->viewport()->update();
     }
 }
 
 void TDrawsPage::SyncOffsetSpin() {
-    const TArchiveController& archive = session_.Archive();
+    const TArchiveController& archive = archive_;
     QSignalBlocker block(offset_);
     offset_->setMaximum(archive.OffsetMaximum());
     if (offset_->value() != archive.DrawsOffset()) offset_->setValue(archive.DrawsOffset());
 }
 
 void TDrawsPage::Add() {
-    TFormDraw dialog(this, session_.Core(), session_.Archive().NewDrawRecord());
-    if (ExecDialog(dialog) == QDialog::Accepted) session_.Archive().AddDraw(dialog.Result());
+    TFormDraw dialog(this, core_, archive_.NewDrawRecord());
+    if (ExecDialog(dialog) == QDialog::Accepted) archive_.AddDraw(dialog.Result());
 }
 
 void TDrawsPage::Edit() {
     const int row = list_->FocusedRow();
-    const int index = session_.Archive().IndexOfRow(row);
+    const int index = archive_.IndexOfRow(row);
     if (index < 0) return;
-    TFormDraw dialog(this, session_.Core(), session_.Archive().Draws()[index], true);
+    TFormDraw dialog(this, core_, archive_.Draws()[index], true);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    session_.Archive().EditDraw(row, dialog.Result());
+    archive_.EditDraw(row, dialog.Result());
     // The list was reloaded: the edited row stays the focused and selected one.
     const QModelIndex edited = model_->index(row, 0);
     if (!edited.isValid()) return;
@@ -145,17 +146,17 @@ void TDrawsPage::Edit() {
 }
 
 void TDrawsPage::Delete() {
-    if (session_.Archive().DeleteDraws(list_->SelectedRows())) list_->clearSelection();
+    if (archive_.DeleteDraws(list_->SelectedRows())) list_->clearSelection();
 }
 
 void TDrawsPage::Info() {
     const int row = list_->FocusedRow();
-    const int index = session_.Archive().IndexOfRow(row);
+    const int index = archive_.IndexOfRow(row);
     if (index < 0) return;
-    TComb numbers = session_.Archive().Draws()[index].Numbers;
-    if (session_.Archive().SortedDraws()) SortComb(numbers);
-    const TConfigData& config = session_.Config().Data();
-    TFormInfo dialog(this, session_.Archive().InfoProperties(row), numbers, config.MatrixCols,
+    TComb numbers = archive_.Draws()[index].Numbers;
+    if (archive_.SortedDraws()) SortComb(numbers);
+    const TConfigData& config = config_.Data();
+    TFormInfo dialog(this, archive_.InfoProperties(row), numbers, config.MatrixCols,
                      config.ChannelSize);
     ExecDialog(dialog);
 }

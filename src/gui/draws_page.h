@@ -8,8 +8,10 @@ class QAction;
 class QSpinBox;
 
 namespace zentrix {
-class TMainSession;
-}
+class TArchiveController;
+class TConfigController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -21,7 +23,8 @@ class TVirtualModel;
 class TDrawsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TDrawsPage(QWidget* parent, TMainSession& session, TActionList& actions);
+    TDrawsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+               TArchiveController& archive, TActionList& actions);
 
     TListView* List() const { return list_; }
     QSpinBox* OffsetSpin() const { return offset_; }
@@ -40,7 +43,9 @@ class TDrawsPage : public QWidget, public TPage {
     void Info();
     void SyncOffsetSpin();
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TConfigController& config_;
+    TArchiveController& archive_;
     TActionList& actions_;
     TVirtualModel* model_;
     TListView* list_;

@@ -10,17 +10,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/charts_controller.h"
+#include "app/stats_controller.h"
 #include "gui/action_list.h"
 #include "gui/qt_ui_port.h"
 #include "gui/series_chart.h"
 
 namespace zentrix::gui {
 
-TGraphsTab::TGraphsTab(QTabWidget* tabs, TMainSession& session, TActionList& actions)
-    : QWidget(tabs), tabs_(tabs), session_(session), actions_(actions) {
+TGraphsTab::TGraphsTab(QTabWidget* tabs, TStatsController& stats, TChartsController& charts,
+                       TActionList& actions)
+    : QWidget(tabs), tabs_(tabs), stats_(stats), charts_(charts), actions_(actions) {
     setObjectName("tsGraphs");
-    TChartsController& charts = session_.Charts();
 
     types_ = new QComboBox(this);
     types_->setObjectName("cbDrawsGraphType");
@@ -65,10 +66,10 @@ TGraphsTab::TGraphsTab(QTabWidget* tabs, TMainSession& session, TActionList& act
     layout->addWidget(chart_, 1);
 
     connect(types_, &QComboBox::activated, this, [this](int index) {
-        actions_.Run([this, index] { session_.Charts().SelectGraphPosition(index); });
+        actions_.Run([this, index] { charts_.SelectGraphPosition(index); });
     });
     connect(length_, &QSpinBox::valueChanged, this,
-            [this](int value) { session_.Charts().SetGraphLength(value); });
+            [this](int value) { charts_.SetGraphLength(value); });
     connect(labels_, &QCheckBox::toggled, chart_, &TSeriesChart::SetLabelsShown);
     FillTypes();
     ShowGraph();
@@ -79,7 +80,7 @@ bool TGraphsTab::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             length_->interpretText();
-            actions_.Run([this] { session_.Charts().GraphLengthEntered(length_->value()); });
+            actions_.Run([this] { charts_.GraphLengthEntered(length_->value()); });
             return true;
         }
     }
@@ -88,7 +89,7 @@ bool TGraphsTab::eventFilter(QObject* watched, QEvent* event) {
 
 void TGraphsTab::RestoreSettings(TWindowSettings&) {
     QSignalBlocker block(length_);
-    length_->setValue(session_.Charts().GraphLength());
+    length_->setValue(charts_.GraphLength());
     ShowTab();
 }
 
@@ -105,7 +106,7 @@ void TGraphsTab::OnInvalidated(TUiPart part) {
 }
 
 void TGraphsTab::FillTypes() {
-    const TStatsController& stats = session_.Stats();
+    const TStatsController& stats = stats_;
     QSignalBlocker block(types_);
     types_->clear();
     for (const TMethodListItem& item : stats.MethodLists().Graphs) types_->addItem(Q(item.Caption));
@@ -113,7 +114,7 @@ void TGraphsTab::FillTypes() {
 }
 
 void TGraphsTab::ShowGraph() {
-    const TChartsController& charts = session_.Charts();
+    const TChartsController& charts = charts_;
     if (charts.GraphVersion() == graphVersion_) return;
     graphVersion_ = charts.GraphVersion();
     chart_->Show(charts.Graph());
@@ -121,7 +122,7 @@ void TGraphsTab::ShowGraph() {
 
 void TGraphsTab::ShowTab() {
     const int index = tabs_->indexOf(this);
-    if (index >= 0) tabs_->setTabVisible(index, session_.Charts().TabShown());
+    if (index >= 0) tabs_->setTabVisible(index, charts_.TabShown());
 }
 
 }  // namespace zentrix::gui

@@ -11,8 +11,9 @@ class QSpinBox;
 class QTabWidget;
 
 namespace zentrix {
-class TMainSession;
-}
+class TChartsController;
+class TStatsController;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -26,7 +27,8 @@ class TGraphsTab : public QWidget, public TPage {
   public:
     static constexpr const char* kCaption = "Графики";
 
-    TGraphsTab(QTabWidget* tabs, TMainSession& session, TActionList& actions);
+    TGraphsTab(QTabWidget* tabs, TStatsController& stats, TChartsController& charts,
+               TActionList& actions);
 
     QComboBox* TypeBox() const { return types_; }
     QSpinBox* LengthSpin() const { return length_; }
@@ -49,7 +51,8 @@ class TGraphsTab : public QWidget, public TPage {
     void ShowTab();
 
     QTabWidget* tabs_;
-    TMainSession& session_;
+    TStatsController& stats_;
+    TChartsController& charts_;
     TActionList& actions_;
     QComboBox* types_;
     QSpinBox* length_;

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/views_controller.h"
 #include "gui/action_list.h"
 #include "gui/export_commands.h"
 #include "gui/grid_table.h"
@@ -38,17 +38,16 @@ bool IsEnter(QEvent* event) {
 
 }  // namespace
 
-TLayoutTab::TLayoutTab(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session), actions_(actions) {
+TLayoutTab::TLayoutTab(QWidget* parent, TViewsController& views, TActionList& actions)
+    : QWidget(parent), views_(views), actions_(actions) {
     setObjectName("tsLayout");
-    TViewsController& views = session_.Views();
 
     length_ = NewLengthSpin(this, "edLayoutLen",
                             "Количество тиражей, использующихся для расчета статистики",
                             views.LayoutLen());
     length_->installEventFilter(this);
     connect(length_, &QSpinBox::valueChanged, this,
-            [this](int value) { session_.Views().SetLayoutLen(value); });
+            [this](int value) { views_.SetLayoutLen(value); });
 
     TGridModel::TSource source;
     source.rows = [&views] { return views.Layout().Rows(); };
@@ -79,7 +78,8 @@ TLayoutTab::TLayoutTab(QWidget* parent, TMainSession& session, TActionList& acti
         "Градиентная раскраска схемы", "Градиентная раскраска схемы выпадения номеров",
         [&views] { return views.CanToggleLayoutGradient(); },
         [&views] { return views.LayoutGradient(); }, [&views] { views.ToggleLayoutGradient(); });
-    menuActions_ = {calc, include_, exclude_, nullptr, gradient};
+    viewOptions_ = {gradient};
+    menuActions_ = QList<QAction*>{calc, include_, exclude_, nullptr} + viewOptions_;
 
     toolbar_ = new QToolBar(this);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -108,7 +108,7 @@ TLayoutTab::TLayoutTab(QWidget* parent, TMainSession& session, TActionList& acti
             views.LayoutCompareLen(k));
         compareLengths_[k]->installEventFilter(this);
         connect(compareLengths_[k], &QSpinBox::valueChanged, this,
-                [this, k](int value) { session_.Views().SetLayoutCompareLen(k, value); });
+                [this, k](int value) { views_.SetLayoutCompareLen(k, value); });
         lengths->addWidget(new QLabel(QString(" %1: ").arg(k + 1), panel));
         lengths->addWidget(compareLengths_[k]);
 
@@ -160,12 +160,12 @@ bool TLayoutTab::eventFilter(QObject* watched, QEvent* event) {
     spin->interpretText();
     const int value = spin->value();
     if (spin == length_) {
-        actions_.Run([this, value] { session_.Views().LayoutLenEntered(value); });
+        actions_.Run([this, value] { views_.LayoutLenEntered(value); });
         return true;
     }
     for (int k = 0; k < kLayoutLists; ++k)
         if (spin == compareLengths_[k]) {
-            actions_.Run([this, k, value] { session_.Views().LayoutCompareLenEntered(k, value); });
+            actions_.Run([this, k, value] { views_.LayoutCompareLenEntered(k, value); });
             return true;
         }
     return QWidget::eventFilter(watched, event);
@@ -179,7 +179,7 @@ void TLayoutTab::AddExport(QAction* exportAction) {
 }
 
 void TLayoutTab::RestoreSettings(TWindowSettings& settings) {
-    const TViewsController& views = session_.Views();
+    const TViewsController& views = views_;
     split_->SetKeptSize(settings.Options().LayoutCompareHeight);
     QSignalBlocker block(length_);
     length_->setValue(views.LayoutLen());
@@ -206,7 +206,7 @@ void TLayoutTab::ShowScheme() {
     model_->Reload();
     // 40 pixels, or the text's width and 10 more.
     const QFontMetrics metrics = grid_->fontMetrics();
-    const TLayoutScheme& scheme = session_.Views().Layout();
+    const TLayoutScheme& scheme = views_.Layout();
     for (int c = 1; c < scheme.Columns(); ++c) {
         int width = kLayoutColumnWidth;
         for (int r = 0; r < scheme.Rows(); ++r)
@@ -216,7 +216,7 @@ void TLayoutTab::ShowScheme() {
 }
 
 void TLayoutTab::FillList(int list) {
-    const TLayoutComparison& data = session_.Views().Comparisons()[list];
+    const TLayoutComparison& data = views_.Comparisons()[list];
     QTreeWidget* view = lists_[list];
     view->setUpdatesEnabled(false);
     view->clear();

@@ -13,7 +13,7 @@ class QSpinBox;
 class QTreeWidget;
 
 namespace zentrix {
-class TMainSession;
+class TViewsController;
 }
 
 namespace zentrix::gui {
@@ -28,13 +28,15 @@ class TKeptSplitter;
 class TLayoutTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TLayoutTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TLayoutTab(QWidget* parent, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QSpinBox* LengthSpin() const { return length_; }
     QSpinBox* CompareSpin(int list) const { return compareLengths_[list]; }
     QTreeWidget* CompareList(int list) const { return lists_[list]; }
     QList<QAction*> Actions() const { return menuActions_; }
+    // The tab's display options, also in the view menu.
+    QList<QAction*> ViewOptions() const { return viewOptions_; }
     // The tab's spreadsheet export, on its tool bar and at the end of its context menu.
     void AddExport(QAction* exportAction);
     QAction* IncludeAction() const { return include_; }
@@ -51,7 +53,7 @@ class TLayoutTab : public QWidget, public TPage {
     void ShowScheme();
     void FillList(int list);
 
-    TMainSession& session_;
+    TViewsController& views_;
     TActionList& actions_;
     QSpinBox* length_;
     TGridModel* model_;
@@ -64,6 +66,7 @@ class TLayoutTab : public QWidget, public TPage {
     QAction* include_;
     QAction* exclude_;
     QList<QAction*> menuActions_;
+    QList<QAction*> viewOptions_;
     QToolBar* toolbar_ = nullptr;
     QAction* export_ = nullptr;
 };

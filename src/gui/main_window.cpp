@@ -18,6 +18,7 @@
 #include "app/publisher_links.h"
 #include "app/scenario_run.h"
 #include "app/session.h"
+#include "app/significance_service.h"
 #include "app/window_placement.h"
 #include "gui/about_dialog.h"
 #include "gui/action_list.h"
@@ -131,38 +132,58 @@ void TFormMain::CreateStatusBar() {
 void TFormMain::CreatePages() {
     leftPages_ = new QTabWidget(this);
     leftPages_->setObjectName("pcLeft");
-    drawsPage_ =
-        AddPage(leftPages_, new TDrawsPage(leftPages_, *session_, *actions_), "Архив тиражей");
-    combsPage_ =
-        AddPage(leftPages_, new TCombsPage(leftPages_, *session_, *actions_), "Комбинации");
+    drawsPage_ = AddPage(leftPages_,
+                         new TDrawsPage(leftPages_, session_->Core(), session_->Config(),
+                                        session_->Archive(), *actions_),
+                         "Архив тиражей");
+    combsPage_ = AddPage(leftPages_,
+                         new TCombsPage(leftPages_, session_->Core(), session_->Config(),
+                                        session_->Combs(), *actions_),
+                         "Комбинации");
 
     mainPages_ = new QTabWidget(this);
     mainPages_->setObjectName("pcMain");
-    statsTab_ = AddPage(mainPages_, new TStatsTab(mainPages_, *session_, *actions_), "Статистика");
-    graphsTab_ =
-        AddPage(mainPages_, new TGraphsTab(mainPages_, *session_, *actions_), TGraphsTab::kCaption);
-    chartCommands_ = new TChartCommands(this, *session_, *actions_);
-    cardTab_ = AddPage(mainPages_, new TCardTab(mainPages_, *session_, *actions_), "Карта");
-    layoutTab_ = AddPage(mainPages_, new TLayoutTab(mainPages_, *session_, *actions_), "Схема");
-    weekTab_ = AddPage(mainPages_, new TWeekTab(mainPages_, *session_, *actions_), "Неделя");
+    statsTab_ = AddPage(mainPages_,
+                        new TStatsTab(mainPages_, session_->Core(), session_->Stats(), *actions_),
+                        "Статистика");
+    graphsTab_ = AddPage(
+        mainPages_, new TGraphsTab(mainPages_, session_->Stats(), session_->Charts(), *actions_),
+        TGraphsTab::kCaption);
+    chartCommands_ = new TChartCommands(this, session_->Core(), session_->Charts(), *actions_);
+    cardTab_ =
+        AddPage(mainPages_,
+                new TCardTab(mainPages_, session_->Core(), session_->Views(), *actions_), "Карта");
+    layoutTab_ =
+        AddPage(mainPages_, new TLayoutTab(mainPages_, session_->Views(), *actions_), "Схема");
+    weekTab_ =
+        AddPage(mainPages_,
+                new TWeekTab(mainPages_, session_->Core(), session_->Views(), *actions_), "Неделя");
     stakesPage_ =
-        AddPage(mainPages_, new TStakesPage(mainPages_, *session_, *actions_, combsPage_->List()),
+        AddPage(mainPages_,
+                new TStakesPage(mainPages_, session_->Core(), session_->Config(), session_->Combs(),
+                                session_->Stakes(), *actions_, combsPage_->List()),
                 "Ставки");
     ratingsPage_ =
         AddPage(mainPages_,
-                new TRatingsPage(mainPages_, *session_, *actions_,
+                new TRatingsPage(mainPages_, session_->Core(), session_->Config(),
+                                 session_->Stakes(), session_->Ratings(), *actions_,
                                  [this] { mainPages_->setCurrentWidget(scenarioPage_); }),
                 "Рейтинг");
-    regularsPage_ = AddPage(
-        mainPages_, new TRegularsPage(mainPages_, *session_, *actions_, stakesPage_), "Регуляры");
+    regularsPage_ = AddPage(mainPages_,
+                            new TRegularsPage(mainPages_, session_->Core(), session_->Config(),
+                                              session_->Regulars(), *actions_, stakesPage_),
+                            "Регуляры");
     systemsPage_ = AddPage(
-        mainPages_, new TSystemsPage(mainPages_, *session_, *actions_, [this] { ShowLastStake(); }),
+        mainPages_,
+        new TSystemsPage(mainPages_, session_->Core(), session_->Combs(), session_->Systems(),
+                         session_->SystemsCatalog(), *actions_, [this] { ShowLastStake(); }),
         "Системы");
-    scenarioPage_ =
-        AddPage(mainPages_,
-                new TScenarioPage(mainPages_, *session_, *actions_,
-                                  [this] { return combsPage_->ExcludeSpin()->value(); }),
-                "Сценарий");
+    scenarioPage_ = AddPage(
+        mainPages_,
+        new TScenarioPage(mainPages_, session_->Core(), session_->Scenario(), session_->Run(),
+                          session_->ScenarioCatalog(), SignificanceSources(*session_), *actions_,
+                          [this] { return combsPage_->ExcludeSpin()->value(); }),
+        "Сценарий");
     scenarioPage_->SetRunPages({drawsPage_, combsPage_, statsTab_});
 
     split_ = new TKeptSplitter(Qt::Horizontal, 0, this);
@@ -194,7 +215,8 @@ void TFormMain::CreateActions() {
         "Пользователь online-каталога...", "Имя, адрес и ключ пользователя online-каталогов", {},
         [this] { return session_->Core().NotBusy(); },
         [this] {
-            TFormUser dialog(this, *session_);
+            TFormUser dialog(this, session_->Core(), session_->Config(),
+                             session_->ScenarioCatalog());
             ExecDialog(dialog);
         });
     user->setObjectName("actUserSettings");
@@ -202,8 +224,10 @@ void TFormMain::CreateActions() {
                           [this] { close(); });
     about_ =
         actions_->Add("О программе", "Информация о программе", {}, {}, [this] { ShowAbout(); });
-    downloadActions_ = new TDownloadActions(this, *session_, *actions_);
-    updateActions_ = new TUpdateActions(this, *session_, *actions_, session_->Core().Folder());
+    downloadActions_ =
+        new TDownloadActions(this, session_->Core(), session_->Download(), *actions_);
+    updateActions_ = new TUpdateActions(this, session_->Core(), session_->Config(), *actions_,
+                                        session_->Core().Folder());
     TViewsController& views = session_->Views();
     AddTabEntry(cardTab_, "Вкладка \"Карта\"", "Скрыть / показать вкладку \"Карта тиражей\"",
                 &TMainOptions::TabCard, [&views] { return views.ToggleTab(TGridView::Card); });
@@ -220,7 +244,7 @@ void TFormMain::CreateActions() {
                 &TMainOptions::SystemsEnabled, [this] {
                     const bool shown = session_->Systems().Toggle();
                     systemsPage_->ApplyEnabled();
-                    systemsPage_->Catalog()->ApplyEnabled();
+                    systemsPage_->CatalogPanel()->ApplyEnabled();
                     return shown;
                 });
     // Ctrl+J opens a scenario file; the same key here would leave both commands without one.
@@ -296,15 +320,17 @@ void TFormMain::CreateMenus() {
     QMenu* systemsMenu = menuBar()->addMenu("Системы");
     TActionList::AddToMenu(systemsMenu, systemsPage_->PlayActions());
     systemsMenu->addSeparator();
-    TActionList::AddToMenu(systemsMenu, systemsPage_->Catalog()->Actions());
+    TActionList::AddToMenu(systemsMenu, systemsPage_->CatalogPanel()->Actions());
 
     viewMenu_ = menuBar()->addMenu("Вид");
     viewMenu_->addAction(graphsTab_->TabAction());
     for (const TTabEntry& entry : tabEntries_) viewMenu_->addAction(entry.action);
     viewMenu_->addSeparator();
     for (const QList<QAction*>& options :
-         {cardTab_->Actions().mid(3), layoutTab_->Actions().mid(4), weekTab_->Actions().mid(4)})
+         {cardTab_->ViewOptions(), layoutTab_->ViewOptions(), weekTab_->ViewOptions()}) {
+        viewMenu_->addSeparator();
         TActionList::AddToMenu(viewMenu_, options);
+    }
     // Spreadsheet export: one command per table.
     exportCommands_ = new TExportCommands(this, *session_, *actions_);
     exportCommands_->Add("draws", drawsPage_->List());
@@ -400,11 +426,11 @@ void TFormMain::Initialize() {
         // the status bar and in its panel, and the start goes on.
         core.SetQuietFailures(true);
         // The online scenario catalog is filled once at start.
-        actions_->Run([this] { session_->Catalog().RefreshCatalog(); });
+        actions_->Run([this] { session_->ScenarioCatalog().RefreshCatalog(); });
         actions_->UpdateNow();
         // The catalog's systems, when the page is on.
         if (session_->Systems().Enabled())
-            actions_->Run([this] { systemsPage_->Catalog()->ApplyEnabled(); });
+            actions_->Run([this] { systemsPage_->CatalogPanel()->ApplyEnabled(); });
         bool restarting = false;
         actions_->Run([this, &restarting] { restarting = updateActions_->StartupCheck(); });
         core.SetQuietFailures(false);
@@ -439,7 +465,7 @@ bool TFormMain::event(QEvent* event) {
     // Hints go to the status line while the program is not busy.
     if (event->type() == QEvent::StatusTip) {
         if (session_ && session_->Core().NotBusy())
-            panels_[6]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+            Panel(TStatusPanel::Status)->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);

@@ -67,7 +67,7 @@ class TFormMain : public QMainWindow {
     TSystemsPage* SystemsPage() const { return systemsPage_; }
     QTabWidget* LeftPages() const { return leftPages_; }
     QTabWidget* MainPages() const { return mainPages_; }
-    QLabel* Panel(int i) const { return panels_[i]; }
+    QLabel* Panel(TStatusPanel panel) const { return panels_[static_cast<size_t>(panel)]; }
     const std::vector<TPage*>& Pages() const { return pages_; }
 
     // Puts a page on a tab; from then on the frame passes it every invalidation and stores its

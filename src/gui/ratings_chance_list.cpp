@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "app/session.h"
+#include "app/session_core.h"
 #include "app/significance_service.h"
 #include "gui/list_view.h"
 #include "gui/virtual_model.h"
@@ -10,7 +10,8 @@
 
 namespace zentrix::gui {
 
-TRatingsChanceList::TRatingsChanceList(QWidget* parent, TMainSession& session) : session_(session) {
+TRatingsChanceList::TRatingsChanceList(QWidget* parent, const TSignificanceSources& sources)
+    : sources_(sources) {
     const TTextTable frame = SignificanceTable({});
     TVirtualModel::TSource source;
     source.header = frame.headers;
@@ -35,16 +36,16 @@ TRatingsChanceList::TRatingsChanceList(QWidget* parent, TMainSession& session) :
 
 bool TRatingsChanceList::Show() {
     try {
-        rows_ = RatingsAgainstChance(session_);
+        rows_ = RatingsAgainstChance(sources_);
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure(kSignificanceFailure, e);
+        sources_.core.ReportFailure(kSignificanceFailure, e);
         Hide();
         return false;
     }
     shown_ = true;
     model_->Reload();
     list_->show();
-    session_.Core().ShowStatus(AboveChanceSummary(rows_));
+    sources_.core.ShowStatus(AboveChanceSummary(rows_));
     return true;
 }
 

@@ -2,13 +2,10 @@
 
 #include <vector>
 
+#include "app/significance_service.h"
 #include "stakes/rating_significance.h"
 
 class QWidget;
-
-namespace zentrix {
-class TMainSession;
-}
 
 namespace zentrix::gui {
 
@@ -19,7 +16,7 @@ class TVirtualModel;
 // while its toggle is on, the verdicts coloured.
 class TRatingsChanceList {
   public:
-    TRatingsChanceList(QWidget* parent, TMainSession& session);
+    TRatingsChanceList(QWidget* parent, const TSignificanceSources& sources);
 
     TListView* List() const { return list_; }
     bool Shown() const { return shown_; }
@@ -30,7 +27,7 @@ class TRatingsChanceList {
     void Hide();
 
   private:
-    TMainSession& session_;
+    TSignificanceSources sources_;
     std::vector<TRatingSignificance> rows_;
     TVirtualModel* model_;
     TListView* list_;

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-#include "app/session.h"
+#include "app/config_controller.h"
+#include "app/ratings_controller.h"
+#include "app/session_core.h"
+#include "app/stakes_controller.h"
 #include "gui/action_list.h"
 #include "gui/graph_window.h"
 #include "gui/list_view.h"
@@ -19,15 +22,17 @@
 
 namespace zentrix::gui {
 
-TRatingsPage::TRatingsPage(QWidget* parent, TMainSession& session, TActionList& actions,
-                           std::function<void()> showScenario)
+TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                           TStakesController& stakes, TRatingsController& ratings,
+                           TActionList& actions, std::function<void()> showScenario)
     : QWidget(parent),
-      session_(session),
+      core_(core),
+      config_(config),
+      stakes_(stakes),
+      ratings_(ratings),
       actions_(actions),
       showScenario_(std::move(showScenario)) {
     setObjectName("tsRatings");
-    TRatingsController& ratings = session_.Ratings();
-    TStakesController& stakes = session_.Stakes();
 
     const TTextTable frame = RatingsTable({}, ratings.EffMode());
     TVirtualModel::TSource source;
@@ -48,9 +53,8 @@ TRatingsPage::TRatingsPage(QWidget* parent, TMainSession& session, TActionList& 
         list_->setColumnWidth(
             c, std::max(frame.widths[c], list_->horizontalHeader()->sectionSizeHint(c)));
     list_->horizontalHeader()->setStretchLastSection(false);
-    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        actions_.Run([this, column] { session_.Ratings().SortByClick(column); });
-    });
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { actions_.Run([this, column] { ratings_.SortByClick(column); }); });
 
     auto rows = [this] { return SelectedRows(); };
     TActions& a = commands_;
@@ -87,7 +91,8 @@ TRatingsPage::TRatingsPage(QWidget* parent, TMainSession& session, TActionList& 
             [&ratings, mode] { return ratings.EffMode() == mode; },
             [&ratings, mode] { ratings.SetEffMode(mode); });
     }
-    chance_ = std::make_unique<TRatingsChanceList>(this, session_);
+    chance_ = std::make_unique<TRatingsChanceList>(
+        this, TSignificanceSources{core_, stakes_, ratings_, config_});
     a.chance = actions_.AddCheck(
         "Сравнение со случайной игрой",
         "Показать, какие строки рейтинга угадывают лучше или хуже случайной игры",
@@ -156,7 +161,7 @@ void TRatingsPage::ToggleChance() {
 
 std::vector<size_t> TRatingsPage::SelectedRows() const {
     std::vector<size_t> rows;
-    const int count = session_.Ratings().Count();
+    const int count = ratings_.Count();
     // Both lists hold the ratings' rows in the same order.
     const TListView* shown = chance_->Shown() ? chance_->List() : list_;
     for (int r : shown->SelectedRows())
@@ -167,18 +172,18 @@ std::vector<size_t> TRatingsPage::SelectedRows() const {
 void TRatingsPage::ShowGraph(const QString& title, bool ofStakes, bool profit) {
     std::vector<TGraphPoint> points;
     if (ofStakes) {
-        auto made = session_.Stakes().RatingGraph(SelectedRows(), profit);
+        auto made = stakes_.RatingGraph(SelectedRows(), profit);
         if (!made) return;
         points = std::move(*made);
     } else {
-        points = session_.Ratings().MatchGraph(SelectedRows());
+        points = ratings_.MatchGraph(SelectedRows());
     }
-    TFormGraph graph(this, session_.Core(), title, GraphSeries(points));
+    TFormGraph graph(this, core_, title, GraphSeries(points));
     ExecDialog(graph);
 }
 
 void TRatingsPage::ShowSortIndicator() {
-    const TRatingsController& ratings = session_.Ratings();
+    const TRatingsController& ratings = ratings_;
     list_->horizontalHeader()->setSortIndicator(
         ratings.SortColumn(), ratings.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -200,7 +205,7 @@ void TRatingsPage::OnInvalidated(TUiPart part) {
     }
     model_->Reload();
     ShowSortIndicator();
-    modes_->setCurrentIndex(static_cast<int>(session_.Ratings().EffMode()));
+    modes_->setCurrentIndex(static_cast<int>(ratings_.EffMode()));
 }
 
 }  // namespace zentrix::gui

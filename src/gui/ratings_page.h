@@ -11,8 +11,11 @@ class QAction;
 class QComboBox;
 
 namespace zentrix {
-class TMainSession;
-}
+class TConfigController;
+class TRatingsController;
+class TSessionCore;
+class TStakesController;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -27,7 +30,8 @@ class TRatingsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
     // showScenario brings the scenario page to the front once lines were added to it.
-    TRatingsPage(QWidget* parent, TMainSession& session, TActionList& actions,
+    TRatingsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                 TStakesController& stakes, TRatingsController& ratings, TActionList& actions,
                  std::function<void()> showScenario);
     ~TRatingsPage() override;
 
@@ -54,7 +58,10 @@ class TRatingsPage : public QWidget, public TPage {
     void ShowSortIndicator();
     void ToggleChance();
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TConfigController& config_;
+    TStakesController& stakes_;
+    TRatingsController& ratings_;
     TActionList& actions_;
     std::function<void()> showScenario_;
     TVirtualModel* model_;

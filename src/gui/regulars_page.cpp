@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-#include "app/session.h"
+#include "app/config_controller.h"
+#include "app/regulars_controller.h"
+#include "app/session_core.h"
 #include "gui/action_list.h"
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
@@ -17,11 +19,16 @@
 
 namespace zentrix::gui {
 
-TRegularsPage::TRegularsPage(QWidget* parent, TMainSession& session, TActionList& actions,
+TRegularsPage::TRegularsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                             TRegularsController& regulars, TActionList& actions,
                              TStakesPage* stakesPage)
-    : QWidget(parent), session_(session), actions_(actions), stakesPage_(stakesPage) {
+    : QWidget(parent),
+      core_(core),
+      config_(config),
+      regulars_(regulars),
+      actions_(actions),
+      stakesPage_(stakesPage) {
     setObjectName("tsTables");
-    TRegularsController& regulars = session_.Regulars();
 
     const TTextTable frame = RegularsTable({});
     TVirtualModel::TSource source;
@@ -78,16 +85,16 @@ TRegularsPage::TRegularsPage(QWidget* parent, TMainSession& session, TActionList
 
 std::vector<size_t> TRegularsPage::SelectedRows() const {
     std::vector<size_t> rows;
-    const int count = session_.Regulars().Count();
+    const int count = regulars_.Count();
     for (int r : list_->SelectedRows())
         if (r < count) rows.push_back(size_t(r));
     return rows;
 }
 
 void TRegularsPage::Add() {
-    TRegularsController& regulars = session_.Regulars();
+    TRegularsController& regulars = regulars_;
     const TRegularAddDialog dialog = regulars.OpenAdd(stakesPage_->SelectedCombs());
-    TFormRegular form(this, session_.Core(), regulars, dialog);
+    TFormRegular form(this, core_, regulars, dialog);
     if (ExecDialog(form) != QDialog::Accepted) return;
     const int before = regulars.Count();
     if (regulars.Add(dialog, form.Fields()) > 0) {
@@ -97,19 +104,19 @@ void TRegularsPage::Add() {
 }
 
 void TRegularsPage::Stake() {
-    TRegularsController& regulars = session_.Regulars();
+    TRegularsController& regulars = regulars_;
     const std::optional<TRegularStakeDraft> draft = regulars.PrepareStake(SelectedRows());
     if (!draft) return;
-    const TConfigData& config = session_.Config().Data();
-    TFormStake dialog(
-        this, session_.Core(), draft->fields, false,
-        [&config](const TStakeDialogFields& f) { StakeDialogResult(f, config, 0, kStakeRegular); });
+    const TConfigData& config = config_.Data();
+    TFormStake dialog(this, core_, draft->fields, false, [&config](const TStakeDialogFields& f) {
+        StakeDialogResult(f, config, 0, kStakeRegular);
+    });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
     if (regulars.CommitStake(*draft, dialog.Fields())) stakesPage_->SelectLast();
 }
 
 void TRegularsPage::Test() {
-    if (session_.Regulars().Test(SelectedRows()) > 0) stakesPage_->SelectLast();
+    if (regulars_.Test(SelectedRows()) > 0) stakesPage_->SelectLast();
 }
 
 void TRegularsPage::RestoreSettings(TWindowSettings& settings) {

@@ -9,8 +9,10 @@
 class QAction;
 
 namespace zentrix {
-class TMainSession;
-}
+class TConfigController;
+class TRegularsController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -25,8 +27,8 @@ class TRegularsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
     // The stakes page gives the combinations selected for new rules and shows the stakes made.
-    TRegularsPage(QWidget* parent, TMainSession& session, TActionList& actions,
-                  TStakesPage* stakesPage);
+    TRegularsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                  TRegularsController& regulars, TActionList& actions, TStakesPage* stakesPage);
 
     TListView* List() const { return list_; }
     QList<QAction*> Actions() const { return menuActions_; }
@@ -45,7 +47,9 @@ class TRegularsPage : public QWidget, public TPage {
     void Stake();
     void Test();
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TConfigController& config_;
+    TRegularsController& regulars_;
     TActionList& actions_;
     TStakesPage* stakesPage_;
     TVirtualModel* model_;

@@ -9,7 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/charts_controller.h"
+#include "app/session_core.h"
 #include "gui/kept_splitter.h"
 #include "gui/list_view.h"
 #include "gui/series_chart.h"
@@ -35,13 +36,13 @@ QSpinBox* CountSpin(QWidget* parent, const char* name, const char* hint, int val
 
 }  // namespace
 
-TFormRepeats::TFormRepeats(QWidget* parent, TMainSession& session)
-    : QDialog(parent), session_(session) {
+TFormRepeats::TFormRepeats(QWidget* parent, TSessionCore& core, TChartsController& charts)
+    : QDialog(parent), core_(core), charts_(charts) {
     setObjectName("FormRepeats");
     setWindowTitle(kRepeatsCaption);
     setSizeGripEnabled(true);
     resize(900, 640);
-    TIniFile& ini = session_.Core().Settings().Ini();
+    TIniFile& ini = core_.Settings().Ini();
     settings_.Read(ini);
 
     length_ =
@@ -98,10 +99,10 @@ TFormRepeats::TFormRepeats(QWidget* parent, TMainSession& session)
 
 void TFormRepeats::Calculate() {
     try {
-        result_ = session_.Charts().AnalyzeRepeats(length_->value(), depth_->value());
+        result_ = charts_.AnalyzeRepeats(length_->value(), depth_->value());
     } catch (const std::exception& e) {
         result_ = {};
-        session_.Core().ErrorBox(ErrorText(e));
+        core_.ErrorBox(ErrorText(e));
     }
     model_->Reload();
     chart_->Show(result_.Chart);
@@ -121,16 +122,16 @@ bool TFormRepeats::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormRepeats::done(int result) {
     try {
-        TIniFile& ini = session_.Core().Settings().Ini();
+        TIniFile& ini = core_.Settings().Ini();
         settings_.DrawsLength = length_->value();
         settings_.DrawsDeep = depth_->value();
         settings_.GraphHeight = split_->KeptSize(settings_.GraphHeight);
         settings_.Write(ini);
         list_->StoreColumns(ini, TRepeatsSettings::kSection);
         StorePlacement(this, ini, TRepeatsSettings::kSection);
-        session_.Core().Settings().Save();
+        core_.Settings().Save();
     } catch (const std::exception& e) {
-        session_.Core().ErrorBox(ErrorText(e));
+        core_.ErrorBox(ErrorText(e));
     }
     QDialog::done(result);
 }

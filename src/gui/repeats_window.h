@@ -7,8 +7,9 @@
 class QSpinBox;
 
 namespace zentrix {
-class TMainSession;
-}
+class TChartsController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -24,7 +25,7 @@ class TVirtualModel;
 class TFormRepeats : public QDialog {
     Q_OBJECT
   public:
-    TFormRepeats(QWidget* parent, TMainSession& session);
+    TFormRepeats(QWidget* parent, TSessionCore& core, TChartsController& charts);
 
     QSpinBox* LengthSpin() const { return length_; }
     QSpinBox* DepthSpin() const { return depth_; }
@@ -39,7 +40,8 @@ class TFormRepeats : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    TMainSession& session_;
+    TSessionCore& core_;
+    TChartsController& charts_;
     TRepeatsSettings settings_;
     TRepeatsResult result_;
     QSpinBox* length_;

@@ -10,7 +10,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/catalog_controller.h"
+#include "app/scenario_controller.h"
+#include "app/scenario_run.h"
+#include "app/session_core.h"
 #include "gui/action_list.h"
 #include "gui/catalog_panel.h"
 #include "gui/kept_splitter.h"
@@ -23,14 +26,19 @@
 
 namespace zentrix::gui {
 
-TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList& actions,
+TScenarioPage::TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioController& scenario,
+                             TScenarioRun& run, TCatalogController& scenarioCatalog,
+                             const TSignificanceSources& significance, TActionList& actions,
                              std::function<int()> excludeDraws)
     : QWidget(parent),
-      session_(session),
+      core_(core),
+      scenario_(scenario),
+      run_(run),
+      scenarioCatalog_(scenarioCatalog),
+      significance_(significance),
       actions_(actions),
       excludeDraws_(std::move(excludeDraws)) {
     setObjectName("tsScript");
-    TScenarioController& scenario = session_.Scenario();
 
     TVirtualModel::TSource source;
     source.header = ScenarioListHeader();
@@ -101,7 +109,7 @@ TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList
     // The run's commands act from anywhere in the window, as the menu offers them.
     menuActions_ +=
         {nullptr, a.forecast, a.test, a.stop, nullptr, a.log, a.deleteLogs, a.checkOnLine};
-    catalog_ = new TCatalogPanel(this, session_, actions_);
+    catalog_ = new TCatalogPanel(this, core_, scenarioCatalog_, actions_);
     menuActions_ += {nullptr, catalog_->Commands().toggle};
 
     // Rows of files, lines and order, so every command stays in sight on a narrow page.
@@ -138,7 +146,7 @@ TScenarioPage::TScenarioPage(QWidget* parent, TMainSession& session, TActionList
     threads_->setToolTip(
         "Сколько проходов теста считается одновременно; результат от этого не зависит");
     connect(threads_, &QSpinBox::valueChanged, this,
-            [this](int value) { session_.Run().SetWindowThreads(value); });
+            [this](int value) { run_.SetWindowThreads(value); });
     fileBar->addWidget(threads_);
     layout->addWidget(fileBar);
     layout->addWidget(toolbar({a.forecast, a.test, a.stop, a.log, a.checkOnLine}));
@@ -187,7 +195,7 @@ void TScenarioPage::OnInvalidated(TUiPart part) {
     catalog_->OnInvalidated(part);
     if (part != TUiPart::ScenarioList) return;
     model_->Reload();
-    lines_->setText(Q(session_.Scenario().LinesPanelText()));
+    lines_->setText(Q(scenario_.LinesPanelText()));
 }
 
 int TScenarioPage::SelectedRow() const {
@@ -204,11 +212,11 @@ void TScenarioPage::SelectRow(int row) {
 }
 
 bool TScenarioPage::EditLine(const QString& caption, int row, std::string& line) {
-    TScenarioController& scenario = session_.Scenario();
+    TScenarioController& scenario = scenario_;
     const TScriptLineFields fields =
         row < 0 ? scenario.NewLineFields(excludeDraws_ ? excludeDraws_() : 0)
                 : scenario.LineFields(row);
-    TFormScriptLine dialog(this, session_.Core(), scenario.FilterContext(), caption, fields);
+    TFormScriptLine dialog(this, core_, scenario.FilterContext(), caption, fields);
     if (ExecDialog(dialog) != QDialog::Accepted) return false;
     line = dialog.Result();
     return true;
@@ -218,25 +226,25 @@ void TScenarioPage::Add() {
     std::string line;
     if (!EditLine(kNewLineCaption, -1, line)) return;
     list_->clearSelection();
-    SelectRow(session_.Scenario().AddScriptLine(line));
+    SelectRow(scenario_.AddScriptLine(line));
 }
 
 void TScenarioPage::Clone() {
     std::string line;
     if (!EditLine(kNewLineCaption, SelectedRow(), line)) return;
-    SelectRow(session_.Scenario().AddScriptLine(line));
+    SelectRow(scenario_.AddScriptLine(line));
 }
 
 void TScenarioPage::Edit() {
     const int row = SelectedRow();
     std::string line;
     if (row < 0 || !EditLine(kEditLineCaption, row, line)) return;
-    session_.Scenario().SetScriptLine(row, line);
+    scenario_.SetScriptLine(row, line);
     SelectRow(row);
 }
 
 void TScenarioPage::Delete() {
-    if (session_.Scenario().DeleteLines(list_->SelectedRows())) list_->clearSelection();
+    if (scenario_.DeleteLines(list_->SelectedRows())) list_->clearSelection();
 }
 
 }  // namespace zentrix::gui

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/significance_service.h"
 #include "gui/page.h"
 
 class QAction;
@@ -12,8 +13,12 @@ class QLabel;
 class QSpinBox;
 
 namespace zentrix {
-class TMainSession;
-}
+class TCatalogController;
+class TScenarioController;
+class TScenarioRun;
+class TSessionCore;
+enum class TScriptPanel;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -29,7 +34,9 @@ class TScenarioPage : public QWidget, public TPage {
   public:
     // excludeDraws gives the combinations view's count of last draws to exclude, the default of
     // a new line.
-    TScenarioPage(QWidget* parent, TMainSession& session, TActionList& actions,
+    TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioController& scenario,
+                  TScenarioRun& run, TCatalogController& scenarioCatalog,
+                  const TSignificanceSources& significance, TActionList& actions,
                   std::function<int()> excludeDraws);
     ~TScenarioPage() override;
 
@@ -52,7 +59,7 @@ class TScenarioPage : public QWidget, public TPage {
     void OnInvalidated(TUiPart part) override;
     // While a run goes on, the pages it works with are disabled (the window gives them).
     void SetRunPages(QList<QWidget*> pages) { runPages_ = std::move(pages); }
-    QLabel* Panel(int index) const;
+    QLabel* Panel(TScriptPanel panel) const;
 
   private:
     // The focused row when it is selected, -1 otherwise.
@@ -69,7 +76,11 @@ class TScenarioPage : public QWidget, public TPage {
     // the pages disabled, the stop command live.
     void RunScenario(const std::function<void()>& run);
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TScenarioController& scenario_;
+    TScenarioRun& run_;
+    TCatalogController& scenarioCatalog_;
+    TSignificanceSources significance_;  // a test's end reports the rating against chance
     TActionList& actions_;
     std::function<int()> excludeDraws_;
     TVirtualModel* model_;

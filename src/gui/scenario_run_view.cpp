@@ -2,8 +2,10 @@
 #include <QAction>
 #include <QLabel>
 
+#include "app/catalog_controller.h"
+#include "app/scenario_controller.h"
 #include "app/scenario_run.h"
-#include "app/session.h"
+#include "app/session_core.h"
 #include "app/significance_service.h"
 #include "gui/action_list.h"
 #include "gui/list_view.h"
@@ -16,12 +18,13 @@ namespace zentrix::gui {
 // The run forgets the page's observer when each run ends; the session may be gone by now.
 TScenarioPage::~TScenarioPage() = default;
 
-QLabel* TScenarioPage::Panel(int index) const {
+QLabel* TScenarioPage::Panel(TScriptPanel panel) const {
+    const int index = static_cast<int>(panel);
     return index == 0 ? lines_ : runPanels_.value(index - 1, nullptr);
 }
 
 void TScenarioPage::CreateRunActions() {
-    TScenarioRun& run = session_.Run();
+    TScenarioRun& run = run_;
     runView_ = std::make_unique<TRunView>(*this);
     TActions& a = commands_;
     a.forecast = actions_.Add(
@@ -34,7 +37,7 @@ void TScenarioPage::CreateRunActions() {
         [this, &run] {
             RunScenario([&run] { run.Test(); });
             // The test's end: how many rating rows now beat chance, in the status line.
-            if (!run.Passes().empty() && !run.Running()) ReportAboveChance(session_);
+            if (!run.Passes().empty() && !run.Running()) ReportAboveChance(significance_);
         });
     a.stop = actions_.Add(
         "Стоп", "Остановить выполнение сценария", QKeySequence("Ctrl+X"),
@@ -55,7 +58,7 @@ void TScenarioPage::CreateRunActions() {
 }
 
 void TScenarioPage::RunScenario(const std::function<void()>& runIt) {
-    TScenarioRun& run = session_.Run();
+    TScenarioRun& run = run_;
     run.SetObserver(runView_.get());
     QList<QWidget*> disabled;
     for (QWidget* w : runPages_ + QList<QWidget*>{list_})

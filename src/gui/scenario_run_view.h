@@ -15,11 +15,7 @@ class TScenarioPage::TRunView : public TScenarioRunObserver {
     explicit TRunView(TScenarioPage& page) : page_(page) {}
 
     void ShowPanel(TScriptPanel panel, const std::string& text) override {
-        const int index = static_cast<int>(panel);
-        if (index == 0)
-            page_.lines_->setText(Q(text));
-        else if (index - 1 < page_.runPanels_.size())
-            page_.runPanels_[index - 1]->setText(Q(text));
+        if (QLabel* label = page_.Panel(panel)) label->setText(Q(text));
     }
     void SelectLine(int index) override { page_.SelectRow(index); }
     // The run is busy: only the stop command may come alive.

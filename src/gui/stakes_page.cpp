@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/session.h"
+#include "app/combs_controller.h"
+#include "app/config_controller.h"
+#include "app/session_core.h"
+#include "app/stakes_controller.h"
 #include "gui/action_list.h"
 #include "gui/delete_where_dialog.h"
 #include "gui/graph_window.h"
@@ -36,11 +39,17 @@ Qt::Alignment ToQt(TCellAlign align) {
 
 }  // namespace
 
-TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& actions,
+TStakesPage::TStakesPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                         TCombsController& combs, TStakesController& stakes, TActionList& actions,
                          TListView* combsList)
-    : QWidget(parent), session_(session), actions_(actions), combsList_(combsList) {
+    : QWidget(parent),
+      core_(core),
+      config_(config),
+      combs_(combs),
+      stakes_(stakes),
+      actions_(actions),
+      combsList_(combsList) {
     setObjectName("tsStakes");
-    TStakesController& stakes = session_.Stakes();
 
     // Model row r shows record r (grid row r + 1). A record that cannot be read shows nothing
     // rather than ending the program in a repaint; the failure is reported by the next command.
@@ -99,7 +108,7 @@ TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& ac
             std::optional<TComb> selected;
             const std::vector<size_t> rows = SelectedCombs();
             const int focused = combsList_ ? combsList_->FocusedRow() : -1;
-            const TCombsArray& list = session_.Combs().Combs();
+            const TCombsArray& list = combs_.Combs();
             if (focused >= 0 && size_t(focused) < list.size() &&
                 std::find(rows.begin(), rows.end(), size_t(focused)) != rows.end())
                 selected = list[focused];
@@ -118,7 +127,7 @@ TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& ac
     a.all = actions_.Add(
         "Сделать ставки для всех комбинаций", "Сделать ставки для всех комбинаций списка",
         QKeySequence("Ctrl+Alt+F4"), [&stakes] { return stakes.CanMakeRandomStake(); },
-        [this] { MakeStakes(AllRows(session_.Combs().Combs()), false); });
+        [this] { MakeStakes(AllRows(combs_.Combs()), false); });
     a.remove = actions_.Add(
         "Удалить ставку", "Удалить выделенные ставки", QKeySequence("Ctrl+Del"),
         [this, &stakes] {
@@ -145,11 +154,11 @@ TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& ac
     a.scroll = actions_.AddCheck(
         "Прокручивать список при добавлении",
         "Прокручивать список ставок к последней строке после каждой ставки", {},
-        [this] { return session_.Core().Settings().Options().StakesScrollEnabled; },
+        [this] { return core_.Settings().Options().StakesScrollEnabled; },
         [&stakes] { stakes.ToggleScroll(); });
     a.logs = actions_.AddCheck(
         "Журналы ставок", "Записывать проверенные ставки в журналы по числу совпадений", {},
-        [this] { return session_.Core().Settings().Options().StakesLogEnabled; },
+        [this] { return core_.Settings().Options().StakesLogEnabled; },
         [&stakes] { stakes.ToggleLogs(); });
     a.removeLogs = actions_.Add("Удалить журналы ставок", "Удалить все журналы ставок", {}, {},
                                 [&stakes] { stakes.DeleteLogs(); });
@@ -195,25 +204,25 @@ TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& ac
 std::vector<size_t> TStakesPage::SelectedCombs() const {
     std::vector<size_t> rows;
     if (!combsList_) return rows;
-    const size_t count = session_.Combs().Combs().size();
+    const size_t count = combs_.Combs().size();
     for (int r : combsList_->SelectedRows())
         if (size_t(r) < count) rows.push_back(size_t(r));
     return rows;
 }
 
 void TStakesPage::MakeStake(const TStakeDialogFields& fields) {
-    const TConfigData& config = session_.Config().Data();
-    TFormStake dialog(this, session_.Core(), fields, false,
+    const TConfigData& config = config_.Data();
+    TFormStake dialog(this, core_, fields, false,
                       [&config](const TStakeDialogFields& f) { StakeDialogResult(f, config, 0); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (session_.Stakes().MakeStake(dialog.Fields())) SelectLast();
+    if (stakes_.MakeStake(dialog.Fields())) SelectLast();
 }
 
 void TStakesPage::MakeStakes(const std::vector<size_t>& rows, bool clearSelection) {
-    TFormStake dialog(this, session_.Core(), session_.Stakes().NewStakeFields(std::nullopt), true,
+    TFormStake dialog(this, core_, stakes_.NewStakeFields(std::nullopt), true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    const bool made = session_.Stakes().MakeStakesForCombs(rows, dialog.Fields());
+    const bool made = stakes_.MakeStakesForCombs(rows, dialog.Fields());
     if (clearSelection && combsList_) combsList_->clearSelection();
     if (made) SelectLast();
 }
@@ -225,28 +234,26 @@ void TStakesPage::SelectLast() {
     grid_->clearSelection();
     grid_->setCurrentIndex(model_->index(last, 0));
     grid_->selectRow(last);
-    if (session_.Core().Settings().Options().StakesScrollEnabled)
-        grid_->scrollTo(model_->index(last, 0));
+    if (core_.Settings().Options().StakesScrollEnabled) grid_->scrollTo(model_->index(last, 0));
 }
 
 void TStakesPage::DeleteRows() {
     const std::vector<int> rows = grid_->SelectedRows();
     if (rows.empty()) return;
-    if (session_.Stakes().DeleteRows(rows.front() + 1, rows.back() + 1) > 0)
-        grid_->clearSelection();
+    if (stakes_.DeleteRows(rows.front() + 1, rows.back() + 1) > 0) grid_->clearSelection();
 }
 
 void TStakesPage::DeleteWhere() {
     TFormDeleteWhere dialog(this);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    session_.Stakes().DeleteWhere(dialog.Condition(), dialog.Value());
+    stakes_.DeleteWhere(dialog.Condition(), dialog.Value());
     grid_->clearSelection();
 }
 
 void TStakesPage::ProfitGraph() {
-    const auto points = session_.Stakes().ProfitGraph();
+    const auto points = stakes_.ProfitGraph();
     if (!points) return;
-    TFormGraph graph(this, session_.Core(), kProfitGraphTitle, GraphSeries(*points));
+    TFormGraph graph(this, core_, kProfitGraphTitle, GraphSeries(*points));
     ExecDialog(graph);
 }
 

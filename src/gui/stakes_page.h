@@ -7,7 +7,10 @@
 class QAction;
 
 namespace zentrix {
-class TMainSession;
+class TCombsController;
+class TConfigController;
+class TSessionCore;
+class TStakesController;
 struct TStakeDialogFields;
 }  // namespace zentrix
 
@@ -22,7 +25,9 @@ class TVirtualModel;
 class TStakesPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TStakesPage(QWidget* parent, TMainSession& session, TActionList& actions, TListView* combsList);
+    TStakesPage(QWidget* parent, TSessionCore& core, TConfigController& config,
+                TCombsController& combs, TStakesController& stakes, TActionList& actions,
+                TListView* combsList);
 
     TListView* Grid() const { return grid_; }
     QList<QAction*> Actions() const { return menuActions_; }
@@ -51,7 +56,10 @@ class TStakesPage : public QWidget, public TPage {
     void DeleteWhere();
     void ProfitGraph();
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TConfigController& config_;
+    TCombsController& combs_;
+    TStakesController& stakes_;
     TActionList& actions_;
     TListView* combsList_;
     TVirtualModel* model_;

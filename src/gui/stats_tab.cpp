@@ -11,7 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/session_core.h"
+#include "app/stats_controller.h"
 #include "gui/action_list.h"
 #include "gui/favourites_dialog.h"
 #include "gui/frozen_column.h"
@@ -33,10 +34,10 @@ constexpr int kNormColumnWidth = 80;
 
 }  // namespace
 
-TStatsTab::TStatsTab(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session), actions_(actions) {
+TStatsTab::TStatsTab(QWidget* parent, TSessionCore& core, TStatsController& stats,
+                     TActionList& actions)
+    : QWidget(parent), core_(core), stats_(stats), actions_(actions) {
     setObjectName("tsStat");
-    TStatsController& stats = session_.Stats();
 
     methods_ = new QComboBox(this);
     methods_->setObjectName("cbDrawsStat");
@@ -71,9 +72,8 @@ TStatsTab::TStatsTab(QWidget* parent, TMainSession& session, TActionList& action
     table_->setColumnWidth(kColValue, 140);
     table_->horizontalHeader()->setSortIndicatorShown(true);
     table_->horizontalHeader()->setSectionsClickable(true);
-    connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        actions_.Run([this, column] { session_.Stats().SortByClick(column); });
-    });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { actions_.Run([this, column] { stats_.SortByClick(column); }); });
     new TFrozenColumn(table_);
 
     chart_ = new TSeriesChart(this, "chDrawsStat", {true, true});
@@ -101,19 +101,19 @@ TStatsTab::TStatsTab(QWidget* parent, TMainSession& session, TActionList& action
         "Использовать сравнение с полным набором комбинаций",
         "Сравнивать статистику с распределением по всем возможным комбинациям",
         [&stats] { return stats.CanTogglePrefetchs(); },
-        [this] { return session_.Core().Settings().Options().PrefetchsEnabled; },
+        [this] { return core_.Settings().Options().PrefetchsEnabled; },
         [&stats] { stats.TogglePrefetchsEnabled(); });
     QAction* totalLine = actions_.AddCheck(
         "График идеального распределения", "Показывать на графике распределение полного набора",
         [&stats] { return stats.CanToggleShowTotalLine(); },
-        [this] { return session_.Core().Settings().Options().ShowTotalLine; },
+        [this] { return core_.Settings().Options().ShowTotalLine; },
         [&stats] { stats.ToggleShowTotalLine(); });
     QAction* help = actions_.Add(
         "Описание статистики", "Описание выбранного метода расчета", {},
         [&stats] { return stats.CanFiltersInfo(); }, [this] { ShowHelp(); });
     QAction* favourites = actions_.Add(
         kFavouritesAction, "Выбор избранных методов расчета", {},
-        [this] { return session_.Core().NotBusy(); }, [this] { ShowFavourites(); });
+        [this] { return core_.NotBusy(); }, [this] { ShowFavourites(); });
     QAction* all = actions_.Add(
         kAllMethodsAction, "Показывать все методы расчета", {},
         [&stats] { return stats.CanAllFavourites(); }, [&stats] { stats.AllFavourites(); });
@@ -133,11 +133,10 @@ TStatsTab::TStatsTab(QWidget* parent, TMainSession& session, TActionList& action
     layout->addWidget(toolbar);
     layout->addWidget(split_);
 
-    connect(methods_, &QComboBox::activated, this, [this](int index) {
-        actions_.Run([this, index] { session_.Stats().SelectPosition(index); });
-    });
+    connect(methods_, &QComboBox::activated, this,
+            [this](int index) { actions_.Run([this, index] { stats_.SelectPosition(index); }); });
     connect(window_, &QSpinBox::valueChanged, this,
-            [this](int value) { session_.Stats().SetWindowLength(value); });
+            [this](int value) { stats_.SetWindowLength(value); });
     actions_.AttachContextMenu(table_, {include_, exclude_, nullptr, prefetchs_, totalLine});
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
             &TActionList::RequestUpdate);
@@ -150,7 +149,7 @@ bool TStatsTab::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             window_->interpretText();
-            actions_.Run([this] { session_.Stats().WindowLengthEntered(window_->value()); });
+            actions_.Run([this] { stats_.WindowLengthEntered(window_->value()); });
             return true;
         }
     }
@@ -173,7 +172,7 @@ void TStatsTab::OnInvalidated(TUiPart part) {
 }
 
 void TStatsTab::FillMethods() {
-    const TStatsController& stats = session_.Stats();
+    const TStatsController& stats = stats_;
     QSignalBlocker block(methods_);
     methods_->clear();
     for (const TMethodListItem& item : stats.MethodLists().Stats)
@@ -182,7 +181,7 @@ void TStatsTab::FillMethods() {
 }
 
 void TStatsTab::ShowTable() {
-    const TStatsController& stats = session_.Stats();
+    const TStatsController& stats = stats_;
     model_->Reload();
     const bool norms = stats.NormColumnsShown();
     for (int c : {int(kColNorm), int(kColDeviation), int(kColDeviationPercent)}) {
@@ -205,18 +204,17 @@ void TStatsTab::ShowTable() {
 }
 
 void TStatsTab::ShowHelp() {
-    const TStatsController& stats = session_.Stats();
-    TFormHelp dialog(this, session_.Core(), Q(stats.SelectedMethodName()),
-                     Q(stats.SelectedHelpTopic()));
+    const TStatsController& stats = stats_;
+    TFormHelp dialog(this, core_, Q(stats.SelectedMethodName()), Q(stats.SelectedHelpTopic()));
     ExecDialog(dialog);
 }
 
 void TStatsTab::ShowFavourites() {
-    TFavouritesModel model(session_.Stats().Registry());
-    TFormFavourites dialog(this, session_.Core(), model);
+    TFavouritesModel model(stats_.Registry());
+    TFormFavourites dialog(this, core_, model);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
     model.Apply();
-    session_.Stats().FavouritesApplied();
+    stats_.FavouritesApplied();
 }
 
 }  // namespace zentrix::gui

@@ -10,8 +10,9 @@ class QSpinBox;
 class QSplitter;
 
 namespace zentrix {
-class TMainSession;
-}
+class TSessionCore;
+class TStatsController;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -26,7 +27,7 @@ class TVirtualModel;
 class TStatsTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TStatsTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TStatsTab(QWidget* parent, TSessionCore& core, TStatsController& stats, TActionList& actions);
 
     QComboBox* MethodBox() const { return methods_; }
     QSpinBox* WindowSpin() const { return window_; }
@@ -51,7 +52,8 @@ class TStatsTab : public QWidget, public TPage {
     void ShowHelp();
     void ShowFavourites();
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TStatsController& stats_;
     TActionList& actions_;
     QComboBox* methods_;
     QSpinBox* window_;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 
-#include "app/session.h"
+#include "app/session_core.h"
+#include "app/systems_catalog_controller.h"
+#include "app/systems_controller.h"
 #include "app/window_placement.h"
 #include "gui/action_list.h"
 #include "gui/list_view.h"
@@ -73,10 +75,14 @@ bool CellLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& session,
+TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
+                                           TSystemsController& systems,
+                                           TSystemsCatalogController& systemsCatalog,
                                            TActionList& actions, std::function<void()> localChanged)
     : QWidget(parent),
-      session_(session),
+      core_(core),
+      systems_(systems),
+      systemsCatalog_(systemsCatalog),
       actions_(actions),
       localChanged_(std::move(localChanged)) {
     setObjectName("pnSystemsCatalog");
@@ -89,7 +95,8 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
     source.rowTexts = [this](int row) {
         const int entry = EntryOfRow(row);
         if (entry < 0) return std::vector<std::string>{};
-        return SystemRowTexts(Catalog().Entries().at(size_t(entry)), Catalog().Downloaded(entry));
+        return SystemRowTexts(systemsCatalog_.Entries().at(size_t(entry)),
+                              systemsCatalog_.Downloaded(entry));
     };
     source.rowIcon = [this](int row) { return IconOfKind(IconKind(row)); };
     model_ = new TVirtualModel(this, std::move(source));
@@ -109,10 +116,8 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
         Rebuild();
         SelectEntries(selected);
     });
-
-    TSystemsController& systems = session_.Systems();
     // The catalog's commands need its address; the page works with local systems without it.
-    auto shown = [this, &systems] { return systems.Enabled() && Catalog().ServiceSet(); };
+    auto shown = [this, &systems] { return systems.Enabled() && systemsCatalog_.ServiceSet(); };
     TActions& a = commands_;
     a.refresh = actions_.Add("Обновить", "Перезагрузить список с сервера", {}, shown,
                              [this] { Refresh(); });
@@ -126,14 +131,14 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
         "Свойства", "Просмотр / редактирование свойств системы", {},
         [this, shown] {
             const int e = CurrentEntry();
-            return shown() && e >= 0 && Catalog().Entries()[size_t(e)].id > 0;
+            return shown() && e >= 0 && systemsCatalog_.Entries()[size_t(e)].id > 0;
         },
         [this] { ShowProperties(); });
     a.remove = actions_.Add(
         "Удалить", "Удалить свои системы из списка", {},
         [this, shown] {
             const int e = CurrentEntry();
-            return shown() && e >= 0 && Catalog().IsOwn(e);
+            return shown() && e >= 0 && systemsCatalog_.IsOwn(e);
         },
         [this] { DeleteSelected(); });
     actions_.AttachContextMenu(list_, Actions());
@@ -142,7 +147,7 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
         if (commands_.properties->isEnabled()) commands_.properties->trigger();
     });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        Catalog().Select(CurrentEntry());
+        systemsCatalog_.Select(CurrentEntry());
         actions_.RequestUpdate();
     });
 
@@ -163,10 +168,6 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TMainSession& sessio
     layout->addWidget(list_, 1);
 }
 
-TSystemsCatalogController& TSystemsCatalogPanel::Catalog() const {
-    return session_.SystemsCatalog();
-}
-
 QList<QAction*> TSystemsCatalogPanel::Actions() const {
     const TActions& a = commands_;
     return {a.refresh, a.download, a.add, a.properties, a.remove};
@@ -176,7 +177,7 @@ int TSystemsCatalogPanel::EntryOfRow(int row) const {
     // The controller may have changed its entries before the rows were rebuilt.
     if (row < 0 || row >= int(order_.size())) return -1;
     const int entry = order_[size_t(row)];
-    return entry < int(Catalog().Entries().size()) ? entry : -1;
+    return entry < int(systemsCatalog_.Entries().size()) ? entry : -1;
 }
 
 int TSystemsCatalogPanel::RowOfEntry(int entry) const {
@@ -187,9 +188,9 @@ int TSystemsCatalogPanel::RowOfEntry(int entry) const {
 int TSystemsCatalogPanel::IconKind(int row) const {
     const int entry = EntryOfRow(row);
     if (entry < 0) return 2;
-    const TSystemInfo& s = Catalog().Entries()[size_t(entry)];
-    const int owner = Catalog().IsOwn(entry) ? 0 : Trim(s.ownerMail).empty() ? 2 : 1;
-    return owner + (Catalog().Downloaded(entry) ? 3 : 0);
+    const TSystemInfo& s = systemsCatalog_.Entries()[size_t(entry)];
+    const int owner = systemsCatalog_.IsOwn(entry) ? 0 : Trim(s.ownerMail).empty() ? 2 : 1;
+    return owner + (systemsCatalog_.Downloaded(entry) ? 3 : 0);
 }
 
 int TSystemsCatalogPanel::CurrentEntry() const {
@@ -208,10 +209,11 @@ std::vector<int> TSystemsCatalogPanel::SelectedEntries() const {
 }
 
 void TSystemsCatalogPanel::Sort() {
-    const auto& entries = Catalog().Entries();
+    const auto& entries = systemsCatalog_.Entries();
     std::vector<std::string> keys(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
-        keys[i] = SystemRowTexts(entries[i], Catalog().Downloaded(int(i))).at(size_t(sortColumn_));
+        keys[i] =
+            SystemRowTexts(entries[i], systemsCatalog_.Downloaded(int(i))).at(size_t(sortColumn_));
     order_.resize(entries.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = int(i);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
@@ -221,15 +223,15 @@ void TSystemsCatalogPanel::Sort() {
 }
 
 void TSystemsCatalogPanel::Rebuild() {
-    const int selected = Catalog().Selected();
+    const int selected = systemsCatalog_.Selected();
     QSignalBlocker block(list_->selectionModel());
     Sort();
     model_->Reload();
-    ShowServiceNote(note_, session_.Systems().Enabled() ? Catalog().Note() : std::string());
+    ShowServiceNote(note_, systems_.Enabled() ? systemsCatalog_.Note() : std::string());
     list_->horizontalHeader()->setSortIndicator(
         sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (selected >= 0) SelectEntries({selected});
-    Catalog().Select(selected);
+    systemsCatalog_.Select(selected);
     actions_.RequestUpdate();
 }
 
@@ -250,16 +252,16 @@ void TSystemsCatalogPanel::SelectEntries(const std::vector<int>& entries) {
 }
 
 void TSystemsCatalogPanel::ApplyEnabled() {
-    if (session_.Systems().Enabled()) {
+    if (systems_.Enabled()) {
         Refresh();
     } else {
-        Catalog().Clear();
+        systemsCatalog_.Clear();
         Rebuild();
     }
 }
 
 void TSystemsCatalogPanel::Refresh() {
-    Catalog().LoadSystemList();
+    systemsCatalog_.LoadSystemList();
     Rebuild();
     // Systems downloaded again while listing changed the folder.
     if (localChanged_) localChanged_();
@@ -272,38 +274,38 @@ void TSystemsCatalogPanel::DownloadSelected() {
     std::vector<int> kept;
     for (int row : rows) {
         const int entry = EntryOfRow(row);
-        const bool done = Catalog().DownloadSystem(entry);
+        const bool done = systemsCatalog_.DownloadSystem(entry);
         if (!done || entry == first) kept.push_back(entry);
         model_->Reload();
         if (localChanged_) localChanged_();
     }
     QSignalBlocker block(list_->selectionModel());
     SelectEntries(kept);
-    Catalog().Select(CurrentEntry());
+    systemsCatalog_.Select(CurrentEntry());
 }
 
 void TSystemsCatalogPanel::AddSystem() {
-    TFormSystem dialog(this, session_.Core(), Catalog().NewSystem(), true);
+    TFormSystem dialog(this, core_, systemsCatalog_.NewSystem(), true);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (Catalog().AddSystem(dialog.Result())) Rebuild();
+    if (systemsCatalog_.AddSystem(dialog.Result())) Rebuild();
 }
 
 void TSystemsCatalogPanel::ShowProperties() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    const std::optional<TSystemData> data = Catalog().SystemData(entry);
+    const std::optional<TSystemData> data = systemsCatalog_.SystemData(entry);
     if (!data) return;
-    const bool own = Catalog().IsOwn(entry);
-    TFormSystem dialog(this, session_.Core(), *data, own);
+    const bool own = systemsCatalog_.IsOwn(entry);
+    TFormSystem dialog(this, core_, *data, own);
     if (ExecDialog(dialog) != QDialog::Accepted || !own) return;
-    Catalog().Select(entry);
-    if (Catalog().EditSystem(entry, dialog.Result())) Rebuild();
+    systemsCatalog_.Select(entry);
+    if (systemsCatalog_.EditSystem(entry, dialog.Result())) Rebuild();
 }
 
 void TSystemsCatalogPanel::DeleteSelected() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    if (Catalog().DeleteSystem(entry)) {
+    if (systemsCatalog_.DeleteSystem(entry)) {
         Rebuild();
         if (localChanged_) localChanged_();
     }

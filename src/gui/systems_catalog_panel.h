@@ -11,7 +11,9 @@ class QAction;
 class QLabel;
 
 namespace zentrix {
-class TMainSession;
+class TSessionCore;
+class TSystemsCatalogController;
+class TSystemsController;
 class TSystemsCatalogController;
 }  // namespace zentrix
 
@@ -31,7 +33,8 @@ class TSystemsCatalogPanel : public QWidget {
     // "Числа" ascending at first.
     static constexpr int kInitialSortColumn = 2;
 
-    TSystemsCatalogPanel(QWidget* parent, TMainSession& session, TActionList& actions,
+    TSystemsCatalogPanel(QWidget* parent, TSessionCore& core, TSystemsController& systems,
+                         TSystemsCatalogController& systemsCatalog, TActionList& actions,
                          std::function<void()> localChanged);
 
     struct TActions {
@@ -58,7 +61,6 @@ class TSystemsCatalogPanel : public QWidget {
     void StoreSettings(TWindowSettings& settings);
 
   private:
-    TSystemsCatalogController& Catalog() const;
     // The entry the single-entry commands act on: the focused row when selected, else the first
     // selected one; -1 when none.
     int CurrentEntry() const;
@@ -68,7 +70,9 @@ class TSystemsCatalogPanel : public QWidget {
     void Sort();
     void SelectEntries(const std::vector<int>& entries);
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TSystemsController& systems_;
+    TSystemsCatalogController& systemsCatalog_;
     TActionList& actions_;
     std::function<void()> localChanged_;
     std::vector<int> order_;  // row -> entry

@@ -8,7 +8,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/session.h"
+#include "app/combs_controller.h"
+#include "app/session_core.h"
+#include "app/systems_catalog_controller.h"
+#include "app/systems_controller.h"
 #include "gui/action_list.h"
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
@@ -29,11 +32,17 @@ const std::vector<std::string> kLocalHeaders = {"Система", "Числа", 
 
 }  // namespace
 
-TSystemsPage::TSystemsPage(QWidget* parent, TMainSession& session, TActionList& actions,
-                           std::function<void()> stakesMade)
-    : QWidget(parent), session_(session), actions_(actions), stakesMade_(std::move(stakesMade)) {
+TSystemsPage::TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController& combs,
+                           TSystemsController& systems, TSystemsCatalogController& systemsCatalog,
+                           TActionList& actions, std::function<void()> stakesMade)
+    : QWidget(parent),
+      core_(core),
+      combs_(combs),
+      systemsController_(systems),
+      systemsCatalog_(systemsCatalog),
+      actions_(actions),
+      stakesMade_(std::move(stakesMade)) {
     setObjectName("tsSystems");
-    TSystemsController& systems = session_.Systems();
 
     TVirtualModel::TSource source;
     source.header = kLocalHeaders;
@@ -60,11 +69,11 @@ TSystemsPage::TSystemsPage(QWidget* parent, TMainSession& session, TActionList& 
         [&systems] { return systems.Enabled(); }, [this] { Reload(); });
     a.checkList = actions_.Add(
         "Гарантии списка комбинаций", "Гарантии списка комбинаций как системы на его числах", {},
-        [this] { return session_.Combs().Count() > 0; }, [this] { CheckList(); });
+        [this] { return combs_.Count() > 0; }, [this] { CheckList(); });
 
     a.build = actions_.Add(
         "Построить систему", "Найти систему с наименьшим числом комбинаций для гарантии", {},
-        [this] { return session_.Core().NotBusy(); }, [this] { BuildSystem(); });
+        [this] { return core_.NotBusy(); }, [this] { BuildSystem(); });
 
     auto* tools = new QToolBar(this);
     tools->addWidget(TActionList::Button(a.playWhole, "Вся система", this));
@@ -93,7 +102,8 @@ TSystemsPage::TSystemsPage(QWidget* parent, TMainSession& session, TActionList& 
     // The catalog's list above the local one.
     catalogSlot_ = new QVBoxLayout;
     catalogSlot_->setContentsMargins(0, 0, 0, 0);
-    catalog_ = new TSystemsCatalogPanel(this, session_, actions_, [this] { Reload(); });
+    catalog_ = new TSystemsCatalogPanel(this, core_, systemsController_, systemsCatalog_, actions_,
+                                        [this] { Reload(); });
     catalogSlot_->addWidget(catalog_);
     auto* localCaption = new QLabel("Системы на компьютере (папка \"Systems\"):", this);
     auto* layout = new QVBoxLayout(this);
@@ -110,7 +120,7 @@ TSystemsPage::TSystemsPage(QWidget* parent, TMainSession& session, TActionList& 
 }
 
 void TSystemsPage::Reload() {
-    systems_ = session_.Systems().Enabled() ? session_.Systems().LocalSystems()
+    systems_ = systemsController_.Enabled() ? systemsController_.LocalSystems()
                                             : std::vector<TLocalSystem>{};
     rows_.clear();
     for (const TLocalSystem& system : systems_) {
@@ -129,16 +139,16 @@ void TSystemsPage::Reload() {
 }
 
 void TSystemsPage::ApplyEnabled() {
-    const bool enabled = session_.Systems().Enabled();
+    const bool enabled = systemsController_.Enabled();
     for (QAction* action : PlayActions()) action->setVisible(enabled);
     Reload();
 }
 
 void TSystemsPage::Play(bool whole) {
-    TSystemsController& systems = session_.Systems();
+    TSystemsController& systems = systemsController_;
     std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole);
     if (!play) return;
-    TFormStake dialog(this, session_.Core(), play->fields, true,
+    TFormStake dialog(this, core_, play->fields, true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
     if (systems.Play(*play, dialog.Fields()) > 0 && stakesMade_) stakesMade_();
@@ -150,7 +160,7 @@ void TSystemsPage::CheckSelected() {
     const TLocalSystem& system = systems_[size_t(rows.front())];
     try {
         ShowCheck(Q(Format("Гарантии системы \"%s\" (%d чисел):", {system.name, system.numbers})),
-                  session_.Systems().CheckLocal(system));
+                  systemsController_.CheckLocal(system));
     } catch (const EZentrix& e) {
         check_->setRowCount(0);
         checkCaption_->setText(Q(Format("Система \"%s\": %s", {system.name, e.what()})));
@@ -158,15 +168,15 @@ void TSystemsPage::CheckSelected() {
 }
 
 void TSystemsPage::CheckList() {
-    const TWheelCheck check = session_.Systems().CheckWorkingList();
+    const TWheelCheck check = systemsController_.CheckWorkingList();
     ShowCheck(Q(Format("Гарантии списка комбинаций как системы (%d чисел, %d комбинаций):",
                        {check.numbers, int64_t(check.tickets)})),
               check);
 }
 
 void TSystemsPage::BuildSystem() {
-    TSystemsController& systems = session_.Systems();
-    TFormWheelBuild dialog(this, session_.Core(), buildFields_);
+    TSystemsController& systems = systemsController_;
+    TFormWheelBuild dialog(this, core_, buildFields_);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
     buildFields_ = dialog.Fields();
     const TWheelBuildRequest request = dialog.Request();
@@ -174,12 +184,12 @@ void TSystemsPage::BuildSystem() {
         // A second system for N is refused before the wait, not after it.
         systems.GeneratedPath(request.goal, {});
     } catch (const EZentrix& e) {
-        session_.Core().ErrorBox(e.what());
+        core_.ErrorBox(e.what());
         return;
     }
     TWheelBuildJob job(request);
     {
-        TBusyScope busy(session_.Core(), "Построение системы...");
+        TBusyScope busy(core_, "Построение системы...");
         TFormProgress progress(this, Q(WheelProgressText({})), std::max(1, int(request.seconds)),
                                true);
         progress.setObjectName("fmWheelProgress");
@@ -199,19 +209,19 @@ void TSystemsPage::BuildSystem() {
         job.Wait();
     }
     if (!job.Result()) {
-        session_.Core().ErrorBox(job.Failure());
+        core_.ErrorBox(job.Failure());
         return;
     }
     const TWheelSearchResult& result = *job.Result();
     ShowCheck(Q(WheelResultText(request.goal, result) + ":"),
               CheckWheel(request.goal.numbers, result.system));
-    if (!session_.Core().Confirm(WheelResultText(request.goal, result) +
-                                 "\n\nСохранить систему в папке \"Systems\"?"))
+    if (!core_.Confirm(WheelResultText(request.goal, result) +
+                       "\n\nСохранить систему в папке \"Systems\"?"))
         return;
     try {
         systems.SaveGenerated(request.goal, result.system, {});
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure("Ошибка сохранения системы!\n\n%s", e);
+        core_.ReportFailure("Ошибка сохранения системы!\n\n%s", e);
         return;
     }
     Reload();

@@ -15,7 +15,10 @@ class QTableWidget;
 class QVBoxLayout;
 
 namespace zentrix {
-class TMainSession;
+class TCombsController;
+class TSessionCore;
+class TSystemsCatalogController;
+class TSystemsController;
 struct TWheelCheck;
 }  // namespace zentrix
 
@@ -33,8 +36,9 @@ class TSystemsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
     // `stakesMade` runs after a play added stakes (the stakes grid shows its last row).
-    TSystemsPage(QWidget* parent, TMainSession& session, TActionList& actions,
-                 std::function<void()> stakesMade);
+    TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController& combs,
+                 TSystemsController& systems, TSystemsCatalogController& systemsCatalog,
+                 TActionList& actions, std::function<void()> stakesMade);
 
     struct TActions {
         QAction *playWhole, *playFiltered, *reload, *checkList, *build;
@@ -42,7 +46,7 @@ class TSystemsPage : public QWidget, public TPage {
     const TActions& Commands() const { return commands_; }
     QList<QAction*> PlayActions() const { return {commands_.playWhole, commands_.playFiltered}; }
     QVBoxLayout* CatalogSlot() const { return catalogSlot_; }
-    TSystemsCatalogPanel* Catalog() const { return catalog_; }
+    TSystemsCatalogPanel* CatalogPanel() const { return catalog_; }
     TListView* LocalList() const { return list_; }
     QTableWidget* CheckTable() const { return check_; }
     QLabel* CheckCaption() const { return checkCaption_; }
@@ -68,7 +72,10 @@ class TSystemsPage : public QWidget, public TPage {
     void BuildSystem();
     void ShowCheck(const QString& caption, const TWheelCheck& check);
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TCombsController& combs_;
+    TSystemsController& systemsController_;
+    TSystemsCatalogController& systemsCatalog_;
     TActionList& actions_;
     std::function<void()> stakesMade_;
     std::vector<TLocalSystem> systems_;

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/session.h"
+#include "app/session_core.h"
 #include "app/update_controller.h"
 #include "gui/action_list.h"
 #include "gui/modal_hooks.h"
@@ -16,12 +16,12 @@
 
 namespace zentrix::gui {
 
-TUpdateActions::TUpdateActions(QWidget* window, TMainSession& session, TActionList& actions,
-                               std::string dataFolder)
+TUpdateActions::TUpdateActions(QWidget* window, TSessionCore& core, TConfigController& config,
+                               TActionList& actions, std::string dataFolder)
     : QObject(window),
       window_(window),
       dataFolder_(std::move(dataFolder)),
-      controller_(std::make_unique<TUpdateController>(session.Core(), session.Config())) {
+      controller_(std::make_unique<TUpdateController>(core, config)) {
     TUpdateController& u = *controller_;
     u.SetOfferHook([this](const TUpdateOffer& offer) {
         TfrmUpdateInformer dialog(window_, offer);
@@ -31,7 +31,6 @@ TUpdateActions::TUpdateActions(QWidget* window, TMainSession& session, TActionLi
         "Поиск обновлений", "Искать обновления программы через интернет", {},
         [&u] { return u.CanCheckUpdate(); }, [this, &u] { AfterCheck(u.CheckUpdate()); });
     check_->setObjectName("actCheckUpdate");
-    TSessionCore& core = session.Core();
     auto_ = actions.AddCheck(
         "Автоматическое обновление", "Автоматическое обновление программы при запуске",
         [&u] { return u.CanAutoSelfUpdate(); },

@@ -11,7 +11,8 @@ class QMenu;
 class QWidget;
 
 namespace zentrix {
-class TMainSession;
+class TConfigController;
+class TSessionCore;
 class TUpdateController;
 }  // namespace zentrix
 
@@ -24,8 +25,8 @@ class TActionList;
 class TUpdateActions : public QObject {
     Q_OBJECT
   public:
-    TUpdateActions(QWidget* window, TMainSession& session, TActionList& actions,
-                   std::string dataFolder);
+    TUpdateActions(QWidget* window, TSessionCore& core, TConfigController& config,
+                   TActionList& actions, std::string dataFolder);
     ~TUpdateActions() override;
 
     void AddToMenu(QMenu* menu);

@@ -9,18 +9,22 @@
 #include <QVBoxLayout>
 
 #include "app/catalog_account.h"
-#include "app/session.h"
+#include "app/catalog_controller.h"
+#include "app/config_controller.h"
+#include "app/session_core.h"
 #include "gui/qt_ui_port.h"
 #include "util/catalog_limits.h"
 
 namespace zentrix::gui {
 
-TFormUser::TFormUser(QWidget* parent, TMainSession& session) : QDialog(parent), session_(session) {
+TFormUser::TFormUser(QWidget* parent, TSessionCore& core, TConfigController& config,
+                     TCatalogController& scenarioCatalog)
+    : QDialog(parent), core_(core), config_(config), scenarioCatalog_(scenarioCatalog) {
     setObjectName("FormUser");
     setWindowTitle("Пользователь online-каталога");
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const TUserSettings& user = session_.Config().User();
+    const TUserSettings& user = config_.User();
     name_ = new QLineEdit(Q(user.Name), this);
     name_->setObjectName("edName");
     name_->setMaxLength(static_cast<int>(kCatalogAuthorMax));
@@ -48,10 +52,9 @@ TFormUser::TFormUser(QWidget* parent, TMainSession& session) : QDialog(parent), 
     keyRow->addWidget(export_);
     keyRow->addWidget(import_);
     layout->addLayout(keyRow);
-    connect(export_, &QPushButton::clicked, this,
-            [this] { ExportCatalogKeyCommand(session_.Core()); });
+    connect(export_, &QPushButton::clicked, this, [this] { ExportCatalogKeyCommand(core_); });
     connect(import_, &QPushButton::clicked, this,
-            [this] { ImportCatalogKeyCommand(session_.Core(), session_.Catalog()); });
+            [this] { ImportCatalogKeyCommand(core_, scenarioCatalog_); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormUser::accept);
@@ -61,9 +64,9 @@ TFormUser::TFormUser(QWidget* parent, TMainSession& session) : QDialog(parent), 
 
 void TFormUser::accept() {
     try {
-        if (!SetCatalogUser(session_.Config(), S(name_->text()), S(email_->text()))) return;
+        if (!SetCatalogUser(config_, S(name_->text()), S(email_->text()))) return;
     } catch (const EConvertError& e) {
-        session_.Core().ErrorBox(e.what());
+        core_.ErrorBox(e.what());
         return;
     }
     QDialog::accept();

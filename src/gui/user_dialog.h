@@ -6,8 +6,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace zentrix {
-class TMainSession;
-}
+class TCatalogController;
+class TConfigController;
+class TSessionCore;
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -17,7 +19,8 @@ namespace zentrix::gui {
 class TFormUser : public QDialog {
     Q_OBJECT
   public:
-    TFormUser(QWidget* parent, TMainSession& session);
+    TFormUser(QWidget* parent, TSessionCore& core, TConfigController& config,
+              TCatalogController& scenarioCatalog);
 
     QLineEdit* NameEdit() const { return name_; }
     QLineEdit* EmailEdit() const { return email_; }
@@ -27,7 +30,9 @@ class TFormUser : public QDialog {
     void accept() override;
 
   private:
-    TMainSession& session_;
+    TSessionCore& core_;
+    TConfigController& config_;
+    TCatalogController& scenarioCatalog_;
     QLineEdit* name_;
     QLineEdit* email_;
     QPushButton* export_;

@@ -17,7 +17,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "app/session.h"
+#include "app/session_core.h"
+#include "app/views_controller.h"
 #include "gui/action_list.h"
 #include "gui/grid_table.h"
 #include "gui/kept_splitter.h"
@@ -26,10 +27,10 @@
 
 namespace zentrix::gui {
 
-TWeekTab::TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions)
-    : QWidget(parent), session_(session), actions_(actions) {
+TWeekTab::TWeekTab(QWidget* parent, TSessionCore& core, TViewsController& views,
+                   TActionList& actions)
+    : QWidget(parent), core_(core), views_(views), actions_(actions) {
     setObjectName("tsWeek");
-    TViewsController& views = session_.Views();
 
     length_ = new QSpinBox(this);
     length_->setObjectName("edWeekLen");
@@ -39,7 +40,7 @@ TWeekTab::TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions)
     length_->setStatusTip(length_->toolTip());
     length_->installEventFilter(this);
     connect(length_, &QSpinBox::valueChanged, this,
-            [this](int value) { session_.Views().SetWeekLen(value); });
+            [this](int value) { views_.SetWeekLen(value); });
 
     TGridModel::TSource source;
     source.rows = [] { return TWeekTable::kRows; };
@@ -59,7 +60,7 @@ TWeekTab::TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions)
     chart_->chart()->setMargins(QMargins(4, 4, 4, 4));
 
     auto range = [this] { return grid_->Range(); };
-    const TMainOptions& o = session_.Core().Settings().Options();
+    const TMainOptions& o = core_.Settings().Options();
     QAction* calc = actions_.Add(
         "Обновить", "Пересчитать статистику по выбранным параметрам", {},
         [&views] { return views.CanWeekStatCalc(); }, [&views] { views.WeekStatCalc(); });
@@ -80,7 +81,8 @@ TWeekTab::TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions)
         "График / диаграмма", "Вид графика на вкладке \"Дни недели\"",
         [&views] { return views.CanToggleWeekChart(); }, [&o] { return o.WeekChartType; },
         [&views] { views.ToggleWeekChartType(); });
-    menuActions_ = {calc, include_, exclude_, nullptr, mode, type};
+    viewOptions_ = {mode, type};
+    menuActions_ = QList<QAction*>{calc, include_, exclude_, nullptr} + viewOptions_;
 
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -113,7 +115,7 @@ bool TWeekTab::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             length_->interpretText();
-            actions_.Run([this] { session_.Views().WeekLenEntered(length_->value()); });
+            actions_.Run([this] { views_.WeekLenEntered(length_->value()); });
             return true;
         }
     }
@@ -123,7 +125,7 @@ bool TWeekTab::eventFilter(QObject* watched, QEvent* event) {
 void TWeekTab::RestoreSettings(TWindowSettings& settings) {
     split_->SetKeptSize(settings.Options().WeekHeight);
     QSignalBlocker block(length_);
-    length_->setValue(session_.Views().WeekLen());
+    length_->setValue(views_.WeekLen());
 }
 
 void TWeekTab::StoreSettings(TWindowSettings& settings) {
@@ -140,7 +142,7 @@ void TWeekTab::OnInvalidated(TUiPart part) {
 
 void TWeekTab::DrawChart() {
     const auto [column, row] = grid_->CurrentCell();
-    ShowChart(session_.Views().WeekChart(column, row));
+    ShowChart(views_.WeekChart(column, row));
 }
 
 void TWeekTab::ShowChart(const TWeekChart& week) {

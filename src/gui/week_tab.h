@@ -9,7 +9,8 @@ class QChartView;
 class QSpinBox;
 
 namespace zentrix {
-class TMainSession;
+class TSessionCore;
+class TViewsController;
 struct TWeekChart;
 }  // namespace zentrix
 
@@ -25,12 +26,14 @@ class TKeptSplitter;
 class TWeekTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TWeekTab(QWidget* parent, TMainSession& session, TActionList& actions);
+    TWeekTab(QWidget* parent, TSessionCore& core, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QSpinBox* LengthSpin() const { return length_; }
     QChartView* Chart() const { return chart_; }
     QList<QAction*> Actions() const { return menuActions_; }
+    // The tab's display options, also in the view menu.
+    QList<QAction*> ViewOptions() const { return viewOptions_; }
     QAction* IncludeAction() const { return include_; }
     QAction* ExcludeAction() const { return exclude_; }
 
@@ -46,7 +49,8 @@ class TWeekTab : public QWidget, public TPage {
     void DrawChart();
     void ShowChart(const TWeekChart& chart);
 
-    TMainSession& session_;
+    TSessionCore& core_;
+    TViewsController& views_;
     TActionList& actions_;
     QSpinBox* length_;
     TGridModel* model_;
@@ -56,6 +60,7 @@ class TWeekTab : public QWidget, public TPage {
     QAction* include_;
     QAction* exclude_;
     QList<QAction*> menuActions_;
+    QList<QAction*> viewOptions_;
 };
 
 }  // namespace zentrix::gui

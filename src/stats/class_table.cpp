@@ -1,5 +1,4 @@
-// The one table of statistic classes, in the fixed registry order. A family joins it when it is
-// built; the gaps below mark where the families still to come belong.
+// The one table of statistic classes, in the fixed registry order.
 #include "stats/families/chain_channels.h"
 #include "stats/families/chain_numbers.h"
 #include "stats/families/chain_segments.h"

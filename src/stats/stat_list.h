@@ -13,7 +13,7 @@ namespace zentrix {
 class TCustomStat;
 class TCombValueCaches;
 
-// The classes in their fixed registry order; families not built yet are absent.
+// The classes in their fixed registry order.
 const std::vector<const TStatClass*>& StatClassTable();
 
 // One registry entry.

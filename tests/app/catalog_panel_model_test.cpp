@@ -86,39 +86,39 @@ struct CatalogPanelModel : ::testing::Test {
         ASSERT_TRUE(session->Config().SaveUser({"ann", "ann@example.org", ""}));
         session->Scenario().ReplaceLines({"FULL:0#RAND| | | | | | | |A"});
     }
-    TCatalogController& Catalog() { return session->Catalog(); }
+    TCatalogController& ScenarioCatalog() { return session->ScenarioCatalog(); }
     void Publish(const std::string& title) {
-        TScriptData data = Catalog().NewScriptData();
+        TScriptData data = ScenarioCatalog().NewScriptData();
         data.Title = title;
-        ASSERT_FALSE(Catalog().CheckScriptData(data));
-        ASSERT_TRUE(Catalog().Publish(data));
+        ASSERT_FALSE(ScenarioCatalog().CheckScriptData(data));
+        ASSERT_TRUE(ScenarioCatalog().Publish(data));
     }
     std::vector<std::string> Titles() {
         std::vector<std::string> titles;
-        for (const TScriptInfo& e : Catalog().Entries()) titles.push_back(e.Title);
+        for (const TScriptInfo& e : ScenarioCatalog().Entries()) titles.push_back(e.Title);
         return titles;
     }
 };
 
 TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     for (const char* title : {"Бета", "альфа", "Гамма"}) Publish(title);
-    Catalog().RefreshCatalog();
-    ASSERT_EQ(Catalog().Entries().size(), 3u);
-    ASSERT_TRUE(Catalog().SelectId(Catalog().Entries()[0].Id));
-    const int32_t chosen = Catalog().SelectedEntry()->Id;
-    ASSERT_TRUE(Catalog().Rate(4, "хорошо"));
+    ScenarioCatalog().RefreshCatalog();
+    ASSERT_EQ(ScenarioCatalog().Entries().size(), 3u);
+    ASSERT_TRUE(ScenarioCatalog().SelectId(ScenarioCatalog().Entries()[0].Id));
+    const int32_t chosen = ScenarioCatalog().SelectedEntry()->Id;
+    ASSERT_TRUE(ScenarioCatalog().Rate(4, "хорошо"));
     // "Рейтинг" ascending at first: the rated entry last, the selection still on it.
-    EXPECT_EQ(Catalog().SortColumn(), 7);
-    EXPECT_EQ(Catalog().Entries().back().Id, chosen);
-    EXPECT_EQ(Catalog().SelectedEntry()->Id, chosen);
-    Catalog().SortByClick(1);
+    EXPECT_EQ(ScenarioCatalog().SortColumn(), 7);
+    EXPECT_EQ(ScenarioCatalog().Entries().back().Id, chosen);
+    EXPECT_EQ(ScenarioCatalog().SelectedEntry()->Id, chosen);
+    ScenarioCatalog().SortByClick(1);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"альфа", "Бета", "Гамма"}));
-    Catalog().SortByClick(1);
+    ScenarioCatalog().SortByClick(1);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Гамма", "Бета", "альфа"}));
-    EXPECT_EQ(Catalog().SelectedEntry()->Id, chosen);
+    EXPECT_EQ(ScenarioCatalog().SelectedEntry()->Id, chosen);
 
-    Catalog().SetFilterIndex(3);
-    Catalog().StoreOptions();
+    ScenarioCatalog().SetFilterIndex(3);
+    ScenarioCatalog().StoreOptions();
     session->Core().Settings().StoreExitOptions();
     session->Core().Settings().Save();
     TIniFile frm(dir.File("Zentrix_8x20.frm"));
@@ -126,10 +126,10 @@ TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     EXPECT_EQ(frm.ReadInteger("TFormMain", "ScriptLibraryFilter", 0), 3);
 
     // The toggle writes ScriptLibraryOn at once; a hidden panel lists nothing.
-    Catalog().TogglePanel();
-    EXPECT_FALSE(Catalog().PanelShown());
-    EXPECT_TRUE(Catalog().Entries().empty());
-    EXPECT_FALSE(Catalog().CanRefresh());
+    ScenarioCatalog().TogglePanel();
+    EXPECT_FALSE(ScenarioCatalog().PanelShown());
+    EXPECT_TRUE(ScenarioCatalog().Entries().empty());
+    EXPECT_FALSE(ScenarioCatalog().CanRefresh());
     EXPECT_FALSE(
         TIniFile(dir.File("Zentrix_8x20.frm")).ReadBool("TFormMain", "ScriptLibraryOn", true));
 
@@ -137,14 +137,14 @@ TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     test::TFakeUi otherUi;
     TMainSession next(dir.Path(), otherUi);
     next.LoadWindowSettings();
-    next.Catalog().RestoreOptions();
-    EXPECT_FALSE(next.Catalog().PanelShown());
-    EXPECT_EQ(next.Catalog().FilterIndex(), 3);
-    EXPECT_EQ(next.Catalog().SortColumn(), 1);
-    EXPECT_TRUE(next.Catalog().SortDescending());
-    Catalog().TogglePanel();
-    EXPECT_TRUE(Catalog().PanelShown());
-    EXPECT_EQ(Catalog().Entries().size(), 3u);  // only mine: all three are
+    next.ScenarioCatalog().RestoreOptions();
+    EXPECT_FALSE(next.ScenarioCatalog().PanelShown());
+    EXPECT_EQ(next.ScenarioCatalog().FilterIndex(), 3);
+    EXPECT_EQ(next.ScenarioCatalog().SortColumn(), 1);
+    EXPECT_TRUE(next.ScenarioCatalog().SortDescending());
+    ScenarioCatalog().TogglePanel();
+    EXPECT_TRUE(ScenarioCatalog().PanelShown());
+    EXPECT_EQ(ScenarioCatalog().Entries().size(), 3u);  // only mine: all three are
     EXPECT_TRUE(ui.MessageTexts().empty());
 }
 
@@ -154,10 +154,10 @@ TEST_F(CatalogPanelModel, BadStoredOptionsGiveTheDefaults) {
     frm.WriteString("TFormMain", "lvOnlineScripts.SortType", "40,1");
     frm.UpdateFile();
     session->LoadWindowSettings();
-    Catalog().RestoreOptions();
-    EXPECT_EQ(Catalog().FilterIndex(), 2);
-    EXPECT_EQ(Catalog().SortColumn(), 7);
-    EXPECT_FALSE(Catalog().SortDescending());
+    ScenarioCatalog().RestoreOptions();
+    EXPECT_EQ(ScenarioCatalog().FilterIndex(), 2);
+    EXPECT_EQ(ScenarioCatalog().SortColumn(), 7);
+    EXPECT_FALSE(ScenarioCatalog().SortDescending());
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ struct ChartsTest : ::testing::Test {
     int GraphPosition(const std::string& code) {
         const auto& graphs = stats.MethodLists().Graphs;
         for (size_t i = 0; i < graphs.size(); ++i)
-            if (stats.Catalog().EntryCode(graphs[i].Entry) == code) return static_cast<int>(i);
+            if (stats.MethodRegistry().EntryCode(graphs[i].Entry) == code)
+                return static_cast<int>(i);
         return -1;
     }
     int Builds() const {

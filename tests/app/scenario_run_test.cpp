@@ -391,7 +391,7 @@ TEST_F(ScenarioRunTest, AForecastEqualsTheSameStepsByHand) {
     combs.GenerateCombs(true, 0, "");
     auto byHand = [&](const std::string& code, int window, bool keep, auto passes, int maxSteps) {
         const int entry = stats.Registry().FindCode(code);
-        stats.SelectPosition(stats.Catalog().StatsPosition(entry));
+        stats.SelectPosition(stats.MethodRegistry().StatsPosition(entry));
         stats.SetWindowLength(window);
         stats.CalcStatTable(true);
         while (stats.Table().SortColumn() != kColCount || !stats.Table().SortDescending())

@@ -75,7 +75,7 @@ class TestDownload : public QObject {
         QCOMPARE(w->Session().Archive().Count(), 15);
         QCOMPARE(waitText, QString("Загрузка архива тиражей..."));
         QVERIFY(!w->Ui().WaitWindow());
-        QCOMPARE(w->Panel(0)->text(), QString("Архив тиражей: 15"));
+        QCOMPARE(w->Panel(TStatusPanel::Archive)->text(), QString("Архив тиражей: 15"));
         QVERIFY(ModalHooks().shownMessages.empty());
     }
 

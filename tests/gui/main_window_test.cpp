@@ -68,16 +68,16 @@ class TestMainWindow : public QObject {
         WriteArchive(dir.Path(), 105);
         auto w = OpenWindow(dir.Path());
         QVERIFY(w->Initialized());
-        QCOMPARE(w->Panel(0)->text(), QString("Архив тиражей: 105"));
-        QCOMPARE(w->Panel(1)->text(), QString("Следующий тираж: 106"));
-        QCOMPARE(w->Panel(2)->text(), QString(""));
-        QCOMPARE(w->Panel(3)->text(), QString("Комбинаций: 125970"));
+        QCOMPARE(w->Panel(TStatusPanel::Archive)->text(), QString("Архив тиражей: 105"));
+        QCOMPARE(w->Panel(TStatusPanel::NextDraw)->text(), QString("Следующий тираж: 106"));
+        QCOMPARE(w->Panel(TStatusPanel::NextDrawNumbers)->text(), QString(""));
+        QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 125970"));
         QVERIFY(w->windowTitle().startsWith("Zentrix 8x20 версия "));
         QCOMPARE(w->DrawsPage()->List()->model()->rowCount(), 105);
         // The reference draw two back: panel 2 shows the numbers of the draw after it.
         w->DrawsPage()->OffsetSpin()->setValue(2);
-        QCOMPARE(w->Panel(1)->text(), QString("Следующий тираж: 104"));
-        QVERIFY(!w->Panel(2)->text().isEmpty());
+        QCOMPARE(w->Panel(TStatusPanel::NextDraw)->text(), QString("Следующий тираж: 104"));
+        QVERIFY(!w->Panel(TStatusPanel::NextDrawNumbers)->text().isEmpty());
     }
 
     void addDrawThroughTheDialog() {
@@ -97,7 +97,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
         QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[0].text),
                  QString("Введена некорректная комбинация!"));
-        QCOMPARE(w->Panel(0)->text(), QString("Архив тиражей: 6"));
+        QCOMPARE(w->Panel(TStatusPanel::Archive)->text(), QString("Архив тиражей: 6"));
         QCOMPARE(w->Session().Archive().Draws().back().Number, 6);
         QCOMPARE(w->DrawsPage()->List()->model()->rowCount(), 6);
     }
@@ -140,7 +140,7 @@ class TestMainWindow : public QObject {
             dialog->accept();
         });
         w->CombsPage()->GenerateAction()->trigger();
-        QCOMPARE(w->Panel(3)->text(), QString("Комбинаций: 9"));
+        QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
         QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());
 
         // Remove the combinations holding 5: only 1..4,6..9 is left.
@@ -156,7 +156,7 @@ class TestMainWindow : public QObject {
         w->Actions().UpdateNow();
         QVERIFY(tab->ExcludeAction()->isEnabled());
         tab->ExcludeAction()->trigger();
-        QCOMPARE(w->Panel(3)->text(), QString("Комбинаций: 1"));
+        QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 1"));
         QCOMPARE(w->CombsPage()->List()->model()->index(0, 5).data().toString(), QString("6"));
         QAbstractItemModel* log = w->CombsPage()->FilterLog()->model();
         QCOMPARE(log->rowCount(), 1);
@@ -166,7 +166,7 @@ class TestMainWindow : public QObject {
         w->Actions().UpdateNow();
         QVERIFY(w->CombsPage()->UndoAction()->isEnabled());
         w->CombsPage()->UndoAction()->trigger();
-        QCOMPARE(w->Panel(3)->text(), QString("Комбинаций: 9"));
+        QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
         QCOMPARE(log->rowCount(), 0);
         w->Actions().UpdateNow();
         QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());

@@ -93,7 +93,7 @@ class TestRatingsChance : public QObject {
             QCOMPARE(list->model()->index(row, 10).data(Qt::BackgroundRole).value<QColor>(),
                      QColor(color->r, color->g, color->b));
         }
-        QCOMPARE(w->Panel(6)->text(),
+        QCOMPARE(w->Panel(TStatusPanel::Status)->text(),
                  QString("Выше случайного после поправки: 1 из 2 строк рейтинга"));
         w->Actions().UpdateNow();
         QVERIFY(chance->isChecked());

@@ -202,7 +202,7 @@ class TestScenarioPage : public QObject {
         QVERIFY(run.Passes().size() < 250u);
         QVERIFY(w->DrawsPage()->isEnabled());
         QVERIFY(page->List()->isEnabled());
-        QVERIFY(page->Panel(1)->text().startsWith("Цикл: "));
+        QVERIFY(page->Panel(TScriptPanel::Cycle)->text().startsWith("Цикл: "));
         // The combination list, left alone while the run narrowed it, shows the list it left.
         QCOMPARE(w->CombsPage()->List()->model()->rowCount(), w->Session().Combs().Count());
         QCOMPARE(w->CombsPage()->FilterLog()->model()->rowCount(),

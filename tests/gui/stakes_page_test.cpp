@@ -82,8 +82,8 @@ class TestStakesPage : public QObject {
         test::TTempDir dir;
         auto w = OpenWindow(dir.Path());
         QVERIFY(w->Initialized());
-        QCOMPARE(w->Panel(4)->text(), QString("Ставок: 0"));
-        QCOMPARE(w->Panel(5)->text(), QString("Рейтинг: 0"));
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 0"));
+        QCOMPARE(w->Panel(TStatusPanel::Ratings)->text(), QString("Рейтинг: 0"));
         TListView* combs = w->CombsPage()->List();
         const QString numbers =
             QString::fromStdString(NumbersText(w->Session().Combs().Combs()[2]));
@@ -123,8 +123,8 @@ class TestStakesPage : public QObject {
         QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
                  QColor(234, 255, 234));
         QCOMPARE(grid->FocusedRow(), 2);
-        QCOMPARE(w->Panel(4)->text(), QString("Ставок: 3"));
-        QCOMPARE(w->Panel(5)->text(), QString("Рейтинг: 1"));
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 3"));
+        QCOMPARE(w->Panel(TStatusPanel::Ratings)->text(), QString("Рейтинг: 1"));
     }
 
     void everySourceChecksAndDeletes() {
@@ -201,7 +201,7 @@ class TestStakesPage : public QObject {
         });
         Trigger(*w, a.removeWhere);
         QCOMPARE(stakes.Count(), 3);
-        QCOMPARE(w->Panel(4)->text(), QString("Ставок: 3"));
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 3"));
 
         // Clearing asks twice: the deletion, then the ratings rebuild on its own.
         ModalHooks().answers = {TMsgResult::Yes, TMsgResult::No};
@@ -235,7 +235,7 @@ class TestStakesPage : public QObject {
         QCOMPARE(list->model()->rowCount(), 3);
         QCOMPARE(list->model()->columnCount(), 24);
         QCOMPARE(list->model()->headerData(23, Qt::Horizontal).toString(), QString("E8"));
-        QCOMPARE(w->Panel(5)->text(), QString("Рейтинг: 3"));
+        QCOMPARE(w->Panel(TStatusPanel::Ratings)->text(), QString("Рейтинг: 3"));
 
         // The effectiveness modes: expected counts are integers, the others percentages.
         Trigger(*w, page->Commands().modes[0]);

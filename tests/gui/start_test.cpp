@@ -71,8 +71,8 @@ class TestStart : public QObject {
                  off);
         w->MainPages()->setCurrentWidget(w->SystemsPage());
         QTest::qWait(50);
-        QCOMPARE(NoteOf(w->SystemsPage()->Catalog(), "lbSystemsNote"), off);
-        QVERIFY(!w->SystemsPage()->Catalog()->Commands().refresh->isEnabled());
+        QCOMPARE(NoteOf(w->SystemsPage()->CatalogPanel(), "lbSystemsNote"), off);
+        QVERIFY(!w->SystemsPage()->CatalogPanel()->Commands().refresh->isEnabled());
         QVERIFY(w->grab().save(ZENTRIX_SCREENSHOT_DIR "/start_fresh_1366.png"));
         w->MainPages()->setCurrentWidget(w->ScenarioPage());
         QTest::qWait(50);
@@ -99,7 +99,7 @@ class TestStart : public QObject {
         QVERIFY(ModalHooks().shownMessages.empty());
         // The catalog, the systems list and the update check.
         QCOMPARE(w->StartNotes().size(), size_t(3));
-        const QString status = w->Panel(kStatusPanelCount - 1)->text();
+        const QString status = w->Panel(TStatusPanel::Status)->text();
         QVERIFY2(status.contains("Ошибка загрузки каталога online-сценариев: "),
                  qPrintable(status));
         QVERIFY(!status.contains('\n'));

@@ -82,7 +82,7 @@ class TestSystemsCatalog : public QObject {
     void listDownloadAddPropertiesDelete() {
         {
             auto w = Open(ann_, "ann");
-            TSystemsCatalogPanel* panel = w->SystemsPage()->Catalog();
+            TSystemsCatalogPanel* panel = w->SystemsPage()->CatalogPanel();
             QCOMPARE(panel->List()->model()->rowCount(), 0);
             QCOMPARE(panel->List()->objectName(), QString("lvSystems"));
             // The commands in the menu "Системы" and their hints.
@@ -142,7 +142,7 @@ class TestSystemsCatalog : public QObject {
         }
 
         auto w = Open(bob_, "bob");
-        TSystemsCatalogPanel* panel = w->SystemsPage()->Catalog();
+        TSystemsCatalogPanel* panel = w->SystemsPage()->CatalogPanel();
         const auto& a = panel->Commands();
         QCOMPARE(panel->List()->model()->rowCount(), 2);
         const int nine = RowOf(panel, "Девять"), nine2 = RowOf(panel, "Девять-2");
@@ -229,7 +229,7 @@ class TestSystemsCatalog : public QObject {
 
         // Ann deletes her own after the question.
         auto own = Open(ann_, "ann");
-        panel = own->SystemsPage()->Catalog();
+        panel = own->SystemsPage()->CatalogPanel();
         SelectRows(panel, {RowOf(panel, "Девять")});
         own->Actions().UpdateNow();
         QVERIFY(panel->Commands().remove->isEnabled());
@@ -249,14 +249,14 @@ class TestSystemsCatalog : public QObject {
         test::TTempDir dir;
         {
             auto w = Open(dir, "carl");
-            TListView* list = w->SystemsPage()->Catalog()->List();
+            TListView* list = w->SystemsPage()->CatalogPanel()->List();
             QCOMPARE(list->horizontalHeader()->sortIndicatorSection(), 2);
             list->setColumnWidth(0, 333);
             list->horizontalHeader()->sectionClicked(4);
             w->close();
         }
         auto w = Open(dir, "carl");
-        TListView* list = w->SystemsPage()->Catalog()->List();
+        TListView* list = w->SystemsPage()->CatalogPanel()->List();
         QCOMPARE(list->columnWidth(0), 333);
         QCOMPARE(list->horizontalHeader()->sortIndicatorSection(), 4);
     }

@@ -78,6 +78,27 @@ class TestViewsTabs : public QObject {
         QCOMPARE(w->CardTab()->Grid()->model()->rowCount(), 300);
     }
 
+    // Below the tab toggles the menu "Вид" holds each tab's display options, one group per tab.
+    void viewMenuHoldsEachTabsOptions() {
+        test::TTempDir dir;
+        WriteArchive(dir.Path(), 30);
+        auto w = OpenWindow(dir.Path());
+        QStringList shown;
+        for (QAction* a : w->ViewMenu()->actions().mid(1 + int(w->TabEntries().size()))) {
+            const QString text = a->isSeparator() ? QString("-") : a->text();
+            if (text != "-" || shown.isEmpty() || shown.back() != "-") shown << text;
+        }
+        const QStringList expected = {"-",
+                                      "Выделять каналы в карте тиражей",
+                                      "Выделять последовательности в карте тиражей",
+                                      "-",
+                                      "Градиентная раскраска схемы",
+                                      "-",
+                                      "График по дням недели",
+                                      "График / диаграмма"};
+        QCOMPARE(shown, expected);
+    }
+
     // The card and the scheme carry their own spreadsheet export on the tool bar.
     void tabsOfferTheirExport() {
         test::TTempDir dir;

@@ -263,14 +263,16 @@ class TestWindowState : public QObject {
                  qPrintable(QString::number(w->minimumSizeHint().width())));
         w->resize(1024, 700);
         QApplication::processEvents();
-        const QString before = w->Panel(0)->text();
+        const QString before = w->Panel(TStatusPanel::Archive)->text();
         QStatusTipEvent tip(QString("Очень длинная подсказка ").repeated(20));
         QApplication::sendEvent(w.get(), &tip);
         QApplication::processEvents();
         QCOMPARE(w->width(), 1024);
-        QCOMPARE(w->Panel(0)->text(), before);
-        QVERIFY(w->Panel(0)->width() >= w->Panel(0)->sizeHint().width());
-        QVERIFY(w->Panel(1)->width() >= w->Panel(1)->sizeHint().width());
+        QCOMPARE(w->Panel(TStatusPanel::Archive)->text(), before);
+        QVERIFY(w->Panel(TStatusPanel::Archive)->width() >=
+                w->Panel(TStatusPanel::Archive)->sizeHint().width());
+        QVERIFY(w->Panel(TStatusPanel::NextDraw)->width() >=
+                w->Panel(TStatusPanel::NextDraw)->sizeHint().width());
         QVERIFY(!w->CombsPage()->List()->horizontalHeader()->stretchLastSection());
 
         // "Значение" stays in view while the statistics table scrolls sideways.
