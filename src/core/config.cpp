@@ -23,14 +23,13 @@ void LoadGroup(const TIniFile& ini, TConfigSettings& settings, TConfigGroup grou
 }  // namespace
 
 TConfigSettings DefaultConfigSettings() {
-    const TIniFile empty = TIniFile::FromText({});
     TConfigSettings s;
-    LoadConfig(empty, s.data);
-    LoadGenerateDefaults(empty, s);
-    LoadShredding(empty, s);
-    LoadServices(empty, s);
-    LoadUser(empty, s);
+    LoadConfigSettings(TIniFile::FromText({}), s);
     return s;
+}
+
+void LoadConfigSettings(const TIniFile& ini, TConfigSettings& settings) {
+    for (const TConfigKey& k : ConfigKeys()) LoadConfigKey(ini, k, settings);
 }
 
 std::string SegmentsText(const std::array<uint8_t, kMaxNumber>& segments) {

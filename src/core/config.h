@@ -15,6 +15,8 @@ namespace zentrix {
 
 // The values every key takes when the file lacks it.
 TConfigSettings DefaultConfigSettings();
+// Every part read from the file (the weights saved for a scenario are not in it).
+void LoadConfigSettings(const TIniFile& ini, TConfigSettings& settings);
 
 // Reading keeps the defaults for missing keys and values that are not numbers; a value outside
 // its range becomes the nearest valid one, so the next save does not lose it.

@@ -34,12 +34,7 @@ TConfigSettings SavedAndLoaded(const TConfigSettings& s) {
     TIniFile ini = TIniFile::FromText({});
     for (TConfigGroup g : kGroups) SaveConfigGroup(ini, s, g);
     TConfigSettings back = DefaultConfigSettings();
-    const TIniFile read = TIniFile::FromText(ini.Text());
-    LoadConfig(read, back.data);
-    LoadGenerateDefaults(read, back);
-    LoadShredding(read, back);
-    LoadServices(read, back);
-    LoadUser(read, back);
+    LoadConfigSettings(TIniFile::FromText(ini.Text()), back);
     return back;
 }
 
