@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/config_data.h"
+#include "core/config_keys.h"
 #include "core/config_rules.h"
 #include "util/ini.h"
 
@@ -12,19 +13,10 @@ namespace zentrix {
 // Zentrix_8x20.ini: the configuration, the generator defaults and the shredding formulas. The
 // PROXY section shares the file and belongs to the download.
 
-// Which part of the settings file a key belongs to; each part is read and written as a whole.
-enum class TConfigGroup { Config, GenerateDefaults, Shredding, Services, User };
-
-// One key of the settings file with its value as written.
-struct TConfigEntry {
-    TConfigGroup group;
-    std::string section;
-    std::string key;
-    std::string value;
-};
-
 // The values every key takes when the file lacks it.
 TConfigSettings DefaultConfigSettings();
+// Every part read from the file (the weights saved for a scenario are not in it).
+void LoadConfigSettings(const TIniFile& ini, TConfigSettings& settings);
 
 // Reading keeps the defaults for missing keys and values that are not numbers; a value outside
 // its range becomes the nearest valid one, so the next save does not lose it.

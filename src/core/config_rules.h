@@ -8,8 +8,9 @@
 
 namespace zentrix {
 
-// The valid values of the configuration, as the parameters and formulas dialogs offer them.
-// Loading moves a stored value to the nearest valid one; `config set` refuses an invalid one.
+// The valid values of the configuration; the table of keys (config_keys.h) gives each key its
+// range from these. Loading moves a stored value to the nearest valid one; `config set` refuses
+// an invalid one.
 
 inline constexpr int kMatrixColsMin = 1, kMatrixColsMax = 20;
 inline constexpr int kChannelSizeMin = 2, kChannelSizeMax = 20;
@@ -26,14 +27,24 @@ inline constexpr int kMoneyDecimals = 2;
 inline constexpr int64_t kCoefficientMax = 1'000'000'000;
 inline constexpr int kCoefficientDecimals = 3;
 
-// The nearest valid value; a NaN gives the fallback.
+// The nearest valid prize; a NaN gives 0.
 TCurrency ClampMoney(long double value);
-long double ClampCoefficient(long double value, long double fallback);
 
-// A typed value checked; EConvertError names the key and what it takes.
+// The texts a value outside its range is refused with, naming the key as the user spelt it.
+std::string IntegerRangeText(const std::string& key, const std::string& text, int32_t lo,
+                             int32_t hi);
+std::string RealRangeText(const std::string& key, const std::string& text, long double lo,
+                          long double hi, int decimals);
+// A segment digit that is not lo..hi.
+std::string DigitRangeText(const std::string& text, int lo, int hi);
+std::string EmptyFormulaText(const std::string& key);
+
+// A typed value checked; EConvertError with the text above.
 int32_t CheckedInteger(const std::string& key, const std::string& text, int32_t lo, int32_t hi);
+long double CheckedReal(const std::string& key, const std::string& text, long double lo,
+                        long double hi, int decimals);
+// A prize: 0 .. kMoneyMax with kMoneyDecimals.
 TCurrency CheckedMoney(const std::string& key, const std::string& text);
-long double CheckedCoefficient(const std::string& key, const std::string& text);
 std::string CheckedFormula(const std::string& key, const std::string& text);
 
 }  // namespace zentrix

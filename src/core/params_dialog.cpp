@@ -11,6 +11,16 @@ namespace zentrix {
 
 namespace {
 
+// The dialog checks its controls by the keys they edit.
+const TConfigKey& MatrixColsKey() {
+    static const TConfigKey& key = FindConfigKey("GLOBAL", "MatrixCols");
+    return key;
+}
+
+int ClampCols(int cols) {
+    return ClampIntegerToKey(MatrixColsKey(), cols);
+}
+
 uint8_t SegmentOf(const std::string& cell) {
     auto v = TryStrToInt(Trim(cell));
     return static_cast<uint8_t>(v && *v >= 1 && *v <= 9 ? *v : 1);
@@ -54,7 +64,7 @@ bool SegmentCharAllowed(char32_t c) {
 }
 
 TSegmentGrid::TSegmentGrid(const std::array<uint8_t, kMaxNumber>& segments, int cols)
-    : cols_(std::clamp(cols, kMatrixColsMin, kMatrixColsMax)) {
+    : cols_(ClampCols(cols)) {
     for (int i = 0; i < kMaxNumber; ++i)
         cells_[i] = std::to_string(segments[i] >= 1 && segments[i] <= 9 ? segments[i] : 1);
 }
@@ -78,17 +88,18 @@ const std::string& TSegmentGrid::Cell(int row, int col) const {
 std::optional<std::string> TSegmentGrid::SetCell(int row, int col, const std::string& text) {
     int n = NumberAt(row, col);
     if (!n) return std::nullopt;
+    static const TConfigKey& key = FindConfigKey("GLOBAL", "MatrixSegments");
     auto v = TryStrToInt(text);
-    const bool bad = !text.empty() && (!v || *v < 1 || *v > 9);
+    const bool bad = !text.empty() && (!v || *v < key.lo || *v > key.hi);
     std::optional<std::string> error;
-    if (bad) error = Format("Некорректное значение: %s!\n\nУкажите любое число от 1 до 9", {text});
+    if (bad) error = RuleErrorText(key, key.key, text);
     cells_[n - 1] = bad ? std::string("1") : std::string(text);
     return error;
 }
 
 void TSegmentGrid::SetCols(int cols) {
     const std::array<uint8_t, kMaxNumber> digits = Segments();
-    cols_ = std::clamp(cols, kMatrixColsMin, kMatrixColsMax);
+    cols_ = ClampCols(cols);
     for (int i = 0; i < kMaxNumber; ++i) cells_[i] = std::to_string(digits[i]);
 }
 
@@ -103,20 +114,24 @@ int TParamsDialogModel::MatrixRows() const {
 }
 
 void TParamsDialogModel::SetMatrixCols(int cols) {
-    matrixCols = std::clamp(cols, kMatrixColsMin, kMatrixColsMax);
+    matrixCols = ClampCols(cols);
     segments.SetCols(matrixCols);
 }
 
 TConfigData TParamsDialogModel::Result() const {
     TConfigData d = original;
-    d.MatrixCols = std::clamp(matrixCols, kMatrixColsMin, kMatrixColsMax);
-    d.ChannelSize = std::clamp(channelSize, kChannelSizeMin, kChannelSizeMax);
-    d.Cost = ClampMoney(FromCurrency(cost));
+    d.MatrixCols = ClampCols(matrixCols);
+    d.ChannelSize = ClampIntegerToKey(FindConfigKey("GLOBAL", "ChannelSize"), channelSize);
+    d.Cost = ToCurrency(ClampRealToKey(FindConfigKey("STAKES", "Cost"), FromCurrency(cost), 0));
     d.Profits = PrizeTableResult(prizeValues);
     d.CDL = cdl;
-    d.CDL.Count = ClampCoefficient(cdl.Count, original.CDL.Count);
-    d.CDL.Deviation = ClampCoefficient(cdl.Deviation, original.CDL.Deviation);
-    d.CDL.Level = ClampCoefficient(cdl.Level, original.CDL.Level);
+    // A weight the dialog cannot read keeps the value it opened with.
+    auto weight = [](const char* key, long double value, long double old) {
+        return ClampRealToKey(FindConfigKey("CDL", key), value, old);
+    };
+    d.CDL.Count = weight("Count", cdl.Count, original.CDL.Count);
+    d.CDL.Deviation = weight("Deviation", cdl.Deviation, original.CDL.Deviation);
+    d.CDL.Level = weight("Level", cdl.Level, original.CDL.Level);
     d.MatrixSegments = segments.Segments();
     return d;
 }
@@ -124,8 +139,8 @@ TConfigData TParamsDialogModel::Result() const {
 TParamsDialogModel OpenParamsDialog(const TConfigData& data) {
     TParamsDialogModel m;
     m.original = data;
-    m.matrixCols = std::clamp(data.MatrixCols, kMatrixColsMin, kMatrixColsMax);
-    m.channelSize = std::clamp(data.ChannelSize, kChannelSizeMin, kChannelSizeMax);
+    m.matrixCols = ClampCols(data.MatrixCols);
+    m.channelSize = ClampIntegerToKey(FindConfigKey("GLOBAL", "ChannelSize"), data.ChannelSize);
     m.cost = data.Cost;
     for (int i = 0; i < kPrizeRows; ++i)
         m.prizeValues[i] = Format("%.2f", {FromCurrency(PrizeFor(data, i))});

@@ -22,10 +22,17 @@ namespace zentrix::gui {
 
 namespace {
 
-QDoubleSpinBox* CoefficientSpin(QWidget* parent, long double value) {
+// A spin box offers exactly the range and decimals of the key it edits.
+void SetKeyRange(QSpinBox* spin, const char* section, const char* key) {
+    const TConfigKey& k = FindConfigKey(section, key);
+    spin->setRange(static_cast<int>(k.lo), static_cast<int>(k.hi));
+}
+
+QDoubleSpinBox* RealSpin(QWidget* parent, const char* section, const char* key, long double value) {
+    const TConfigKey& k = FindConfigKey(section, key);
     auto* spin = new QDoubleSpinBox(parent);
-    spin->setDecimals(kCoefficientDecimals);
-    spin->setRange(-kCoefficientMax, kCoefficientMax);
+    spin->setDecimals(k.decimals);
+    spin->setRange(static_cast<double>(k.lo), static_cast<double>(k.hi));
     spin->setValue(static_cast<double>(value));
     return spin;
 }
@@ -43,7 +50,7 @@ TFormParams::TFormParams(QWidget* parent, TSessionCore& core, TParamsDialogModel
     auto* matrixRow = new QHBoxLayout;
     cols_ = new QSpinBox(this);
     cols_->setObjectName("edMatrixCols");
-    cols_->setRange(kMatrixColsMin, kMatrixColsMax);
+    SetKeyRange(cols_, "GLOBAL", "MatrixCols");
     cols_->setValue(model_.matrixCols);
     rows_ = new QLabel(this);
     rows_->setObjectName("lbMatrixRows");
@@ -54,14 +61,11 @@ TFormParams::TFormParams(QWidget* parent, TSessionCore& core, TParamsDialogModel
     left->addRow("Размер матрицы:", matrixRow);
     channel_ = new QSpinBox(this);
     channel_->setObjectName("edChannelSize");
-    channel_->setRange(kChannelSizeMin, kChannelSizeMax);
+    SetKeyRange(channel_, "GLOBAL", "ChannelSize");
     channel_->setValue(model_.channelSize);
     left->addRow("Размер канала:", channel_);
-    cost_ = new QDoubleSpinBox(this);
+    cost_ = RealSpin(this, "STAKES", "Cost", FromCurrency(model_.cost));
     cost_->setObjectName("edCost");
-    cost_->setDecimals(kMoneyDecimals);
-    cost_->setRange(0, kMoneyMax);
-    cost_->setValue(static_cast<double>(FromCurrency(model_.cost)));
     left->addRow("Стоимость ставки:", cost_);
 
     prizes_ = new QTableWidget(kPrizeRows, 2, this);
@@ -82,9 +86,9 @@ TFormParams::TFormParams(QWidget* parent, TSessionCore& core, TParamsDialogModel
     auto* right = new QVBoxLayout;
     auto* weights = new QGroupBox(" Коэффициенты для поля \"Вес\" ", this);
     auto* wForm = new QFormLayout(weights);
-    kCount_ = CoefficientSpin(weights, model_.cdl.Count);
-    kDeviation_ = CoefficientSpin(weights, model_.cdl.Deviation);
-    kLevel_ = CoefficientSpin(weights, model_.cdl.Level);
+    kCount_ = RealSpin(weights, "CDL", "Count", model_.cdl.Count);
+    kDeviation_ = RealSpin(weights, "CDL", "Deviation", model_.cdl.Deviation);
+    kLevel_ = RealSpin(weights, "CDL", "Level", model_.cdl.Level);
     wForm->addRow("Количество:", kCount_);
     wForm->addRow("Отклонение:", kDeviation_);
     wForm->addRow("Глубина:", kLevel_);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 #include <filesystem>
 
 #include "app/session.h"
+#include "core/config_keys.h"
 #include "gui/action_list.h"
 #include "gui/combs_page.h"
 #include "gui/draw_dialog.h"
@@ -107,6 +109,13 @@ class TestMainWindow : public QObject {
         auto w = OpenWindow(dir.Path());
         ModalHooks().dialogActions.push_back([](QDialog* d) {
             auto* dialog = static_cast<TFormParams*>(d);
+            // The spin boxes offer the ranges of the keys they edit.
+            auto* channel = dialog->findChild<QSpinBox*>("edChannelSize");
+            QCOMPARE(channel->maximum(), int(FindConfigKey("GLOBAL", "ChannelSize").hi));
+            QCOMPARE(channel->minimum(), int(FindConfigKey("GLOBAL", "ChannelSize").lo));
+            auto* cost = dialog->findChild<QDoubleSpinBox*>("edCost");
+            QCOMPARE(cost->maximum(), double(FindConfigKey("STAKES", "Cost").hi));
+            QCOMPARE(cost->decimals(), FindConfigKey("STAKES", "Cost").decimals);
             QTableWidget* grid = dialog->SegmentGrid();
             QCOMPARE(grid->columnCount(), 4);
             grid->item(4, 3)->setText("7");   // number 20
