@@ -23,16 +23,16 @@ std::vector<TRatingSignificance> RatingsAgainstChance(TMainSession& session,
                               options);
 }
 
-std::optional<int> ReportAboveChance(TMainSession& session, TSignificanceOptions options) {
+TActionValue<std::optional<int>> ReportAboveChance(TMainSession& session,
+                                                   TSignificanceOptions options) {
     std::vector<TRatingSignificance> rows;
     try {
         rows = RatingsAgainstChance(session, std::move(options));
     } catch (const std::exception& e) {
-        session.Core().ReportFailure(kSignificanceFailure, e);
-        return std::nullopt;
+        return {session.Core().ReportFailure(kSignificanceFailure, e), std::nullopt};
     }
     session.Core().ShowStatus(AboveChanceSummary(rows));
-    return CountAboveChance(rows);
+    return {{}, CountAboveChance(rows)};
 }
 
 }  // namespace zentrix

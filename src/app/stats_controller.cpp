@@ -42,10 +42,11 @@ TStatsController::~TStatsController() {
     core_.UnregisterView(this);
 }
 
-void TStatsController::InitRegistry() {
-    catalog_.Init();
+TActionResult TStatsController::InitRegistry() {
+    TActionResult result = catalog_.Init();
     ResetCacheKeys();
     FillMethodLists(false, false);
+    return result;
 }
 
 void TStatsController::FillMethodLists(bool rebuild, bool keepSelection) {
@@ -64,12 +65,13 @@ void TStatsController::FillMethodLists(bool rebuild, bool keepSelection) {
     core_.Events().registryRebuilt.Emit();
 }
 
-void TStatsController::SelectPosition(int position) {
+TActionResult TStatsController::SelectPosition(int position) {
     if (position < -1 || position >= static_cast<int>(catalog_.Lists().Stats.size())) position = -1;
     position_ = position;
     if (position_ >= 0)
         core_.Settings().Options().DrawsStatMethod = catalog_.EntryCode(SelectedEntry());
-    if (CanDrawsStatCalc()) CalcStatTable(false);
+    if (CanDrawsStatCalc()) return CalcStatTable(false);
+    return {};
 }
 
 int TStatsController::SelectedEntry() const {
@@ -91,15 +93,15 @@ void TStatsController::SetWindowLength(int length) {
 void TStatsController::WindowLengthEntered(int64_t value) {
     if (value < 1 || value > kWindowLengthMax) return;
     SetWindowLength(static_cast<int>(value));
-    if (CanDrawsStatCalc()) CalcStatTable(false);
+    if (CanDrawsStatCalc()) (void)CalcStatTable(false);  // shown; the table stays empty
 }
 
 bool TStatsController::NormColumnsShown() const {
     return prefetch_.Enabled();
 }
 
-void TStatsController::CalcStatTable(bool force) {
-    tables_.Calc(SelectedEntry(), WindowLength(), force);
+TActionResult TStatsController::CalcStatTable(bool force) {
+    return tables_.Calc(SelectedEntry(), WindowLength(), force);
 }
 
 void TStatsController::FilterCombs(TCustomStat* stat, bool exclude, const std::vector<int>& rows) {
@@ -168,7 +170,7 @@ void TStatsController::TogglePrefetchsEnabled() {
     core_.StoreOption(&TMainOptions::PrefetchsEnabled);
     BuildPrefetchFiles(false, {});
     core_.Invalidate(TUiPart::StatTable);
-    CalcStatTable(true);
+    (void)CalcStatTable(true);  // shown; the table stays empty
 }
 
 bool TStatsController::CanToggleShowTotalLine() const {
@@ -182,7 +184,7 @@ void TStatsController::ToggleShowTotalLine() {
     tables_.ClearChart();
     core_.Invalidate(TUiPart::StatTable);
     TBusyScope busy(core_, kChartStatus);
-    CalcStatTable(true);
+    (void)CalcStatTable(true);  // shown; the table stays empty
 }
 
 void TStatsController::AllFavourites() {

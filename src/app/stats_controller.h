@@ -39,7 +39,7 @@ class TStatsController : public TView {
 
     // At the window's creation: the methods registered, Zentrix_8x20.flt read, the cache keys
     // reset and the lists filled.
-    void InitRegistry();
+    TActionResult InitRegistry();
     // FillMethodLists: with rebuild the registry is registered anew keeping the favourites and
     // names through the method list file; the selections are kept when asked and still valid.
     void FillMethodLists(bool rebuild, bool keepSelection);
@@ -48,7 +48,8 @@ class TStatsController : public TView {
     int SelectedPosition() const { return position_; }
     // Choosing another statistic recomputes the table (without force) when "Обновить" is
     // enabled.
-    void SelectPosition(int position);
+    // Failed when the table it computes could not be (after the error box).
+    TActionResult SelectPosition(int position);
     // The registry entry of the selected statistic, -1 when none.
     int SelectedEntry() const;
     std::string SelectedCaption() const;
@@ -64,8 +65,9 @@ class TStatsController : public TView {
 
     void ResetCacheKeys() { tables_.ResetCacheKeys(); }
     // CalcStatTable.
-    void CalcStatTable(bool force);
-    void Recompute(bool force) override { CalcStatTable(force); }
+    TActionResult CalcStatTable(bool force);
+    // A reaction: a failure is shown and the table stays empty.
+    void Recompute(bool force) override { (void)CalcStatTable(force); }
     // The shown table; empty before the first computation and after a clear.
     const TStatTable& Table() const { return tables_.Table(); }
     bool HasTable() const { return tables_.HasTable(); }
@@ -81,7 +83,9 @@ class TStatsController : public TView {
     std::vector<std::string> StatRowTexts(int row) const { return Table().StatRowTexts(row); }
 
     // The full-set files.
-    std::optional<TPrefetchData> OpenPrefetchFile(int entry) { return prefetch_.Open(entry); }
+    TActionValue<std::optional<TPrefetchData>> OpenPrefetchFile(int entry) {
+        return prefetch_.Open(entry);
+    }
     void BuildPrefetchFiles(bool force, TGroupSet groups) { prefetch_.BuildFiles(force, groups); }
 
     // FilterCombs, one narrowing of the working list: stat is a scenario's method, or nothing
@@ -95,7 +99,7 @@ class TStatsController : public TView {
 
     // Actions.
     bool CanDrawsStatCalc() const;
-    void DrawsStatCalc() { CalcStatTable(true); }
+    TActionResult DrawsStatCalc() { return CalcStatTable(true); }
     bool CanStatFilter(const std::vector<int>& rows) const;
     void StatFilterInclude(const std::vector<int>& rows);
     void StatFilterExclude(const std::vector<int>& rows);
