@@ -77,10 +77,11 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
     a.toggle->setShortcut(QKeySequence("Ctrl+L"));
     a.refresh = actions_.Add(
         "Обновить", "Перезагрузить каталог с сервера", {},
-        [&catalog] { return catalog.CanRefresh(); }, [&catalog] { catalog.RefreshCatalog(); });
+        [&catalog] { return catalog.CanRefresh(); },
+        [&catalog] { (void)catalog.RefreshCatalog(); });
     a.download = actions_.Add(
         "Скачать из каталога", "Скачать выбранный сценарий из online-каталога", {},
-        [&catalog] { return catalog.CanDownload(); }, [&catalog] { catalog.Download(); });
+        [&catalog] { return catalog.CanDownload(); }, [&catalog] { (void)catalog.Download(); });
     a.upload = actions_.Add(
         "Опубликовать", "Опубликовать текущий сценарий в online-каталоге", {},
         [&catalog] { return catalog.CanPublish(); }, [this] { Publish(); });
@@ -89,7 +90,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
         [&catalog] { return catalog.CanReplace(); }, [this] { Replace(); });
     a.remove = actions_.Add(
         "Удалить", "Удалить выделенный сценарий из online-каталога", {},
-        [&catalog] { return catalog.CanDelete(); }, [&catalog] { catalog.Delete(); });
+        [&catalog] { return catalog.CanDelete(); }, [&catalog] { (void)catalog.Delete(); });
     a.view = actions_.Add(
         "Свойства сценария", "Просмотр сведений о выделенном сценарии", {},
         [&catalog] { return catalog.CanView(); }, [this] { ShowProperties(); });
@@ -132,7 +133,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TMainSession& session, TActionList
         actions_.Run([this, index] {
             TCatalogController& c = session_.Catalog();
             c.SetFilterIndex(index);
-            if (c.CanRefresh()) c.RefreshCatalog();
+            if (c.CanRefresh()) (void)c.RefreshCatalog();
         });
     });
     // The box follows the refresh command: usable only while the program is not busy.
@@ -222,13 +223,13 @@ bool TCatalogPanel::EditScriptData(TScriptData& data, bool editable) {
 void TCatalogPanel::Publish() {
     TCatalogController& catalog = session_.Catalog();
     TScriptData data = catalog.NewScriptData();
-    if (EditScriptData(data, true)) catalog.Publish(data);
+    if (EditScriptData(data, true)) (void)catalog.Publish(data);
 }
 
 void TCatalogPanel::Replace() {
     TCatalogController& catalog = session_.Catalog();
     TScriptData data = catalog.SelectedScriptData();
-    if (EditScriptData(data, true)) catalog.Replace(data);
+    if (EditScriptData(data, true)) (void)catalog.Replace(data);
 }
 
 void TCatalogPanel::ShowProperties() {
@@ -259,7 +260,7 @@ void TCatalogPanel::Rate(int value) {
         if (!typed) return;
         comment = std::move(*typed);
     }
-    session_.Catalog().Rate(value, comment);
+    (void)session_.Catalog().Rate(value, comment);
 }
 
 }  // namespace zentrix::gui

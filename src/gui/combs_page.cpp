@@ -218,7 +218,8 @@ void TCombsPage::Generate() {
     const TConfigSettings& s = session_.Config().Settings();
     TFormGenerate dialog(this, session_.Core().Ui(), s.generateMode, Q(s.generateParameters));
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    session_.Combs().CombsGenerate(dialog.Mode(), S(dialog.Parameter()), dialog.SaveAsDefaults());
+    (void)session_.Combs().CombsGenerate(dialog.Mode(), S(dialog.Parameter()),
+                                         dialog.SaveAsDefaults());
 }
 
 void TCombsPage::Info() {

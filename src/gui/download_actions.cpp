@@ -15,7 +15,7 @@ TDownloadActions::TDownloadActions(QWidget* window, TMainSession& session, TActi
     TDownloadController& d = session_.Download();
     download_ = actions.Add(
         "Загрузка", "Загрузка архива тиражей с сайта лотереи", QKeySequence("F3"),
-        [&d] { return d.CanDrawsDownload(); }, [&d] { d.DrawsDownload(); });
+        [&d] { return d.CanDrawsDownload(); }, [&d] { (void)d.DrawsDownload(); });
     download_->setObjectName("actDrawsDownload");
     editProxy_ = actions.Add(
         "Параметры proxy-сервера", "Параметры proxy-сервера", {}, [&d] { return d.CanEditProxy(); },
@@ -55,7 +55,8 @@ void TDownloadActions::AddToMenu(QMenu* menu) {
 
 void TDownloadActions::ShowProxyDialog() {
     TFormProxy dialog(window_, session_.Download().OpenProxy());
-    if (ExecDialog(dialog) == QDialog::Accepted) session_.Download().ApplyProxy(dialog.Result());
+    if (ExecDialog(dialog) == QDialog::Accepted)
+        (void)session_.Download().ApplyProxy(dialog.Result());
 }
 
 }  // namespace zentrix::gui

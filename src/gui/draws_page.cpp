@@ -126,7 +126,7 @@ void TDrawsPage::SyncOffsetSpin() {
 
 void TDrawsPage::Add() {
     TFormDraw dialog(this, session_.Core(), session_.Archive().NewDrawRecord());
-    if (ExecDialog(dialog) == QDialog::Accepted) session_.Archive().AddDraw(dialog.Result());
+    if (ExecDialog(dialog) == QDialog::Accepted) (void)session_.Archive().AddDraw(dialog.Result());
 }
 
 void TDrawsPage::Edit() {
@@ -135,7 +135,7 @@ void TDrawsPage::Edit() {
     if (index < 0) return;
     TFormDraw dialog(this, session_.Core(), session_.Archive().Draws()[index], true);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    session_.Archive().EditDraw(row, dialog.Result());
+    (void)session_.Archive().EditDraw(row, dialog.Result());
     // The list was reloaded: the edited row stays the focused and selected one.
     const QModelIndex edited = model_->index(row, 0);
     if (!edited.isValid()) return;
@@ -145,7 +145,7 @@ void TDrawsPage::Edit() {
 }
 
 void TDrawsPage::Delete() {
-    if (session_.Archive().DeleteDraws(list_->SelectedRows())) list_->clearSelection();
+    if (session_.Archive().DeleteDraws(list_->SelectedRows()).value) list_->clearSelection();
 }
 
 void TDrawsPage::Info() {

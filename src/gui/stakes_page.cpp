@@ -133,12 +133,12 @@ TStakesPage::TStakesPage(QWidget* parent, TMainSession& session, TActionList& ac
         "Удалить все ставки", "Удалить все ставки из файла ставок", QKeySequence("Ctrl+Shift+Del"),
         [&stakes] { return stakes.CanClearAll(); },
         [this, &stakes] {
-            if (stakes.ClearAll()) grid_->clearSelection();
+            if (stakes.ClearAll().value) grid_->clearSelection();
         });
     a.check = actions_.Add(
         "Проверить ставки", "Проверить результаты ставок по архиву тиражей",
         QKeySequence("Ctrl+F5"), [&stakes] { return stakes.CanCheck(); },
-        [&stakes] { stakes.CheckCommand(); });
+        [&stakes] { (void)stakes.CheckCommand(); });
     a.profitGraph = actions_.Add(
         "Суммарный профит по тиражам", kProfitGraphTitle, QKeySequence("F6"),
         [&stakes] { return stakes.CanGraph(); }, [this] { ProfitGraph(); });
@@ -206,14 +206,14 @@ void TStakesPage::MakeStake(const TStakeDialogFields& fields) {
     TFormStake dialog(this, session_.Core(), fields, false,
                       [&config](const TStakeDialogFields& f) { StakeDialogResult(f, config, 0); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (session_.Stakes().MakeStake(dialog.Fields())) SelectLast();
+    if (session_.Stakes().MakeStake(dialog.Fields()).value) SelectLast();
 }
 
 void TStakesPage::MakeStakes(const std::vector<size_t>& rows, bool clearSelection) {
     TFormStake dialog(this, session_.Core(), session_.Stakes().NewStakeFields(std::nullopt), true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    const bool made = session_.Stakes().MakeStakesForCombs(rows, dialog.Fields());
+    const bool made = session_.Stakes().MakeStakesForCombs(rows, dialog.Fields()).value;
     if (clearSelection && combsList_) combsList_->clearSelection();
     if (made) SelectLast();
 }
@@ -232,19 +232,19 @@ void TStakesPage::SelectLast() {
 void TStakesPage::DeleteRows() {
     const std::vector<int> rows = grid_->SelectedRows();
     if (rows.empty()) return;
-    if (session_.Stakes().DeleteRows(rows.front() + 1, rows.back() + 1) > 0)
+    if (session_.Stakes().DeleteRows(rows.front() + 1, rows.back() + 1).value > 0)
         grid_->clearSelection();
 }
 
 void TStakesPage::DeleteWhere() {
     TFormDeleteWhere dialog(this);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    session_.Stakes().DeleteWhere(dialog.Condition(), dialog.Value());
+    (void)session_.Stakes().DeleteWhere(dialog.Condition(), dialog.Value());
     grid_->clearSelection();
 }
 
 void TStakesPage::ProfitGraph() {
-    const auto points = session_.Stakes().ProfitGraph();
+    const auto points = session_.Stakes().ProfitGraph().value;
     if (!points) return;
     TFormGraph graph(this, session_.Core(), kProfitGraphTitle, GraphSeries(*points));
     ExecDialog(graph);

@@ -88,7 +88,7 @@ TStatsTab::TStatsTab(QWidget* parent, TMainSession& session, TActionList& action
     auto rows = [this] { return table_->SelectedRows(); };
     QAction* calc = actions_.Add(
         "Обновить", "Пересчитать статистику", {}, [&stats] { return stats.CanDrawsStatCalc(); },
-        [&stats] { stats.DrawsStatCalc(); });
+        [&stats] { (void)stats.DrawsStatCalc(); });
     include_ = actions_.Add(
         "Оставить выделенные", "В списке комбинаций оставить комбинации с выделенными значениями",
         {}, [&stats, rows] { return stats.CanStatFilter(rows()); },
@@ -134,7 +134,7 @@ TStatsTab::TStatsTab(QWidget* parent, TMainSession& session, TActionList& action
     layout->addWidget(split_);
 
     connect(methods_, &QComboBox::activated, this, [this](int index) {
-        actions_.Run([this, index] { session_.Stats().SelectPosition(index); });
+        actions_.Run([this, index] { (void)session_.Stats().SelectPosition(index); });
     });
     connect(window_, &QSpinBox::valueChanged, this,
             [this](int value) { session_.Stats().SetWindowLength(value); });

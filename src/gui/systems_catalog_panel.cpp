@@ -259,7 +259,7 @@ void TSystemsCatalogPanel::ApplyEnabled() {
 }
 
 void TSystemsCatalogPanel::Refresh() {
-    Catalog().LoadSystemList();
+    (void)Catalog().LoadSystemList();
     Rebuild();
     // Systems downloaded again while listing changed the folder.
     if (localChanged_) localChanged_();
@@ -272,7 +272,7 @@ void TSystemsCatalogPanel::DownloadSelected() {
     std::vector<int> kept;
     for (int row : rows) {
         const int entry = EntryOfRow(row);
-        const bool done = Catalog().DownloadSystem(entry);
+        const bool done = Catalog().DownloadSystem(entry).value;
         if (!done || entry == first) kept.push_back(entry);
         model_->Reload();
         if (localChanged_) localChanged_();
@@ -285,25 +285,25 @@ void TSystemsCatalogPanel::DownloadSelected() {
 void TSystemsCatalogPanel::AddSystem() {
     TFormSystem dialog(this, session_.Core(), Catalog().NewSystem(), true);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (Catalog().AddSystem(dialog.Result())) Rebuild();
+    if (Catalog().AddSystem(dialog.Result()).value) Rebuild();
 }
 
 void TSystemsCatalogPanel::ShowProperties() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    const std::optional<TSystemData> data = Catalog().SystemData(entry);
+    const std::optional<TSystemData> data = Catalog().SystemData(entry).value;
     if (!data) return;
     const bool own = Catalog().IsOwn(entry);
     TFormSystem dialog(this, session_.Core(), *data, own);
     if (ExecDialog(dialog) != QDialog::Accepted || !own) return;
     Catalog().Select(entry);
-    if (Catalog().EditSystem(entry, dialog.Result())) Rebuild();
+    if (Catalog().EditSystem(entry, dialog.Result()).value) Rebuild();
 }
 
 void TSystemsCatalogPanel::DeleteSelected() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    if (Catalog().DeleteSystem(entry)) {
+    if (Catalog().DeleteSystem(entry).value) {
         Rebuild();
         if (localChanged_) localChanged_();
     }

@@ -136,12 +136,12 @@ void TSystemsPage::ApplyEnabled() {
 
 void TSystemsPage::Play(bool whole) {
     TSystemsController& systems = session_.Systems();
-    std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole);
+    std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole).value;
     if (!play) return;
     TFormStake dialog(this, session_.Core(), play->fields, true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (systems.Play(*play, dialog.Fields()) > 0 && stakesMade_) stakesMade_();
+    if (systems.Play(*play, dialog.Fields()).value > 0 && stakesMade_) stakesMade_();
 }
 
 void TSystemsPage::CheckSelected() {

@@ -49,9 +49,9 @@ TFormUser::TFormUser(QWidget* parent, TMainSession& session) : QDialog(parent), 
     keyRow->addWidget(import_);
     layout->addLayout(keyRow);
     connect(export_, &QPushButton::clicked, this,
-            [this] { ExportCatalogKeyCommand(session_.Core()); });
+            [this] { (void)ExportCatalogKeyCommand(session_.Core()); });
     connect(import_, &QPushButton::clicked, this,
-            [this] { ImportCatalogKeyCommand(session_.Core(), session_.Catalog()); });
+            [this] { (void)ImportCatalogKeyCommand(session_.Core(), session_.Catalog()); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormUser::accept);
@@ -61,7 +61,7 @@ TFormUser::TFormUser(QWidget* parent, TMainSession& session) : QDialog(parent), 
 
 void TFormUser::accept() {
     try {
-        if (!SetCatalogUser(session_.Config(), S(name_->text()), S(email_->text()))) return;
+        if (!SetCatalogUser(session_.Config(), S(name_->text()), S(email_->text())).Ok()) return;
     } catch (const EConvertError& e) {
         session_.Core().ErrorBox(e.what());
         return;
