@@ -25,7 +25,6 @@ void AddRatingsSignificanceCommand(CLI::App& ratings, TCliContext& ctx) {
         OpenStakesSession(s);
         const TTextTable table = SignificanceTable(RatingsAgainstChance(s.session, *options));
         WriteTsv(ctx.out, table.headers, table.rows);
-        s.ExitOnErrors();
     });
 }
 
