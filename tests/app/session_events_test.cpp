@@ -23,7 +23,7 @@ struct SessionEvents : ::testing::Test {
     std::vector<TSubscription> subscriptions;
 
     SessionEvents() {
-        session.LoadConfig();
+        (void)session.LoadConfig();
         session.Combs().InitArrays();
         auto count = [this](const char* name) {
             return [this, name](auto&&...) { ++raised[name]; };
@@ -51,13 +51,13 @@ TEST_F(SessionEvents, EachActionRaisesItsEvent) {
     }
     // Parameters: settingsChanged, and the statistics rebuild their lists on it.
     raised.clear();
-    session.Config().ApplyParams(session.Config().Data());
+    (void)session.Config().ApplyParams(session.Config().Data());
     EXPECT_EQ(raised["settings"], 1);
     EXPECT_EQ(raised["registry"], 1);
 }
 
 TEST_F(SessionEvents, EverySubscriberAddsItsInformationRows) {
-    session.InitRegistry();
+    (void)session.InitRegistry();
     session.Archive().Assign(MakeDemoDraws(10, 1, 45292));
     const size_t statRows = session.Archive().InfoProperties(0).size();
     {
