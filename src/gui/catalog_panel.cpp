@@ -237,7 +237,7 @@ void TCatalogPanel::ShowProperties() {
         TScriptData data = session_.Catalog().SelectedScriptData();
         EditScriptData(data, false);
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
+        (void)session_.Core().ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
     }
 }
 
@@ -248,7 +248,7 @@ void TCatalogPanel::ShowRates() {
         TFormScriptRates dialog(window(), session_.Core(), TScriptRatesList(std::move(*rates)));
         ExecDialog(dialog);
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure("Ошибка просмотра оценок online-сценария!\n\n%s", e);
+        (void)session_.Core().ReportFailure("Ошибка просмотра оценок online-сценария!\n\n%s", e);
     }
 }
 

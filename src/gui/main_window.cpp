@@ -364,7 +364,7 @@ void TFormMain::RestoreWindowSettings() {
             settings.StoreOption(&TMainOptions::PrefetchsInit);
             settings.StoreOption(&TMainOptions::PrefetchsEnabled);
         } catch (const std::exception& e) {
-            session_->Core().ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
+            (void)session_->Core().ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
         }
     }
 }

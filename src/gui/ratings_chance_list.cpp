@@ -37,7 +37,7 @@ bool TRatingsChanceList::Show() {
     try {
         rows_ = RatingsAgainstChance(session_);
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure(kSignificanceFailure, e);
+        (void)session_.Core().ReportFailure(kSignificanceFailure, e);
         Hide();
         return false;
     }

@@ -211,7 +211,7 @@ void TSystemsPage::BuildSystem() {
     try {
         systems.SaveGenerated(request.goal, result.system, {});
     } catch (const std::exception& e) {
-        session_.Core().ReportFailure("Ошибка сохранения системы!\n\n%s", e);
+        (void)session_.Core().ReportFailure("Ошибка сохранения системы!\n\n%s", e);
         return;
     }
     Reload();
