@@ -39,13 +39,13 @@ void TArchiveController::SetDrawsOffset(int value) {
     core_.Announce(TChange::ReferenceDrawMoved);
 }
 
-void TArchiveController::LoadArchive(TDamageReport report) {
+TActionResult TArchiveController::LoadArchive(TDamageReport report) {
     const std::string path = core_.FilePath(".ldr");
     unsaved_ = false;
     if (NothingAt(path)) {
         RefreshDrawsList();
         core_.Announce(TChange::DrawsListChanged);
-        return;
+        return {};
     }
     TBusyScope busy(core_, "Загрузка файла тиражей...");
     std::string damage;
@@ -56,21 +56,23 @@ void TArchiveController::LoadArchive(TDamageReport report) {
     } catch (const std::exception& e) {
         damage = ErrorText(e);
     }
+    TActionResult result;
     if (!damage.empty()) {
         backupPending_ = true;
         const std::string text = Format("Ошибка чтения файла тиражей!\n\n%s", {damage});
         if (report == TDamageReport::Warning)
             core_.WarningBox(text);
         else
-            core_.ErrorBox(text);
+            result = core_.Fail(text);
     }
     RefreshDrawsList();
     core_.Announce(TChange::ArchiveLoaded);
+    return result;
 }
 
-bool TArchiveController::SaveArchive(bool reportFailure) {
+TActionResult TArchiveController::SaveArchive(bool reportFailure) {
     const std::string path = core_.FilePath(".ldr");
-    bool saved = true;
+    TActionResult saved;
     TBusyScope busy(core_, "Сохранение файла тиражей...");
     try {
         if (backupPending_) {
@@ -86,10 +88,11 @@ bool TArchiveController::SaveArchive(bool reportFailure) {
         }
         WriteDrawsFile(path, draws_);
     } catch (const std::exception& e) {
-        if (reportFailure) core_.ReportFailure("Ошибка записи в файл тиражей!\n\n%s", e);
-        saved = false;
+        static constexpr const char* kFailure = "Ошибка записи в файл тиражей!\n\n%s";
+        saved = reportFailure ? core_.ReportFailure(kFailure, e)
+                              : TActionResult::Failed(Format(kFailure, {ErrorText(e)}));
     }
-    unsaved_ = !saved;
+    unsaved_ = !saved.Ok();
     RefreshDrawsList();
     core_.Announce(TChange::DrawsListChanged);
     return saved;
@@ -107,13 +110,14 @@ void TArchiveController::RefreshDrawsList() {
                          Format("%s", {NextDrawText(draws_, offset_)}));
 }
 
-void TArchiveController::ArchiveChanged() {
-    SaveArchive();
-    AnnounceChange();
+TActionResult TArchiveController::ArchiveChanged() {
+    TActionResult saved = SaveArchive();
+    TActionResult checked = AnnounceChange();
+    return FirstFailure(std::move(saved), std::move(checked));
 }
 
-void TArchiveController::AnnounceChange() {
-    core_.Announce(TChange::ArchiveEdited);
+TActionResult TArchiveController::AnnounceChange() {
+    return core_.AnnounceAction(TChange::ArchiveEdited);
 }
 
 void TArchiveController::Assign(TDrawsArray draws) {
@@ -122,9 +126,9 @@ void TArchiveController::Assign(TDrawsArray draws) {
     core_.Announce(TChange::ArchiveLoaded);
 }
 
-void TArchiveController::AppendDraws(const TDrawsArray& draws) {
+TActionResult TArchiveController::AppendDraws(const TDrawsArray& draws) {
     draws_.insert(draws_.end(), draws.begin(), draws.end());
-    ArchiveChanged();
+    return ArchiveChanged();
 }
 
 void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
@@ -146,20 +150,20 @@ TDraw TArchiveController::NewDrawRecord() const {
     return d;
 }
 
-void TArchiveController::AddDraw(const TDraw& draw) {
+TActionResult TArchiveController::AddDraw(const TDraw& draw) {
     draws_.push_back(draw);
-    ArchiveChanged();
+    return ArchiveChanged();
 }
 
 bool TArchiveController::CanDrawsEdit(int focusedRow) const {
     return core_.NotBusy() && IndexOfRow(focusedRow) >= 0;
 }
 
-void TArchiveController::EditDraw(int row, const TDraw& draw) {
+TActionResult TArchiveController::EditDraw(int row, const TDraw& draw) {
     const int index = IndexOfRow(row);
-    if (index < 0) return;
+    if (index < 0) return {};
     draws_[index] = draw;
-    ArchiveChanged();
+    return ArchiveChanged();
 }
 
 bool TArchiveController::CanDrawsDel(const std::vector<int>& selectedRows) const {
@@ -167,21 +171,21 @@ bool TArchiveController::CanDrawsDel(const std::vector<int>& selectedRows) const
                                           [this](int row) { return IndexOfRow(row) >= 0; });
 }
 
-bool TArchiveController::DeleteDraws(const std::vector<int>& selectedRows) {
+TActionValue<bool> TArchiveController::DeleteDraws(const std::vector<int>& selectedRows) {
     std::vector<int> indexes;
     for (int row : selectedRows)
         if (int i = IndexOfRow(row); i >= 0) indexes.push_back(i);
     std::sort(indexes.begin(), indexes.end(), std::greater<>());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    if (indexes.empty() || !core_.ConfirmDelete(static_cast<int>(indexes.size()))) return false;
+    if (indexes.empty() || !core_.ConfirmDelete(static_cast<int>(indexes.size()))) return {};
     TBusyScope busy(core_, "Удаление выделенных тиражей....");
     // By index, highest first, so each selected record goes even when numbers repeat.
     for (int i : indexes) DeleteDrawAt(draws_, i);
     RefreshDrawsList();
-    SaveArchive();
+    TActionResult saved = SaveArchive();
     // The list's repaint clears the selection.
-    AnnounceChange();
-    return true;
+    TActionResult checked = AnnounceChange();
+    return {FirstFailure(std::move(saved), std::move(checked)), true};
 }
 
 bool TArchiveController::CanDrawsInfo(int focusedRow) const {

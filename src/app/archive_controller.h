@@ -45,23 +45,25 @@ class TArchiveController {
     // Reads Zentrix_8x20.ldr. A damaged file gives its complete records (also those with values
     // no draw can have) and the report; it is copied to a backup before the first save
     // overwrites it.
-    void LoadArchive(TDamageReport report = TDamageReport::Error);
-    // Rewrites the file from the whole array; false after the error box (none when not
+    // Failed only after an error box: a damage reported as a warning is a success.
+    TActionResult LoadArchive(TDamageReport report = TDamageReport::Error);
+    // Rewrites the file from the whole array; failed after the error box (none when not
     // `reportFailure`). A failed save keeps the array as it is: the next save writes it whole.
-    bool SaveArchive(bool reportFailure = true);
+    TActionResult SaveArchive(bool reportFailure = true);
     // The last save failed: the array holds what the file does not.
     bool Unsaved() const { return unsaved_; }
     // The list's row count, the offset kept within it and the status panels, without a repaint:
     // the caller announces its change.
     void RefreshDrawsList();
-    // After a change of the archive: saved, then ArchiveEdited announced.
-    void ArchiveChanged();
+    // After a change of the archive: saved, then ArchiveEdited announced; the save's failure or
+    // else the stakes check's.
+    TActionResult ArchiveChanged();
     // Replaces the array in memory only (tests, benchmarks, a front end that reads elsewhere).
     void Assign(TDrawsArray draws);
     // Empties the array (at the end of the run); nothing is written.
     void ClearDraws() { draws_.clear(); }
     // Appends draws and runs ArchiveChanged.
-    void AppendDraws(const TDrawsArray& draws);
+    TActionResult AppendDraws(const TDrawsArray& draws);
     // Appends draws in memory only; the caller saves (the download, batch by batch).
     void AppendUnsaved(const TDrawsArray& draws);
     // After a saved append of a download's batch: ArchiveAppended.
@@ -70,13 +72,14 @@ class TArchiveController {
     // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw.
     bool CanDrawsAdd() const;
     TDraw NewDrawRecord() const;
-    void AddDraw(const TDraw& draw);
+    TActionResult AddDraw(const TDraw& draw);
     // DrawsEdit on the focused row.
     bool CanDrawsEdit(int focusedRow) const;
-    void EditDraw(int row, const TDraw& draw);
-    // DrawsDel on the selected rows, after the confirmation; true when something was deleted.
+    TActionResult EditDraw(int row, const TDraw& draw);
+    // DrawsDel on the selected rows, after the confirmation; the value tells whether something
+    // was deleted (the result fails when its save did).
     bool CanDrawsDel(const std::vector<int>& selectedRows) const;
-    bool DeleteDraws(const std::vector<int>& selectedRows);
+    TActionValue<bool> DeleteDraws(const std::vector<int>& selectedRows);
     // DrawsInfo on the focused row: the property list (the card comes from MakeInfoCard).
     bool CanDrawsInfo(int focusedRow) const;
     std::vector<TInfoProperty> InfoProperties(int row) const;
@@ -88,18 +91,18 @@ class TArchiveController {
     void ToggleSortedDraws();
 
     // DrawsExport: the whole archive to a CSV file, replaced as a whole (never left half
-    // written); false after the error box.
+    // written); failed after the error box.
     bool CanDrawsExport() const;
     void DrawsExport();  // asks for the file
-    bool ExportDraws(const std::string& file);
+    TActionResult ExportDraws(const std::string& file);
     // DrawsImport: appends the file's draws the archive does not hold and saves; the number
-    // appended, or -1 after the error box (nothing appended then).
+    // appended, or failed after the error box (nothing appended then).
     bool CanDrawsImport() const;
     void DrawsImport();  // asks for the file
-    int ImportDraws(const std::string& file);
+    TActionValue<int> ImportDraws(const std::string& file);
 
   private:
-    void AnnounceChange();
+    TActionResult AnnounceChange();
 
     TSessionCore& core_;
     const TConfigSettings& config_;

@@ -25,17 +25,16 @@ bool TArchiveController::CanDrawsExport() const {
 }
 
 void TArchiveController::DrawsExport() {
-    if (auto name = core_.Ui().ChooseFile(CsvChoice(true))) ExportDraws(*name);
+    if (auto name = core_.Ui().ChooseFile(CsvChoice(true))) (void)ExportDraws(*name);
 }
 
-bool TArchiveController::ExportDraws(const std::string& file) {
+TActionResult TArchiveController::ExportDraws(const std::string& file) {
     TBusyScope busy(core_, Format("Экспорт тиражей в файл \"%s\"...", {file}));
     try {
         core_.SaveUserFile(file, [&] { AtomicWriteFile(file, DrawsCsvBytes(draws_)); });
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ErrorBox(Format("Ошибка записи в файл \"%s\"!\n\n%s", {file, ErrorText(e)}));
-        return false;
+        return core_.Fail(Format("Ошибка записи в файл \"%s\"!\n\n%s", {file, ErrorText(e)}));
     }
 }
 
@@ -44,27 +43,27 @@ bool TArchiveController::CanDrawsImport() const {
 }
 
 void TArchiveController::DrawsImport() {
-    if (auto name = core_.Ui().ChooseFile(CsvChoice(false))) ImportDraws(*name);
+    if (auto name = core_.Ui().ChooseFile(CsvChoice(false))) (void)ImportDraws(*name);
 }
 
-int TArchiveController::ImportDraws(const std::string& file) {
+TActionValue<int> TArchiveController::ImportDraws(const std::string& file) {
     TCsvImport read;
     {
         TBusyScope busy(core_, Format("Импорт тиражей из файла \"%s\"...", {file}));
         try {
             read = ParseDrawsCsv(ReadFileBytes(file), draws_);
         } catch (const std::exception& e) {
-            core_.ErrorBox(Format("Ошибка чтения файла \"%s\"!\n\n%s", {file, ErrorText(e)}));
-            return -1;
+            return {core_.Fail(Format("Ошибка чтения файла \"%s\"!\n\n%s", {file, ErrorText(e)})),
+                    -1};
         }
         const size_t before = draws_.size();
         draws_.insert(draws_.end(), read.draws.begin(), read.draws.end());
         // An archive that could not be saved keeps what the file holds.
-        if (!SaveArchive()) {
+        if (TActionResult saved = SaveArchive(); !saved.Ok()) {
             draws_.resize(before);
             RefreshDrawsList();
             core_.Announce(TChange::DrawsListChanged);
-            return -1;
+            return {std::move(saved), -1};
         }
     }
     if (read.unsoundLines > 0)
@@ -72,12 +71,12 @@ int TArchiveController::ImportDraws(const std::string& file) {
             "Строк с недопустимыми числами тиража пропущено: %d.\n\nТираж состоит из 8 разных "
             "чисел от 1 до 20 и дополнительного числа от 1 до 4.",
             {read.unsoundLines}));
-    AnnounceChange();
+    TActionResult checked = AnnounceChange();
     core_.ShowStatus(read.draws.empty()
                          ? Format("Импорт из файла \"%s\": новых тиражей нет", {file})
                          : Format("Импорт из файла \"%s\": добавлено тиражей: %d",
                                   {file, static_cast<int>(read.draws.size())}));
-    return static_cast<int>(read.draws.size());
+    return {std::move(checked), static_cast<int>(read.draws.size())};
 }
 
 }  // namespace zentrix

@@ -57,8 +57,8 @@ void ImportCatalogAccountKey(TSessionCore& core, const std::string& fileName) {
     StoreKey(core, found);
 }
 
-bool ExportCatalogKeyCommand(TSessionCore& core) {
-    if (!core.NotBusy()) return false;
+TActionResult ExportCatalogKeyCommand(TSessionCore& core) {
+    if (!core.NotBusy()) return {};
     TFileChoice choice;
     choice.save = true;
     choice.title = "Сохранить ключ пользователя online-каталога";
@@ -66,34 +66,32 @@ bool ExportCatalogKeyCommand(TSessionCore& core) {
     choice.defaultExtension = "key";
     choice.initialName = "Zentrix_8x20.key";
     const auto file = core.Ui().ChooseFile(choice);
-    if (!file) return false;
+    if (!file) return {};
     try {
         ExportCatalogAccountKey(core, *file);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core.ReportFailure("Ошибка сохранения ключа пользователя!\n\n%s", e);
-        return false;
+        return core.ReportFailure("Ошибка сохранения ключа пользователя!\n\n%s", e);
     }
 }
 
-bool ImportCatalogKeyCommand(TSessionCore& core, TCatalogController& catalog) {
-    if (!core.NotBusy()) return false;
+TActionResult ImportCatalogKeyCommand(TSessionCore& core, TCatalogController& catalog) {
+    if (!core.NotBusy()) return {};
     TFileChoice choice;
     choice.title = "Загрузить ключ пользователя online-каталога";
     choice.filter = kFilter;
     const auto file = core.Ui().ChooseFile(choice);
-    if (!file) return false;
+    if (!file) return {};
     try {
         ImportCatalogAccountKey(core, *file);
     } catch (const std::exception& e) {
-        core.ReportFailure("Ошибка загрузки ключа пользователя!\n\n%s", e);
-        return false;
+        return core.ReportFailure("Ошибка загрузки ключа пользователя!\n\n%s", e);
     }
-    catalog.RefreshCatalog();
-    return true;
+    return catalog.RefreshCatalog();
 }
 
-bool SetCatalogUser(TConfigController& config, const std::string& name, const std::string& email) {
+TActionResult SetCatalogUser(TConfigController& config, const std::string& name,
+                             const std::string& email) {
     TConfigSettings checked = config.Settings();
     SetConfigValue(checked, "USER", "Name", name);
     SetConfigValue(checked, "USER", "Email", email);

@@ -23,12 +23,14 @@ void ExportCatalogAccountKey(TSessionCore& core, const std::string& fileName);
 void ImportCatalogAccountKey(TSessionCore& core, const std::string& fileName);
 
 // The window's commands over those: the file chosen by the user, failures reported. After an
-// import the catalog list is loaded again, the user may own other entries now.
-bool ExportCatalogKeyCommand(TSessionCore& core);
-bool ImportCatalogKeyCommand(TSessionCore& core, TCatalogController& catalog);
+// import the catalog list is loaded again, the user may own other entries now. A cancelled
+// choice is no failure.
+TActionResult ExportCatalogKeyCommand(TSessionCore& core);
+TActionResult ImportCatalogKeyCommand(TSessionCore& core, TCatalogController& catalog);
 
 // The user dialog's OK: the name and the address checked as "config set" checks them (raising
 // EConvertError with the reason, nothing changed), then saved.
-bool SetCatalogUser(TConfigController& config, const std::string& name, const std::string& email);
+TActionResult SetCatalogUser(TConfigController& config, const std::string& name,
+                             const std::string& email);
 
 }  // namespace zentrix

@@ -77,7 +77,7 @@ void TCatalogController::TogglePanel() {
     panelShown_ = !panelShown_;
     core_.Settings().Options().ScriptLibraryOn = panelShown_;
     core_.StoreOption(&TMainOptions::ScriptLibraryOn);
-    RefreshCatalog();
+    (void)RefreshCatalog();  // a failure is shown and noted in the panel
 }
 
 void TCatalogController::RestoreOptions() {
@@ -151,18 +151,18 @@ bool TCatalogController::CanRemoveRating() const {
     return CanView() && SelectedEntry()->MyRating != 0;
 }
 
-bool TCatalogController::Fail(const char* message, const std::exception& e) {
-    core_.ReportFailure(message, e);
-    return false;
+TActionResult TCatalogController::Fail(const char* message, const std::exception& e) {
+    return core_.ReportFailure(message, e);
 }
 
-void TCatalogController::RefreshCatalog() {
+TActionResult TCatalogController::RefreshCatalog() {
     TBusyScope busy(core_, "Загрузка online-каталога сценариев...");
     const TScriptInfo* was = panelShown_ ? SelectedEntry() : nullptr;
     const std::optional<int32_t> id = was ? std::optional(was->Id) : std::nullopt;
     entries_.clear();
     selected_ = -1;
     note_.clear();
+    TActionResult result;
     if (panelShown_ && !ServiceSet(config_.Services(), TOnlineService::Catalog)) {
         note_ = ServiceOffText(TOnlineService::Catalog);
     } else if (panelShown_) {
@@ -171,26 +171,26 @@ void TCatalogController::RefreshCatalog() {
                         kInterfaceLcid, entries_);
         } catch (const std::exception& e) {
             note_ = FailureLine(kLoadFailed, e);
-            Fail(kLoadFailed, e);
+            result = Fail(kLoadFailed, e);
         }
     }
     if (id && panelShown_) SelectId(*id);
     Changed();
+    return result;
 }
 
-bool TCatalogController::Download() {
-    if (!CanDownload()) return false;
+TActionValue<bool> TCatalogController::Download() {
+    if (!CanDownload()) return {};
     TBusyScope busy(core_, "Скачивание сценария из online-каталога...");
     std::vector<std::string> lines = scenario_.Scenario().Lines();
     try {
         if (!DownloadScript(CatalogTarget(config_), AccountIdentity(core_, config_),
                             SelectedEntry()->Id, lines))
-            return false;
+            return {};
     } catch (const std::exception& e) {
-        return Fail(kDownloadFailed, e);
+        return {Fail(kDownloadFailed, e), false};
     }
-    scenario_.ReplaceLines(lines);
-    return true;
+    return {scenario_.ReplaceLines(lines), true};
 }
 
 TScriptData TCatalogController::NewScriptData() {
@@ -214,7 +214,8 @@ std::optional<TScriptDataProblem> TCatalogController::CheckScriptData(TScriptDat
             return TScriptDataProblem{
                 F::Title, "Сценарий с таким названием уже существует!\nВыберите другое название."};
     } catch (const std::exception& e) {
-        Fail(kTitleCheckFailed, e);
+        // The empty message tells the caller the failure was shown.
+        (void)Fail(kTitleCheckFailed, e);
         return TScriptDataProblem{F::Title, ""};
     }
     if (Trim(data.Author).empty())
@@ -224,8 +225,8 @@ std::optional<TScriptDataProblem> TCatalogController::CheckScriptData(TScriptDat
     return std::nullopt;
 }
 
-bool TCatalogController::Publish(const TScriptData& data) {
-    if (!CanPublish()) return false;
+TActionValue<bool> TCatalogController::Publish(const TScriptData& data) {
+    if (!CanPublish()) return {};
     TBusyScope busy(core_, kSaveStatus);
     TServiceIdentity identity;
     int32_t id = -1;
@@ -233,9 +234,9 @@ bool TCatalogController::Publish(const TScriptData& data) {
         identity = AccountIdentity(core_, config_);
         id = PutScript(CatalogTarget(config_), identity, data, scenario_.Scenario().Lines());
     } catch (const std::exception& e) {
-        return Fail(kPutFailed, e);
+        return {Fail(kPutFailed, e), false};
     }
-    if (id <= 0) return false;
+    if (id <= 0) return {};
     TScriptInfo e;
     ApplyScriptData(data, e);
     e.Id = id;
@@ -247,11 +248,11 @@ bool TCatalogController::Publish(const TScriptData& data) {
     entries_.push_back(std::move(e));
     selected_ = static_cast<int>(entries_.size()) - 1;
     Changed();
-    return true;
+    return {{}, true};
 }
 
-bool TCatalogController::Replace(const TScriptData& data) {
-    if (!CanReplace()) return false;
+TActionValue<bool> TCatalogController::Replace(const TScriptData& data) {
+    if (!CanReplace()) return {};
     TBusyScope busy(core_, kSaveStatus);
     TScriptData sent = data;
     sent.Id = SelectedEntry()->Id;
@@ -260,41 +261,41 @@ bool TCatalogController::Replace(const TScriptData& data) {
         id = PutScript(CatalogTarget(config_), AccountIdentity(core_, config_), sent,
                        scenario_.Scenario().Lines());
     } catch (const std::exception& e) {
-        return Fail(kPutFailed, e);
+        return {Fail(kPutFailed, e), false};
     }
-    if (id <= 0) return false;
+    if (id <= 0) return {};
     TScriptInfo& e = entries_[static_cast<size_t>(selected_)];
     ApplyScriptData(sent, e);
     e.Id = id;
     e.AppVersion = kProgramVersion;
     e.Created = Now();
     Changed();
-    return true;
+    return {{}, true};
 }
 
-bool TCatalogController::Delete() {
-    if (!CanDelete()) return false;
+TActionValue<bool> TCatalogController::Delete() {
+    if (!CanDelete()) return {};
     const TScriptInfo entry = *SelectedEntry();
     if (!core_.Confirm(Format("Вы действительно хотите удалить сценарий \"%s\"?", {entry.Title}),
                        false))
-        return false;
+        return {};
     TBusyScope busy(core_, "Удаление сценария из базы данных...");
     int32_t answer = -1;
     try {
         answer = RemoveScript(CatalogTarget(config_), AccountIdentity(core_, config_),
                               ScriptDataOf(entry));
     } catch (const std::exception& e) {
-        return Fail(kRemoveFailed, e);
+        return {Fail(kRemoveFailed, e), false};
     }
-    if (answer != 0) return false;
+    if (answer != 0) return {};
     entries_.erase(entries_.begin() + selected_);
     selected_ = -1;
     Changed();
-    return true;
+    return {{}, true};
 }
 
-bool TCatalogController::Rate(int value, const std::string& comment) {
-    if (value == 0 ? !CanRemoveRating() : !CanRate()) return false;
+TActionValue<bool> TCatalogController::Rate(int value, const std::string& comment) {
+    if (value == 0 ? !CanRemoveRating() : !CanRate()) return {};
     bool rated = false;
     {
         TBusyScope busy(core_, "Отправка оценки на сервер...");
@@ -303,11 +304,11 @@ bool TCatalogController::Rate(int value, const std::string& comment) {
                                SelectedEntry()->Id, value, kInterfaceLcid,
                                value > 0 ? comment : std::string());
         } catch (const std::exception& e) {
-            return Fail(kRateFailed, e);
+            return {Fail(kRateFailed, e), false};
         }
     }
-    if (rated) RefreshCatalog();
-    return rated;
+    if (!rated) return {};
+    return {RefreshCatalog(), true};
 }
 
 std::optional<std::vector<TScriptRate>> TCatalogController::LoadRates() {
@@ -317,7 +318,7 @@ std::optional<std::vector<TScriptRate>> TCatalogController::LoadRates() {
         return LoadScriptRates(CatalogTarget(config_), AccountIdentity(core_, config_),
                                SelectedEntry()->Id);
     } catch (const std::exception& e) {
-        Fail(kRatesFailed, e);
+        (void)Fail(kRatesFailed, e);  // the panel's dialog shows nothing more
         return std::nullopt;
     }
 }

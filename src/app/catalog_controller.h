@@ -69,10 +69,12 @@ class TCatalogController {
     bool CanRate() const;
     bool CanRemoveRating() const;
 
-    void RefreshCatalog();
+    TActionResult RefreshCatalog();
     // What the panel says instead of entries: the service is off, or its last load failed.
     const std::string& Note() const { return note_; }
-    bool Download();
+    // The commands' values tell whether they were done: false also when the service refused or
+    // the person said no, with nothing shown.
+    TActionValue<bool> Download();
     // The properties dialog's data for a new entry / the selected one.
     TScriptData NewScriptData();
     TScriptData SelectedScriptData() const;
@@ -80,18 +82,18 @@ class TCatalogController {
     // check of the service shows its own error and answers a problem with an empty message.
     std::optional<TScriptDataProblem> CheckScriptData(TScriptData& data);
     // After the dialog's OK.
-    bool Publish(const TScriptData& data);
-    bool Replace(const TScriptData& data);
+    TActionValue<bool> Publish(const TScriptData& data);
+    TActionValue<bool> Replace(const TScriptData& data);
     // Asks first.
-    bool Delete();
+    TActionValue<bool> Delete();
     // 1..5 with the comment; 0 takes the rating back; -1 hides.
-    bool Rate(int value, const std::string& comment);
+    TActionValue<bool> Rate(int value, const std::string& comment);
     // The ratings of the selected entry; nothing after a failure.
     std::optional<std::vector<TScriptRate>> LoadRates();
 
   private:
     bool Available() const;
-    bool Fail(const char* message, const std::exception& e);
+    TActionResult Fail(const char* message, const std::exception& e);
     // Re-sorts after a change of the rows and tells the panel.
     void Changed();
 

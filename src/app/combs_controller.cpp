@@ -104,14 +104,16 @@ void TCombsController::SetCombCount(size_t capacity, size_t count) {
     combs_.resize(count);
 }
 
-void TCombsController::GenerateCombs(bool showProgress, int mode, const std::string& parameter) {
+TActionResult TCombsController::GenerateCombs(bool showProgress, int mode,
+                                              const std::string& parameter) {
     std::optional<TBusyScope> busy;
     if (showProgress) busy.emplace(core_, "Генерация возможных комбинаций...");
+    TActionResult result;
     try {
         combs_.clear();
         // A relative name means a file of the data folder, wherever the program was started.
         if (mode == 4)
-            ReadCombFile(JoinPath(core_.Folder(), parameter));
+            result = ReadCombFile(JoinPath(core_.Folder(), parameter));
         else
             GenerateFromNumbers(mode, parameter, combs_);
         if (showProgress) {
@@ -122,8 +124,9 @@ void TCombsController::GenerateCombs(bool showProgress, int mode, const std::str
             buffer_.clear();
         }
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка генерации файла комбинаций!\n\n%s", e);
+        result = core_.ReportFailure("Ошибка генерации файла комбинаций!\n\n%s", e);
     }
+    return result;
 }
 
 void TCombsController::SaveUndo(bool showStatus) {
@@ -140,15 +143,16 @@ void TCombsController::RestoreUndo(bool showStatus) {
     RefreshCombList();
 }
 
-void TCombsController::StoreBuffer(int key1, int key2) {
-    if (key1 == bufferKey1_ && key2 == bufferKey2_) return;
+TActionResult TCombsController::StoreBuffer(int key1, int key2) {
+    if (key1 == bufferKey1_ && key2 == bufferKey2_) return {};
     TBusyScope busy(core_, "Создание буфера комбинаций...");
     try {
         bufferKey1_ = key1;
         bufferKey2_ = key2;
         buffer_ = combs_;
+        return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка создания буфера комбинаций!\n\n%s", e);
+        return core_.ReportFailure("Ошибка создания буфера комбинаций!\n\n%s", e);
     }
 }
 
@@ -158,7 +162,8 @@ bool TCombsController::LoadBuffer(int key1, int key2) {
     try {
         combs_ = buffer_;
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка загрузки буфера комбинаций!\n\n%s", e);
+        // Shown; the list keeps what it held and is repainted as after a load.
+        (void)core_.ReportFailure("Ошибка загрузки буфера комбинаций!\n\n%s", e);
     }
     RefreshCombList();
     return true;
@@ -173,24 +178,22 @@ bool TCombsController::FindComb(const TComb& comb) const {
     return std::find(combs_.begin(), combs_.end(), comb) != combs_.end();
 }
 
-bool TCombsController::ReadCombFile(const std::string& name) {
+TActionResult TCombsController::ReadCombFile(const std::string& name) {
     combs_.clear();
     try {
         zentrix::ReadCombFile(name, combs_);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ErrorBox(Format("Ошибка чтения файла \"%s\"!\n\n%s", {name, e.what()}));
-        return false;
+        return core_.Fail(Format("Ошибка чтения файла \"%s\"!\n\n%s", {name, e.what()}));
     }
 }
 
-bool TCombsController::WriteCombFile(const std::string& name) {
+TActionResult TCombsController::WriteCombFile(const std::string& name) {
     try {
         core_.SaveUserFile(name, [&] { zentrix::WriteCombFile(name, combs_); });
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ErrorBox(Format("Ошибка записи в файл \"%s\"!\n\n%s", {name, e.what()}));
-        return false;
+        return core_.Fail(Format("Ошибка записи в файл \"%s\"!\n\n%s", {name, e.what()}));
     }
 }
 
@@ -281,11 +284,14 @@ bool TCombsController::CanCombsGen() const {
     return core_.NotBusy();
 }
 
-void TCombsController::CombsGenerate(int mode, const std::string& parameter, bool saveAsDefaults) {
+TActionResult TCombsController::CombsGenerate(int mode, const std::string& parameter,
+                                              bool saveAsDefaults) {
     const std::string param = Utf8Left(parameter, kGenerateParametersMax);
-    if (saveAsDefaults) config_.SaveGenerateDefaults(static_cast<uint8_t>(mode), param);
+    TActionResult saved;
+    if (saveAsDefaults) saved = config_.SaveGenerateDefaults(static_cast<uint8_t>(mode), param);
     SaveUndo(true);
-    GenerateCombs(true, mode, param);
+    TActionResult generated = GenerateCombs(true, mode, param);
+    return FirstFailure(std::move(saved), std::move(generated));
 }
 
 bool TCombsController::CanCombsOpen() const {
@@ -297,16 +303,18 @@ void TCombsController::CombsOpen() {
     choice.title = "Открыть";
     choice.filter = kCombFileFilter;
     choice.defaultExtension = kCombFileExtension;
-    if (auto name = core_.Ui().ChooseFile(choice)) OpenCombFile(*name);
+    if (auto name = core_.Ui().ChooseFile(choice)) (void)OpenCombFile(*name);
 }
 
-void TCombsController::OpenCombFile(const std::string& name) {
+TActionResult TCombsController::OpenCombFile(const std::string& name) {
     SaveUndo(true);
     TBusyScope busy(core_, Format("Загрузка файла \"%s\"...", {name}));
-    if (!ReadCombFile(name)) RestoreUndo(true);
+    TActionResult read = ReadCombFile(name);
+    if (!read.Ok()) RestoreUndo(true);
     ClearUndo();
     ClearFilterLog();
     RefreshCombList();
+    return read;
 }
 
 bool TCombsController::CanCombsSave() const {
@@ -319,12 +327,12 @@ void TCombsController::CombsSave() {
     choice.title = "Сохранить";
     choice.filter = kCombFileFilter;
     choice.defaultExtension = kCombFileExtension;
-    if (auto name = core_.Ui().ChooseFile(choice)) SaveCombFile(*name);
+    if (auto name = core_.Ui().ChooseFile(choice)) (void)SaveCombFile(*name);
 }
 
-void TCombsController::SaveCombFile(const std::string& name) {
+TActionResult TCombsController::SaveCombFile(const std::string& name) {
     TBusyScope busy(core_, Format("Сохранение файла \"%s\"...", {name}));
-    WriteCombFile(name);
+    return WriteCombFile(name);
 }
 
 bool TCombsController::CanCombsUndo() const {

@@ -72,24 +72,24 @@ class TCombsController {
     // Fills the working list; with showProgress also busy state, status texts, a cleared filter
     // log, an empty undo and keyed buffer, and the list refreshed. Mode 4 reads the file the
     // parameter names; a relative name is read from the data folder.
-    void GenerateCombs(bool showProgress, int mode, const std::string& parameter);
+    TActionResult GenerateCombs(bool showProgress, int mode, const std::string& parameter);
 
     void SaveUndo(bool showStatus);
     void RestoreUndo(bool showStatus);
     void ClearUndo() { undo_.clear(); }
     bool CanUndo() const { return !undo_.empty(); }
 
-    void StoreBuffer(int key1, int key2);
+    TActionResult StoreBuffer(int key1, int key2);
     bool LoadBuffer(int key1, int key2);
     void InvalidateBuffer();
     std::pair<int, int> BufferKeys() const { return {bufferKey1_, bufferKey2_}; }
     int BufferCount() const { return static_cast<int>(buffer_.size()); }
 
     bool FindComb(const TComb& comb) const;
-    // The working list from a combination file (emptied first); false after the error box,
+    // The working list from a combination file (emptied first); failed after the error box,
     // keeping what was read.
-    bool ReadCombFile(const std::string& name);
-    bool WriteCombFile(const std::string& name);
+    TActionResult ReadCombFile(const std::string& name);
+    TActionResult WriteCombFile(const std::string& name);
     void RefreshCombList();
 
     void ClearFilterLog();
@@ -113,13 +113,13 @@ class TCombsController {
     // Actions. Each is enabled only while not busy and under its own condition.
     bool CanCombsGen() const;
     // The generation dialog's OK.
-    void CombsGenerate(int mode, const std::string& parameter, bool saveAsDefaults);
+    TActionResult CombsGenerate(int mode, const std::string& parameter, bool saveAsDefaults);
     bool CanCombsOpen() const;
     void CombsOpen();  // asks for the file
-    void OpenCombFile(const std::string& name);
+    TActionResult OpenCombFile(const std::string& name);
     bool CanCombsSave() const;
     void CombsSave();  // asks for the file
-    void SaveCombFile(const std::string& name);
+    TActionResult SaveCombFile(const std::string& name);
     bool CanCombsUndo() const;
     void CombsUndo();
     bool CanCombsDelExists(int64_t spinValue) const;

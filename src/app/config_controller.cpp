@@ -8,7 +8,7 @@ namespace zentrix {
 TConfigController::TConfigController(TSessionCore& core, TConfigSettings& settings)
     : core_(core), settings_(settings) {}
 
-void TConfigController::LoadConfig() {
+TActionResult TConfigController::LoadConfig() {
     TBusyScope busy(core_, "Загрузка файла конфигурации...");
     // An unreadable file leaves the defaults rather than zero widths and an empty formula.
     const TCDLParams saved = settings_.savedCDL;
@@ -21,42 +21,42 @@ void TConfigController::LoadConfig() {
         LoadShredding(ini, settings_);
         LoadServices(ini, settings_);
         LoadUser(ini, settings_);
+        return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);
+        return core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);
     }
 }
 
-bool TConfigController::SaveGroup(TConfigGroup group) {
+TActionResult TConfigController::SaveGroup(TConfigGroup group) {
     TBusyScope busy(core_, "Сохранение файла конфигурации...");
     try {
         TIniFile ini(core_.FilePath(".ini"));
         SaveConfigGroup(ini, settings_, group);
         // The file also holds the proxy password: owner-only.
         ini.UpdateFile(true);
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка записи в файл конфигурации!\n\n%s", e);
-        return false;
+        return core_.ReportFailure("Ошибка записи в файл конфигурации!\n\n%s", e);
     }
 }
 
-bool TConfigController::SaveConfig() {
+TActionResult TConfigController::SaveConfig() {
     return SaveGroup(TConfigGroup::Config);
 }
 
-bool TConfigController::SaveGenerateDefaults(uint8_t mode, const std::string& parameters) {
+TActionResult TConfigController::SaveGenerateDefaults(uint8_t mode, const std::string& parameters) {
     RequireNoControlChars("Параметры генерации", parameters);
     settings_.generateMode = mode;
     settings_.generateParameters = Utf8Left(parameters, kGenerateParametersMax);
     return SaveGroup(TConfigGroup::GenerateDefaults);
 }
 
-bool TConfigController::SaveServices(const TServiceSettings& services) {
+TActionResult TConfigController::SaveServices(const TServiceSettings& services) {
     settings_.services = services;
     return SaveGroup(TConfigGroup::Services);
 }
 
-bool TConfigController::SaveUser(const TUserSettings& user) {
+TActionResult TConfigController::SaveUser(const TUserSettings& user) {
     const std::string id = settings_.user.ComputerId;
     settings_.user = user;
     settings_.user.ComputerId = id;
@@ -66,7 +66,7 @@ bool TConfigController::SaveUser(const TUserSettings& user) {
 std::string TConfigController::ComputerId() {
     if (settings_.user.ComputerId.empty()) {
         settings_.user.ComputerId = NewComputerId();
-        SaveGroup(TConfigGroup::User);
+        (void)SaveGroup(TConfigGroup::User);  // shown; the identifier serves this run anyway
     }
     return settings_.user.ComputerId;
 }
@@ -79,27 +79,29 @@ TParamsDialogModel TConfigController::OpenParams() const {
     return OpenParamsDialog(settings_.data);
 }
 
-void TConfigController::ApplyParams(const TConfigData& data) {
+TActionResult TConfigController::ApplyParams(const TConfigData& data) {
     const TConfigData old = settings_.data;
     TConfigChange change;
     change.matrixCols = old.MatrixCols != data.MatrixCols;
     change.channelSize = old.ChannelSize != data.ChannelSize;
     change.segments = SegmentsText(old.MatrixSegments) != SegmentsText(data.MatrixSegments);
     settings_.data = data;
-    SaveConfig();
+    TActionResult saved = SaveConfig();
     core_.Announce(TChange::SettingsApplied, change);
+    return saved;
 }
 
-void TConfigController::ApplyShredding(const std::array<std::string, 3>& formulas,
-                                       const std::array<uint8_t, 3>& digits) {
+TActionResult TConfigController::ApplyShredding(const std::array<std::string, 3>& formulas,
+                                                const std::array<uint8_t, 3>& digits) {
     for (int i = 0; i < kShredFormulaCount; ++i)
         RequireNoControlChars("Формула " + std::to_string(i + 1), formulas[i]);
     settings_.formulas = formulas;
     settings_.formulaDigits = digits;
-    SaveGroup(TConfigGroup::Shredding);
+    TActionResult saved = SaveGroup(TConfigGroup::Shredding);
     TConfigChange change;
     change.shredding = true;
     core_.Announce(TChange::ShreddingApplied, change);
+    return saved;
 }
 
 bool TConfigController::CanShredding() const {
@@ -110,8 +112,8 @@ TShredDialogModel TConfigController::OpenShredding() const {
     return OpenShredDialog(settings_);
 }
 
-void TConfigController::ApplyShredding(const TShredDialogModel& model) {
-    ApplyShredding(model.formulas, model.digits);
+TActionResult TConfigController::ApplyShredding(const TShredDialogModel& model) {
+    return ApplyShredding(model.formulas, model.digits);
 }
 
 }  // namespace zentrix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "app/online_services.h"
 #include "core/archive.h"
@@ -70,21 +71,26 @@ void TDownloadController::ShowWait(const std::string& detail) {
                                        : Format("%s\n\n%s", {std::string(kWaitText), detail}));
 }
 
-int TDownloadController::DrawsDownload() {
+TActionValue<int> TDownloadController::DrawsDownload() {
     int appended = 0;
+    runResult_ = {};
     {
         TBusyScope busy(core_, kWaitText);
         ShowWait({});
         try {
             appended = DownloadNewDraws();
         } catch (const std::exception& e) {
-            core_.ErrorBox(ErrorText(e));
+            NoteFailure(core_.Fail(ErrorText(e)));
         }
         core_.Ui().WaitClose();
     }
-    // Whatever arrived, the stakes whose draws did are checked.
-    core_.Announce(TChange::DownloadFinished);
-    return appended;
+    // Whatever arrived, the stakes whose draws did are checked; their failure is the run's too.
+    NoteFailure(core_.AnnounceAction(TChange::DownloadFinished));
+    return {std::exchange(runResult_, {}), appended};
+}
+
+void TDownloadController::NoteFailure(TActionResult result) {
+    if (runResult_.Ok()) runResult_ = std::move(result);
 }
 
 int TDownloadController::DownloadNewDraws() {
@@ -100,7 +106,9 @@ int TDownloadController::DownloadNewDraws() {
     // all. Its error box is shown once a run.
     bool saveFailed = false;
     auto save = [&] {
-        if (!archive_.SaveArchive(!saveFailed)) saveFailed = true;
+        TActionResult saved = archive_.SaveArchive(!saveFailed);
+        if (!saved.Ok()) saveFailed = true;
+        NoteFailure(std::move(saved));
     };
     while (true) {
         try {
@@ -148,7 +156,7 @@ bool TDownloadController::RetryAfter(const std::exception& error) {
     const std::string failure =
         Format("Ошибка загрузки архива тиражей с сайта: \"%s\"", {ErrorText(error)});
     if (!askRetry_) {
-        core_.ErrorBox(failure);
+        NoteFailure(core_.Fail(failure));
         return false;
     }
     TMessage m;
@@ -250,7 +258,7 @@ bool TDownloadController::PickAutoProxy(const std::string& url) {
         proxy_.Saved = false;
         return true;
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка автоматического выбора proxy сервера!\n\n%s", e);
+        NoteFailure(core_.ReportFailure("Ошибка автоматического выбора proxy сервера!\n\n%s", e));
         return false;
     }
 }
@@ -275,7 +283,7 @@ bool TDownloadController::SearchProxies(const std::string& url) {
             throw EZentrix("Не найдено ни одного proxy-сервера с заданными параметрами");
         return true;
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка получения списка proxy-серверов!\n\n%s", e);
+        NoteFailure(core_.ReportFailure("Ошибка получения списка proxy-серверов!\n\n%s", e));
         return false;
     }
 }
@@ -293,20 +301,21 @@ bool TDownloadController::DropFailedProxy() {
 }
 
 void TDownloadController::SaveProxyIfChanged() {
-    if (!proxy_.Saved) SaveProxySettings(false);
+    if (!proxy_.Saved) NoteFailure(SaveProxySettings(false));
 }
 
-void TDownloadController::LoadProxySettings() {
+TActionResult TDownloadController::LoadProxySettings() {
     TBusyScope busy(core_, "Загрузка файла конфигурации...");
     try {
         const TIniFile ini(core_.FilePath(".ini"));
         ReadProxySettings(ini, proxy_);
+        return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);
+        return core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);
     }
 }
 
-bool TDownloadController::SaveProxySettings(bool withStatus) {
+TActionResult TDownloadController::SaveProxySettings(bool withStatus) {
     std::optional<TBusyScope> busy;
     if (withStatus) busy.emplace(core_, "Сохранение файла конфигурации...");
     try {
@@ -315,19 +324,18 @@ bool TDownloadController::SaveProxySettings(bool withStatus) {
         // It holds the proxy password: owner-only.
         ini.UpdateFile(true);
         proxy_.Saved = true;
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка записи в файл конфигурации!\n\n%s", e);
-        return false;
+        return core_.ReportFailure("Ошибка записи в файл конфигурации!\n\n%s", e);
     }
 }
 
-bool TDownloadController::ApplyProxy(const TProxyDialogModel& model) {
+TActionResult TDownloadController::ApplyProxy(const TProxyDialogModel& model) {
     ApplyProxyDialog(model, proxy_);
     return SaveProxySettings(true);
 }
 
-bool TDownloadController::SetProxyKey(const std::string& key, const std::string& value) {
+TActionResult TDownloadController::SetProxyKey(const std::string& key, const std::string& value) {
     SetProxyValue(proxy_, key, value);
     return SaveProxySettings(false);
 }
@@ -345,10 +353,10 @@ void TDownloadController::StartupDownload() {
         case TDownloadOnStart::Ask:
             if (core_.Confirm("Обновить список тиражей?\n\nДля выполнения обновления необходимо "
                               "действующее подключение к сети Интернет."))
-                DrawsDownload();
+                (void)DrawsDownload();  // the start goes on after its box
             break;
         case TDownloadOnStart::Download:
-            DrawsDownload();
+            (void)DrawsDownload();
             break;
         case TDownloadOnStart::Nothing:
             break;

@@ -34,7 +34,6 @@ class TDownloadController {
     void SetBatchHook(std::function<void(int from, int to, int appended)> hook) {
         batchHook_ = std::move(hook);
     }
-    // Called after every download run, also after a failure (the stakes get checked).
 
     TProxy& Proxy() { return proxy_; }
     int Attempt() const { return attempt_; }
@@ -42,9 +41,10 @@ class TDownloadController {
     bool Failed() const { return failed_; }
 
     // The action DrawsDownload: busy, status and wait window around DownloadNewDraws, then
-    // DownloadFinished announced. Returns the number of draws appended.
+    // DownloadFinished announced (the stakes get checked). The number of draws appended; failed
+    // after the first error box of the run (what arrived before it is kept).
     bool CanDrawsDownload() const { return core_.NotBusy(); }
-    int DrawsDownload();
+    TActionValue<int> DrawsDownload();
     // Everything new, ten draw numbers per request; each batch saved and shown at once, and
     // kept when a later one fails. A batch whose save fails stays in memory and the run goes
     // on; the next save writes it, and a warning at the end tells when none did. Returns the
@@ -64,16 +64,18 @@ class TDownloadController {
     bool PickAutoProxy(const std::string& url);
     bool SearchProxies(const std::string& url);
     bool DropFailedProxy();
+    // The run's first failure is kept as its result; the run goes on where it can.
+    void NoteFailure(TActionResult result);
     void SaveProxyIfChanged();
-    void LoadProxySettings();
-    bool SaveProxySettings(bool withStatus);
+    TActionResult LoadProxySettings();
+    TActionResult SaveProxySettings(bool withStatus);
 
     // EditProxy: the dialog opens on OpenProxy(); OK applies the model and saves.
     bool CanEditProxy() const { return core_.NotBusy(); }
     TProxyDialogModel OpenProxy() const { return OpenProxyDialog(proxy_); }
-    bool ApplyProxy(const TProxyDialogModel& model);
+    TActionResult ApplyProxy(const TProxyDialogModel& model);
     // Sets one PROXY key (the command line's config set) and saves.
-    bool SetProxyKey(const std::string& key, const std::string& value);
+    TActionResult SetProxyKey(const std::string& key, const std::string& value);
 
     // AutoDownload0..2: stored at once.
     bool CanAutoDownload() const { return core_.NotBusy(); }
@@ -102,6 +104,7 @@ class TDownloadController {
     long readMs_ = 10000;
     bool askRetry_ = true;
     bool failed_ = false;
+    TActionResult runResult_;
     TProxy proxy_;
     int attempt_ = 1;
     int unsound_ = 0;  // records of the current batch left out as no draw

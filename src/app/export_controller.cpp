@@ -151,10 +151,12 @@ bool TExportController::CanExport(const TExportTableEntry& entry) const {
     return core_.NotBusy() && entry.available(session_);
 }
 
-TExportJob TExportController::Open(const TExportTableEntry& entry, std::vector<size_t> selected,
-                                   const TViewWidths& widths) {
+TActionValue<TExportJob> TExportController::Open(const TExportTableEntry& entry,
+                                                 std::vector<size_t> selected,
+                                                 const TViewWidths& widths) {
     TBusyScope busy(core_, {});
-    TExportJob job;
+    TActionValue<TExportJob> opened;
+    TExportJob& job = opened.value;
     job.entry = &entry;
     job.table = entry.table(session_);
     for (const auto& [header, pixels] : widths)
@@ -172,15 +174,17 @@ TExportJob TExportController::Open(const TExportTableEntry& entry, std::vector<s
             TIniFile ini(core_.FilePath(".ini"));
             for (const std::string& problem :
                  RestoreExportOptions(ini, job.Section(), job.options, true))
-                core_.ErrorBox(problem);
+                opened.result = FirstFailure(std::move(opened.result), core_.Fail(problem));
         } catch (const std::exception& e) {
-            core_.ErrorBox(Format("Ошибка загрузки параметров экспорта из файла \"%s\"!",
+            opened.result = FirstFailure(
+                std::move(opened.result),
+                core_.Fail(Format("Ошибка загрузки параметров экспорта из файла \"%s\"!",
                                   {core_.FilePath(".ini")}) +
-                           "\n\n" + ErrorText(e));
+                           "\n\n" + ErrorText(e)));
         }
     }
     PutCheckedFirst(job.options.fields);
-    return job;
+    return opened;
 }
 
 std::optional<std::string> TExportController::ChooseOptionsFile(bool save) {
@@ -193,46 +197,44 @@ std::optional<std::string> TExportController::ChooseOptionsFile(bool save) {
     return core_.Ui().ChooseFile(choice);
 }
 
-bool TExportController::LoadOptionsFile(TExportJob& job, const std::string& path) {
+TActionValue<bool> TExportController::LoadOptionsFile(TExportJob& job, const std::string& path) {
     try {
+        TActionResult result;
         for (const std::string& problem : LoadExportFile(path, job.Section(), job.options))
-            core_.ErrorBox(problem);
-        return true;
+            result = FirstFailure(std::move(result), core_.Fail(problem));
+        return {std::move(result), true};
     } catch (const std::exception& e) {
-        core_.ErrorBox(ErrorText(e));
-        return false;
+        return {core_.Fail(ErrorText(e)), false};
     }
 }
 
-bool TExportController::SaveOptionsFile(const TExportJob& job, const std::string& path) {
+TActionResult TExportController::SaveOptionsFile(const TExportJob& job, const std::string& path) {
     bool refused = true;
     try {
         core_.SaveUserFile(path, [&] {
             refused = false;
             SaveExportFile(path, job.Section(), job.options);  // its failures name the file
         });
-        return true;
+        return {};
     } catch (const std::exception& e) {
         std::string text = ErrorText(e);
         if (refused)
             text = Format("Ошибка сохранения параметров экспорта в файле \"%s\"!", {path}) +
                    "\n\n" + text;
-        core_.ErrorBox(text);
-        return false;
+        return core_.Fail(text);
     }
 }
 
-bool TExportController::StoreOptions(const TExportJob& job) {
+TActionResult TExportController::StoreOptions(const TExportJob& job) {
     const std::string path = core_.FilePath(".ini");
     try {
         TIniFile ini(path);
         StoreExportOptions(ini, job.Section(), job.options, true);
         ini.UpdateFile();
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ErrorBox(Format("Ошибка сохранения параметров экспорта в файле \"%s\"!", {path}) +
-                       "\n\n" + ErrorText(e));
-        return false;
+        return core_.Fail(Format("Ошибка сохранения параметров экспорта в файле \"%s\"!", {path}) +
+                          "\n\n" + ErrorText(e));
     }
 }
 
@@ -261,8 +263,9 @@ bool TExportController::WriteWorkbookFile(const TExportJob& job, const std::stri
                            });
 }
 
-bool TExportController::Export(const TExportJob& job) {
-    if (job.allowStored) StoreOptions(job);
+TActionValue<bool> TExportController::Export(const TExportJob& job) {
+    TActionResult stored;
+    if (job.allowStored) stored = StoreOptions(job);
     TFileChoice choice;
     choice.save = true;
     choice.title = "Сохранить книгу Microsoft Excel";
@@ -272,15 +275,15 @@ bool TExportController::Export(const TExportJob& job) {
     const std::string name = SafeSheetName(job.options.sheetName);
     choice.initialName = (name.empty() ? std::string("Экспорт") : name) + ".xlsx";
     const std::optional<std::string> path = core_.Ui().ChooseFile(choice);
-    if (!path) return false;
+    if (!path) return {std::move(stored), false};
     try {
         if (!WriteWorkbook(job, *path)) {
             core_.ShowStatus(kExportStopped);
-            return false;
+            return {std::move(stored), false};
         }
     } catch (const std::exception& e) {
-        core_.ErrorBox(Format("Ошибка экспорта данных в Microsoft Excel!\n%s", {ErrorText(e)}));
-        return false;
+        return {core_.Fail(Format("Ошибка экспорта данных в Microsoft Excel!\n%s", {ErrorText(e)})),
+                false};
     }
     // The status line says where the book went, also when no program can show it.
     if (core_.Ui().OpenDocument(*path))
@@ -290,7 +293,7 @@ bool TExportController::Export(const TExportJob& job) {
             Format("Книга сохранена в файле \"%s\"; программа для открытия книг "
                    "Excel (.xlsx) не найдена",
                    {*path}));
-    return true;
+    return {std::move(stored), true};
 }
 
 }  // namespace zentrix

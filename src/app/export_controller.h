@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/action_result.h"
 #include "core/text_table.h"
 #include "exchange/export_options.h"
 
@@ -64,21 +65,23 @@ class TExportController {
     explicit TExportController(TMainSession& session);
 
     bool CanExport(const TExportTableEntry& entry) const;
-    // The dialog's opening: the defaults from the table, then the stored options when allowed.
-    TExportJob Open(const TExportTableEntry& entry, std::vector<size_t> selected,
-                    const TViewWidths& widths = {});
+    // The dialog's opening: the defaults from the table, then the stored options when allowed
+    // (the result fails after the boxes of stored options that could not be taken).
+    TActionValue<TExportJob> Open(const TExportTableEntry& entry, std::vector<size_t> selected,
+                                  const TViewWidths& widths = {});
 
     // The file dialogs of "Загрузить из файла" and "Сохранить в файле"; nothing when cancelled.
     std::optional<std::string> ChooseOptionsFile(bool save);
-    // False after the error box; the job stays as it was.
-    bool LoadOptionsFile(TExportJob& job, const std::string& path);
-    bool SaveOptionsFile(const TExportJob& job, const std::string& path);
-    // The options into the program's settings file; false after the error box.
-    bool StoreOptions(const TExportJob& job);
+    // The value is false when the file could not be read (the job stays as it was); the result
+    // fails after an error box, also for options of the file that could not be taken.
+    TActionValue<bool> LoadOptionsFile(TExportJob& job, const std::string& path);
+    TActionResult SaveOptionsFile(const TExportJob& job, const std::string& path);
+    // The options into the program's settings file; failed after the error box.
+    TActionResult StoreOptions(const TExportJob& job);
 
     // OK: the options stored (when allowed), the workbook's file chosen, written and opened.
-    // False when the choice was cancelled or the writing failed (after its error box).
-    bool Export(const TExportJob& job);
+    // The value is false when the choice was cancelled, stopped or the writing failed.
+    TActionValue<bool> Export(const TExportJob& job);
     // The writing itself, busy, on a worker thread under the progress window; raises on
     // failure. False when the progress window's stop ended it (the file stays as it was).
     bool WriteWorkbook(const TExportJob& job, const std::string& path);

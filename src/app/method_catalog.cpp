@@ -12,15 +12,16 @@ std::string TMethodCatalog::MethodListPath() const {
     return core_.FilePath(kMethodListExtension);
 }
 
-void TMethodCatalog::LoadMethodList() {
+TActionResult TMethodCatalog::LoadMethodList() {
     std::string message;
     listLoaded_ = registry_.LoadMethodList(MethodListPath(), true, message);
-    if (!listLoaded_) core_.ErrorBox(message);
+    TActionResult result = listLoaded_ ? TActionResult() : core_.Fail(message);
     // Favourites that name no method of this registry (say, a column method gone with fewer
     // matrix columns) would leave the lists empty: choosing none means all.
     bool any = false;
     for (int i = 0; i < registry_.MethodCount() && !any; ++i) any = registry_.IsShown(i);
     if (!any) registry_.SetAllFavourite();
+    return result;
 }
 
 bool TMethodCatalog::SaveMethodList() {
@@ -30,9 +31,9 @@ bool TMethodCatalog::SaveMethodList() {
     return false;
 }
 
-void TMethodCatalog::Init() {
+TActionResult TMethodCatalog::Init() {
     registry_.RegisterMethods();
-    LoadMethodList();
+    return LoadMethodList();
 }
 
 void TMethodCatalog::Rebuild() {
@@ -42,7 +43,7 @@ void TMethodCatalog::Rebuild() {
     if (listLoaded_) SaveMethodList();
     registry_.RegisterMethods();
     registry_.SetAllFavourite();
-    LoadMethodList();
+    (void)LoadMethodList();  // shown; the lists are refilled either way
 }
 
 std::string TMethodCatalog::EntryCode(int entry) const {

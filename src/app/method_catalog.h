@@ -22,7 +22,7 @@ class TMethodCatalog {
     const TMethodLists& Lists() const { return lists_; }
 
     // The methods registered and the favourites file read.
-    void Init();
+    TActionResult Init();
     // The registry registered anew keeping the favourites and names through the file (saved
     // first only when this session read it).
     void Rebuild();
@@ -31,7 +31,7 @@ class TMethodCatalog {
     std::string MethodListPath() const;
     // False after the error box.
     bool SaveMethodList();
-    void LoadMethodList();
+    TActionResult LoadMethodList();
 
     std::string EntryCode(int entry) const;
     // The statistics list's position of a registry entry; -1 when the list does not hold it.

@@ -14,9 +14,9 @@ bool TPrefetchService::Enabled() const {
     return core_.Settings().Options().PrefetchsEnabled;
 }
 
-std::optional<TPrefetchData> TPrefetchService::Open(int entry) {
+TActionValue<std::optional<TPrefetchData>> TPrefetchService::Open(int entry) {
     const TStatList& registry = catalog_.Registry();
-    if (!Enabled() || entry < 0 || !registry.MethodAt(entry).Class->HasNorm()) return std::nullopt;
+    if (!Enabled() || entry < 0 || !registry.MethodAt(entry).Class->HasNorm()) return {};
     const std::string path = PrefetchFileName(core_.Folder(), registry, entry);
     std::optional<TBusyScope> building;
     if (FileSize(path) <= 0) {
@@ -25,8 +25,8 @@ std::optional<TPrefetchData> TPrefetchService::Open(int entry) {
     }
     std::string message;
     auto data = OpenPrefetchFile(registry, entry, core_.Folder(), message);
-    if (!data && !message.empty()) core_.ErrorBox(message);
-    return data;
+    if (!data && !message.empty()) return {core_.Fail(message), std::nullopt};
+    return {{}, std::move(data)};
 }
 
 void TPrefetchService::BuildFiles(bool force, TGroupSet groups) {

@@ -18,7 +18,7 @@ class TPrefetchService {
     bool Enabled() const;
     // OpenPrefetchFile: nothing unless the comparison is on and the class has flag N; a missing
     // or empty file is built first. A failure is shown and gives nothing.
-    std::optional<TPrefetchData> Open(int entry);
+    TActionValue<std::optional<TPrefetchData>> Open(int entry);
     void BuildFiles(bool force, TGroupSet groups);
     // The start's files: every group recreated with fullrecreate, else the missing ones
     // (forced with fullrefresh).

@@ -35,7 +35,7 @@ void TRatingsController::Refresh() {
     core_.Announce(TChange::RatingsChanged);
 }
 
-void TRatingsController::Load() {
+TActionResult TRatingsController::Load() {
     loaded_ = true;
     const auto stored =
         ReadSortType(core_.Settings().Ini(), TWindowSettings::kMainSection, kRatingsListName);
@@ -43,44 +43,50 @@ void TRatingsController::Load() {
         sortColumn_ = stored->first;
         sortDescending_ = stored->second != 0;
     }
+    TActionResult result;
     if (!NothingAt(file_.Path())) {
         TBusyScope busy(core_, "Загрузка файла рейтинга...");
         try {
             file_.Load(ratings_);
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка чтения файла рейтинга!\n\n%s", e);
+            result = core_.ReportFailure("Ошибка чтения файла рейтинга!\n\n%s", e);
         }
-        Resort();
+        TActionResult sorted = Resort();
+        result = FirstFailure(std::move(result), std::move(sorted));
     }
     Refresh();
+    return result;
 }
 
-void TRatingsController::Sort(int column, bool descending) {
+TActionResult TRatingsController::Sort(int column, bool descending) {
     const bool changed = column != sortColumn_ || descending != sortDescending_;
     sortColumn_ = column;
     sortDescending_ = descending;
-    if (changed) StoreSort();
+    TActionResult stored;
+    if (changed) stored = StoreSort();
     {
         TBusyScope busy(core_, "Сортировка рейтинга...");
         SortRatings(ratings_, column, descending);
     }
-    Save();
+    TActionResult saved = Save();
+    return FirstFailure(std::move(stored), std::move(saved));
 }
 
 void TRatingsController::SortByClick(int column) {
     if (column < 0 || column >= kFirstEffColumn) return;
     const bool descending = column == sortColumn_ ? !sortDescending_ : column != 0;
-    Sort(column, descending);
+    (void)Sort(column, descending);  // shown; the list is sorted either way
 }
 
-void TRatingsController::StoreSort() {
+TActionResult TRatingsController::StoreSort() {
     try {
         TWindowSettings& settings = core_.Settings();
         WriteSortType(settings.Ini(), TWindowSettings::kMainSection, kRatingsListName, sortColumn_,
                       sortDescending_ ? 1 : 0);
         settings.Save();
+        return {};
     } catch (const std::exception& e) {
-        core_.ErrorBox(ErrorText(e));
+        return core_.Fail(ErrorText(e));
     }
 }
 
@@ -100,37 +106,36 @@ void TRatingsController::Commit(TRatingsArray rows) {
     Refresh();
 }
 
-bool TRatingsController::Save() {
+TActionResult TRatingsController::Save() {
+    // Held after a cut check that could not be finished: that failure was the one shown.
     if (savesHeld_) {
         Refresh();
-        return false;
+        return {};
     }
-    bool saved = true;
+    TActionResult saved;
     {
         TBusyScope busy(core_, "Сохранение файла рейтинга...");
         try {
             file_.Save(ratings_);
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка записи в файл рейтинга!\n\n%s", e);
-            saved = false;
+            saved = core_.ReportFailure("Ошибка записи в файл рейтинга!\n\n%s", e);
         }
     }
     Refresh();
     return saved;
 }
 
-bool TRatingsController::Rebuild(const TStakesFile& stakes) {
-    if (!ratings_.empty() && !core_.Confirm(kRebuildRatingsQuestion)) return false;
+TActionResult TRatingsController::Rebuild(const TStakesFile& stakes) {
+    if (!ratings_.empty() && !core_.Confirm(kRebuildRatingsQuestion)) return {};
     try {
         TBusyScope busy(core_, "Обновление рейтинга...");
         ratings_ = RebuildRatings(stakes.ReadAll());
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка обновления рейтинга!\n\n%s", e);
+        TActionResult failed = core_.ReportFailure("Ошибка обновления рейтинга!\n\n%s", e);
         Refresh();
-        return false;
+        return failed;
     }
-    Resort();
-    return true;
+    return Resort();
 }
 
 void TRatingsController::Export() {
@@ -140,17 +145,16 @@ void TRatingsController::Export() {
     choice.filter = "CSV-файлы (*.csv)|*.csv";
     choice.defaultExtension = "csv";
     const std::optional<std::string> path = core_.Ui().ChooseFile(choice);
-    if (path && !path->empty()) ExportFile(*path);
+    if (path && !path->empty()) (void)ExportFile(*path);
 }
 
-bool TRatingsController::ExportFile(const std::string& path) {
+TActionResult TRatingsController::ExportFile(const std::string& path) {
     TBusyScope busy(core_, "Экспорт в CSV-файл...");
     try {
         core_.SaveUserFile(path, [&] { ExportRatingsCsv(path, ratings_); });
-        return true;
+        return {};
     } catch (const std::exception& e) {
-        core_.ErrorBox(e.what());
-        return false;
+        return core_.Fail(e.what());
     }
 }
 
@@ -158,15 +162,19 @@ bool TRatingsController::CanToScenario(const std::vector<size_t>& rows) const {
     return core_.NotBusy() && !rows.empty();
 }
 
-int TRatingsController::ToScenario(const std::vector<size_t>& rows) {
+TActionValue<int> TRatingsController::ToScenario(const std::vector<size_t>& rows) {
     TRatingsScript script;
     {
         TBusyScope busy(core_, "Генерация новых строк в сценарии...");
         script = RatingsToScript(ratings_, rows, stats_.Registry());
     }
-    for (const std::string& error : script.errors) core_.ErrorBox(error);
-    for (const std::string& line : script.lines) scenario_.AddScriptLine(line);
-    return static_cast<int>(script.lines.size());
+    // One box per rating that made no line; the result carries the first.
+    TActionResult result;
+    for (const std::string& error : script.errors)
+        result = FirstFailure(std::move(result), core_.Fail(error));
+    for (const std::string& line : script.lines)
+        result = FirstFailure(std::move(result), scenario_.AddScriptLine(line).result);
+    return {std::move(result), static_cast<int>(script.lines.size())};
 }
 
 void TRatingsController::SetEffMode(TEffMode mode) {

@@ -37,7 +37,7 @@ class TRatingsController {
     std::string CountText() const;
 
     // At start: the file when there is one, then sorted (which saves).
-    void Load();
+    TActionResult Load();
     // Whether Load ran: rows that were never loaded must not be saved over the file.
     bool Loaded() const { return loaded_; }
     // The rows with the stakes just checked counted, in the current sort order; raises EZentrix
@@ -54,24 +54,24 @@ class TRatingsController {
     void HoldSaves(bool hold) { savesHeld_ = hold; }
     // Sorts by a view column, saves and redisplays; the column and direction are kept with the
     // window's list settings ("lvRatings.SortType"), from which the next start sorts.
-    void Sort(int column, bool descending);
+    TActionResult Sort(int column, bool descending);
     // A header click: the current column reverses its direction; another starts descending, the
     // comment ascending. The "E" columns do not sort.
     void SortByClick(int column);
-    void Resort() { Sort(sortColumn_, sortDescending_); }
+    TActionResult Resort() { return Sort(sortColumn_, sortDescending_); }
     // Rewrites the file; false after the error box. The view is refreshed in any case.
-    bool Save();
+    TActionResult Save();
 
     // "Обновить рейтинг" from the checked stakes; asks first when there are rows. True when
     // rebuilt.
     bool CanRebuild(bool stakesOpen) const { return core_.NotBusy() && stakesOpen; }
-    bool Rebuild(const TStakesFile& stakes);
+    TActionResult Rebuild(const TStakesFile& stakes);
     bool CanExport() const { return core_.NotBusy() && !ratings_.empty(); }
     void Export();  // asks for the file
-    bool ExportFile(const std::string& path);
+    TActionResult ExportFile(const std::string& path);
     // "Добавить в сценарий" for rows in view order; returns how many lines were added.
     bool CanToScenario(const std::vector<size_t>& rows) const;
-    int ToScenario(const std::vector<size_t>& rows);
+    TActionValue<int> ToScenario(const std::vector<size_t>& rows);
     bool CanSetEffMode() const { return core_.NotBusy(); }
     void SetEffMode(TEffMode mode);
     // "Количество совпадений": the selected rows' histograms against random play.
@@ -84,7 +84,7 @@ class TRatingsController {
 
   private:
     void Refresh();
-    void StoreSort();
+    TActionResult StoreSort();
 
     TSessionCore& core_;
     TStatsController& stats_;

@@ -40,8 +40,9 @@ void TRegularsController::Refresh() {
     core_.Announce(TChange::RegularsChanged);
 }
 
-void TRegularsController::Load(bool damageAsWarning) {
+TActionResult TRegularsController::Load(bool damageAsWarning) {
     rules_.clear();
+    TActionResult result;
     // Anything in the file's place is read, so a folder or a device there is reported.
     if (Shown() && !NothingAt(file_.Path())) {
         TBusyScope busy(core_, "Загрузка файла регулярных ставок...");
@@ -51,10 +52,11 @@ void TRegularsController::Load(bool damageAsWarning) {
             if (damageAsWarning)
                 core_.WarningBox(Format(kReadFailure, {ErrorText(e)}));
             else
-                core_.ReportFailure(kReadFailure, e);
+                result = core_.ReportFailure(kReadFailure, e);
         }
     }
     Refresh();
+    return result;
 }
 
 bool TRegularsController::ToggleTab() {
@@ -62,7 +64,7 @@ bool TRegularsController::ToggleTab() {
     shown = !shown;
     core_.StoreOption(&TMainOptions::TabTables);
     if (shown) {
-        Load();
+        (void)Load();  // shown; the page opens on what was read
     } else {
         rules_.clear();
         Refresh();
@@ -70,38 +72,36 @@ bool TRegularsController::ToggleTab() {
     return shown;
 }
 
-bool TRegularsController::Commit(TRegularRules next) {
-    bool saved = true;
+TActionResult TRegularsController::Commit(TRegularRules next) {
+    TActionResult saved;
     if (Shown()) {
         TBusyScope busy(core_, "Сохранение файла регулярных ставок...");
         try {
             file_.Save(next);
         } catch (const std::exception& e) {
-            core_.ReportFailure(kWriteFailure, e);
-            saved = false;
+            saved = core_.ReportFailure(kWriteFailure, e);
         }
     }
-    if (saved) rules_ = std::move(next);
+    if (saved.Ok()) rules_ = std::move(next);
     Refresh();
     return saved;
 }
 
-bool TRegularsController::CheckRows(const std::vector<size_t>& rows) {
+TActionResult TRegularsController::CheckRows(const std::vector<size_t>& rows) {
     for (size_t row : rows)
-        if (row >= rules_.size()) {
-            core_.ErrorBox(Format("Запись со индексом %d в файле данных не найдена!",
-                                  {static_cast<int64_t>(row)}));
-            return false;
-        }
-    return true;
+        if (row >= rules_.size())
+            return core_.Fail(Format("Запись со индексом %d в файле данных не найдена!",
+                                     {static_cast<int64_t>(row)}));
+    return {};
 }
 
 TRegularAddDialog TRegularsController::OpenAdd(const std::vector<size_t>& selectedCombs) const {
     return TRegularAddDialog(combs_.Combs(), selectedCombs);
 }
 
-int TRegularsController::Add(const TRegularAddDialog& dialog, const TRegularDialogFields& fields) {
-    if (!CanAdd()) return -1;
+TActionValue<int> TRegularsController::Add(const TRegularAddDialog& dialog,
+                                           const TRegularDialogFields& fields) {
+    if (!CanAdd()) return {{}, -1};
     TRegularRules next = rules_;
     size_t added = 0;
     try {
@@ -110,89 +110,96 @@ int TRegularsController::Add(const TRegularAddDialog& dialog, const TRegularDial
         next.insert(next.end(), made.begin(), made.end());
         added = made.size();
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return -1;
+        return {core_.Fail(e.what()), -1};
     }
-    return Commit(std::move(next)) ? static_cast<int>(added) : -1;
+    TActionResult saved = Commit(std::move(next));
+    const int count = saved.Ok() ? static_cast<int>(added) : -1;
+    return {std::move(saved), count};
 }
 
-int TRegularsController::Delete(std::vector<size_t> rows) {
-    if (!CanDelete(rows) || !CheckRows(rows)) return 0;
+TActionValue<int> TRegularsController::Delete(std::vector<size_t> rows) {
+    if (!CanDelete(rows)) return {};
+    if (TActionResult checked = CheckRows(rows); !checked.Ok()) return {std::move(checked), 0};
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (!core_.ConfirmDelete(static_cast<int>(rows.size()))) return 0;
+    if (!core_.ConfirmDelete(static_cast<int>(rows.size()))) return {};
     TRegularRules next = rules_;
     {
         TBusyScope busy(core_, "Удаление регулярных ставок...");
         for (auto row = rows.rbegin(); row != rows.rend(); ++row)
             next.erase(next.begin() + static_cast<std::ptrdiff_t>(*row));
     }
-    return Commit(std::move(next)) ? static_cast<int>(rows.size()) : 0;
+    TActionResult saved = Commit(std::move(next));
+    const int count = saved.Ok() ? static_cast<int>(rows.size()) : 0;
+    return {std::move(saved), count};
 }
 
-std::optional<TRegularStakeDraft> TRegularsController::PrepareStake(
+TActionValue<std::optional<TRegularStakeDraft>> TRegularsController::PrepareStake(
     const std::vector<size_t>& rows) {
-    if (!CanStake(rows) || !CheckRows(rows)) return std::nullopt;
+    if (!CanStake(rows)) return {};
+    if (TActionResult checked = CheckRows(rows); !checked.Ok()) return {std::move(checked), {}};
     TRegularStakeDraft draft;
     draft.row = rows.front();
     draft.advanced = rules_[draft.row];
     try {
         NextTableCombination(draft.advanced, archive_.Draws(), archive_.DrawsOffset());
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return std::nullopt;
+        return {core_.Fail(e.what()), {}};
     }
     draft.fields = stakes_.NewStakeFields(draft.advanced.CombCurrent);
     draft.fields.comment = draft.advanced.Comment;
-    return draft;
+    return {{}, draft};
 }
 
-bool TRegularsController::CommitStake(const TRegularStakeDraft& draft,
-                                      const TStakeDialogFields& fields) {
-    if (!CanStake({draft.row}) || !CheckRows({draft.row})) return false;
+TActionValue<bool> TRegularsController::CommitStake(const TRegularStakeDraft& draft,
+                                                    const TStakeDialogFields& fields) {
+    if (!CanStake({draft.row})) return {};
+    if (TActionResult checked = CheckRows({draft.row}); !checked.Ok())
+        return {std::move(checked), false};
     // A refused dialog changes nothing, so its check comes before the rule is replaced.
     try {
         StakeDialogResult(fields, config_.Data(), 0, kStakeRegular);
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return false;
+        return {core_.Fail(e.what()), false};
     }
     const TRegularRule before = rules_[draft.row];
     TRegularRules next = rules_;
     next[draft.row] = draft.advanced;
-    if (!Commit(std::move(next))) return false;
-    if (stakes_.MakeStake(fields, kStakeRegular)) return true;
+    if (TActionResult saved = Commit(std::move(next)); !saved.Ok())
+        return {std::move(saved), false};
+    TActionValue<bool> made = stakes_.MakeStake(fields, kStakeRegular);
+    if (made.value) return made;
     // No stake was made: the rule goes back to where it was.
     next = rules_;
     next[draft.row] = before;
-    Commit(std::move(next));
-    return false;
+    (void)Commit(std::move(next));  // its own box; the stake's failure is the result
+    return made;
 }
 
-int TRegularsController::Test(const std::vector<size_t>& rows) {
-    if (!CanTest(rows) || !CheckRows(rows)) return 0;
+TActionValue<int> TRegularsController::Test(const std::vector<size_t>& rows) {
+    if (!CanTest(rows)) return {};
+    if (TActionResult checked = CheckRows(rows); !checked.Ok()) return {std::move(checked), 0};
     const TTestCountDialog dialog(archive_.Count());
-    if (!dialog.Possible()) {
-        core_.ErrorBox(kRegularsTestTooFewDraws);
-        return 0;
-    }
+    if (!dialog.Possible()) return {core_.Fail(kRegularsTestTooFewDraws), 0};
     for (;;) {
         const std::optional<std::string> text =
             core_.Ui().InputText(kTestCountTitle, kTestCountPrompt, std::to_string(dialog.initial));
-        if (!text || TryStrToInt(Trim(*text)) == 0) return 0;
+        if (!text || TryStrToInt(Trim(*text)) == 0) return {};
         if (const std::optional<int> passes = dialog.Accept(*text)) return RunTest(rows, *passes);
         core_.ErrorBox(
             Format("Количество тестов должно быть от %d до %d!", {dialog.minimum, dialog.maximum}));
     }
 }
 
-int TRegularsController::RunTest(const std::vector<size_t>& rows, int passes) {
-    if (!CanTest(rows) || !CheckRows(rows)) return 0;
+TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, int passes) {
+    if (!CanTest(rows)) return {};
+    if (TActionResult checked = CheckRows(rows); !checked.Ok()) return {std::move(checked), 0};
     passes = std::clamp(passes, 0, std::max(0, archive_.Count() - 1));
     const int initialOffset = archive_.DrawsOffset();
     const int32_t selection = static_cast<int32_t>(combs_.Combs().size());
     TRegularRules next = rules_;
     int made = 0;
+    TActionResult result;
     {
         TBusyScope busy(core_, "Создание ставок по регулярным табличным ставкам...");
         TSuspendedViews suspended(core_);
@@ -207,10 +214,10 @@ int TRegularsController::RunTest(const std::vector<size_t>& rows, int passes) {
                     AppendStake(stakes_.FileForWriting(),
                                 RegularStake(config_.Data(), rule, stakes_.NextDraw(), selection));
                 } catch (const EFileError& e) {
-                    core_.ReportFailure(kAppendFailure, e);
+                    result = core_.ReportFailure(kAppendFailure, e);
                     failed = true;
                 } catch (const std::exception& e) {
-                    core_.ErrorBox(ErrorText(e));
+                    result = core_.Fail(ErrorText(e));
                     failed = true;
                 }
                 if (failed) break;
@@ -220,11 +227,12 @@ int TRegularsController::RunTest(const std::vector<size_t>& rows, int passes) {
             core_.Ui().ProcessEvents();
         }
     }
-    Commit(std::move(next));
-    if (made > 0) stakes_.Check();
+    TActionResult saved = Commit(std::move(next));
+    result = FirstFailure(std::move(result), std::move(saved));
+    if (made > 0) result = FirstFailure(std::move(result), stakes_.CheckStakes().result);
     stakes_.Refresh();
     archive_.SetDrawsOffset(initialOffset);
-    return made;
+    return {std::move(result), made};
 }
 
 }  // namespace zentrix

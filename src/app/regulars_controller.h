@@ -42,7 +42,7 @@ class TRegularsController {
     // At start and whenever the page is shown: the file when there is one. A damaged file keeps
     // the whole records read, and its first rewrite keeps a copy of it; a caller about to change
     // the rules may take the failure as a warning.
-    void Load(bool damageAsWarning = false);
+    TActionResult Load(bool damageAsWarning = false);
     // "Вкладка \"Регуляры\"": flips and stores the page's visibility; a page shown loads the
     // file, a page hidden drops the rules. Returns whether it is shown.
     bool ToggleTab();
@@ -55,37 +55,39 @@ class TRegularsController {
         dialog.Accept(fields, rules_);
     }
     // OK: the rules appended and the file rewritten; the number added, -1 after the error box.
-    int Add(const TRegularAddDialog& dialog, const TRegularDialogFields& fields);
+    TActionValue<int> Add(const TRegularAddDialog& dialog, const TRegularDialogFields& fields);
 
     bool CanDelete(const std::vector<size_t>& rows) const {
         return core_.NotBusy() && Shown() && !rows.empty();
     }
     // After the confirmation; the number removed.
-    int Delete(std::vector<size_t> rows);
+    TActionValue<int> Delete(std::vector<size_t> rows);
 
     bool CanStake(const std::vector<size_t>& rows) const {
         return CanDelete(rows) && stakes_.IsOpen();
     }
     // "Сделать ставку по регуляру" on the first row: the advanced copy and the dialog's fields;
     // nothing after the error box.
-    std::optional<TRegularStakeDraft> PrepareStake(const std::vector<size_t>& rows);
+    TActionValue<std::optional<TRegularStakeDraft>> PrepareStake(const std::vector<size_t>& rows);
     // The stake dialog's OK: the advanced rule replaces the old one, the file is rewritten and
-    // the stake appended (then everything checked). False after the error box, nothing changed.
-    bool CommitStake(const TRegularStakeDraft& draft, const TStakeDialogFields& fields);
+    // the stake appended (then everything checked). False when not possible or after the error
+    // box, nothing changed.
+    TActionValue<bool> CommitStake(const TRegularStakeDraft& draft,
+                                   const TStakeDialogFields& fields);
 
     bool CanTest(const std::vector<size_t>& rows) const { return CanStake(rows); }
     // "Тест регуляров": asks the number of tests; the number of stakes made.
-    int Test(const std::vector<size_t>& rows);
+    TActionValue<int> Test(const std::vector<size_t>& rows);
     // For offsets passes..1, every row's rule advanced and staked for the draw after the
     // reference draw; stops at the first failure. The offset is restored afterwards.
-    int RunTest(const std::vector<size_t>& rows, int passes);
+    TActionValue<int> RunTest(const std::vector<size_t>& rows, int passes);
 
   private:
     // Rewrites the file with `next` and takes it; false after the error box, the rules as they
     // were.
-    bool Commit(TRegularRules next);
-    // The error box for a row outside the rules; false then.
-    bool CheckRows(const std::vector<size_t>& rows);
+    TActionResult Commit(TRegularRules next);
+    // The error box for a row outside the rules; failed then.
+    TActionResult CheckRows(const std::vector<size_t>& rows);
     void Refresh();
 
     TSessionCore& core_;

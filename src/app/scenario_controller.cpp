@@ -15,13 +15,12 @@ namespace zentrix {
 namespace {
 
 // The boundary of a file operation: its failure is shown and the scenario stays as it was.
-bool ShowFailure(TSessionCore& core, const std::function<void()>& work) {
+TActionResult ShowFailure(TSessionCore& core, const std::function<void()>& work) {
     try {
         work();
-        return true;
+        return {};
     } catch (const EZentrix& e) {
-        core.ErrorBox(e.what());
-        return false;
+        return core.Fail(e.what());
     }
 }
 
@@ -47,19 +46,21 @@ void TScenarioController::ListChanged() {
     core_.Announce(TChange::ScenarioChanged);
 }
 
-void TScenarioController::LoadWorkingFile() {
+TActionResult TScenarioController::LoadWorkingFile() {
     const std::string path = WorkingPath();
+    TActionResult loaded;
     // Anything at the path is read, so what cannot be is reported instead of being overwritten.
     if (!NothingAt(path)) {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
-        ShowFailure(core_, [&] { scenario_.LoadFile(path); });
+        loaded = ShowFailure(core_, [&] { scenario_.LoadFile(path); });
     }
     ListChanged();
+    return loaded;
 }
 
-bool TScenarioController::WriteWorkingFile() {
+TActionResult TScenarioController::WriteWorkingFile() {
     const std::string path = WorkingPath();
-    bool written = false;
+    TActionResult written;
     {
         TBusyScope busy(core_, Format(kScenarioSaveStatus, {path}));
         written = ShowFailure(core_, [&] { scenario_.SaveFile(path); });
@@ -68,21 +69,20 @@ bool TScenarioController::WriteWorkingFile() {
     return written;
 }
 
-int TScenarioController::AddScriptLine(std::string line) {
+TActionValue<int> TScenarioController::AddScriptLine(std::string line) {
     const int index = scenario_.Add(std::move(line));
-    WriteWorkingFile();
-    return index;
+    return {WriteWorkingFile(), index};
 }
 
-void TScenarioController::SetScriptLine(int index, std::string line) {
+TActionResult TScenarioController::SetScriptLine(int index, std::string line) {
     scenario_.Set(index, std::move(line));
-    WriteWorkingFile();
+    return WriteWorkingFile();
 }
 
-void TScenarioController::ReplaceLines(const std::vector<std::string>& lines) {
+TActionResult TScenarioController::ReplaceLines(const std::vector<std::string>& lines) {
     scenario_.Clear();
     for (const auto& line : lines) scenario_.Add(line);
-    WriteWorkingFile();
+    return WriteWorkingFile();
 }
 
 void TScenarioController::SetRunning(bool running) {
@@ -127,15 +127,17 @@ bool TScenarioController::CanOpen() const {
 
 void TScenarioController::Open() {
     const std::string path = ChooseScenarioFile(false);
-    if (!path.empty()) OpenFile(path);
+    if (!path.empty()) (void)OpenFile(path);
 }
 
-void TScenarioController::OpenFile(const std::string& path) {
+TActionResult TScenarioController::OpenFile(const std::string& path) {
+    TActionResult read;
     {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
-        ShowFailure(core_, [&] { scenario_.LoadFile(path); });
+        read = ShowFailure(core_, [&] { scenario_.LoadFile(path); });
     }
-    WriteWorkingFile();
+    TActionResult written = WriteWorkingFile();
+    return FirstFailure(std::move(read), std::move(written));
 }
 
 bool TScenarioController::CanSave() const {
@@ -144,10 +146,10 @@ bool TScenarioController::CanSave() const {
 
 void TScenarioController::Save() {
     const std::string path = ChooseScenarioFile(true);
-    if (!path.empty()) SaveFile(path);
+    if (!path.empty()) (void)SaveFile(path);
 }
 
-bool TScenarioController::SaveFile(const std::string& path) {
+TActionResult TScenarioController::SaveFile(const std::string& path) {
     TBusyScope busy(core_, Format(kScenarioSaveStatus, {path}));
     return ShowFailure(core_, [&] { core_.SaveUserFile(path, [&] { scenario_.SaveFile(path); }); });
 }
@@ -160,7 +162,7 @@ bool TScenarioController::CanAddSeparator() const {
     return Available() && Count() > 0;
 }
 
-int TScenarioController::AddSeparator() {
+TActionValue<int> TScenarioController::AddSeparator() {
     return AddScriptLine({});
 }
 
@@ -170,15 +172,17 @@ bool TScenarioController::CanAppend() const {
 
 void TScenarioController::Append() {
     const std::string path = ChooseScenarioFile(false);
-    if (!path.empty()) AppendFile(path);
+    if (!path.empty()) (void)AppendFile(path);
 }
 
-void TScenarioController::AppendFile(const std::string& path) {
+TActionResult TScenarioController::AppendFile(const std::string& path) {
+    TActionResult read;
     {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
-        ShowFailure(core_, [&] { scenario_.AppendFile(path); });
+        read = ShowFailure(core_, [&] { scenario_.AppendFile(path); });
     }
-    WriteWorkingFile();
+    TActionResult written = WriteWorkingFile();
+    return FirstFailure(std::move(read), std::move(written));
 }
 
 bool TScenarioController::CanClone(int row) const {
@@ -194,33 +198,31 @@ bool TScenarioController::CanDelete(const std::vector<int>& rows) const {
                                       [this](int row) { return row >= 0 && row < Count(); });
 }
 
-bool TScenarioController::DeleteLines(const std::vector<int>& rows) {
+TActionValue<bool> TScenarioController::DeleteLines(const std::vector<int>& rows) {
     std::vector<int> doomed;
     for (int row : rows)
         if (row >= 0 && row < Count()) doomed.push_back(row);
     std::sort(doomed.begin(), doomed.end(), std::greater<>());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-    if (doomed.empty() || !core_.ConfirmDelete(static_cast<int>(doomed.size()))) return false;
+    if (doomed.empty() || !core_.ConfirmDelete(static_cast<int>(doomed.size()))) return {};
     {
         TBusyScope busy(core_, kDeleteLinesStatus);
         for (int row : doomed) scenario_.Remove(row);
     }
-    WriteWorkingFile();
-    return true;
+    return {WriteWorkingFile(), true};
 }
 
 bool TScenarioController::CanDeleteAll() const {
     return Available() && Count() > 0;
 }
 
-bool TScenarioController::DeleteAll() {
-    if (Count() == 0 || !core_.ConfirmDelete(Count())) return false;
+TActionValue<bool> TScenarioController::DeleteAll() {
+    if (Count() == 0 || !core_.ConfirmDelete(Count())) return {};
     {
         TBusyScope busy(core_, kDeleteLinesStatus);
         scenario_.Clear();
     }
-    WriteWorkingFile();
-    return true;
+    return {WriteWorkingFile(), true};
 }
 
 bool TScenarioController::CanMoveUp(int row) const {
@@ -231,16 +233,14 @@ bool TScenarioController::CanMoveDown(int row) const {
     return Available() && row >= 0 && row < Count() - 1;
 }
 
-int TScenarioController::MoveUp(int row) {
+TActionValue<int> TScenarioController::MoveUp(int row) {
     scenario_.Swap(row, row - 1);
-    WriteWorkingFile();
-    return row - 1;
+    return {WriteWorkingFile(), row - 1};
 }
 
-int TScenarioController::MoveDown(int row) {
+TActionValue<int> TScenarioController::MoveDown(int row) {
     scenario_.Swap(row, row + 1);
-    WriteWorkingFile();
-    return row + 1;
+    return {WriteWorkingFile(), row + 1};
 }
 
 }  // namespace zentrix

@@ -29,16 +29,16 @@ class TScenarioController {
     std::string WorkingPath() const;
 
     // At start: the working file, when there is one.
-    void LoadWorkingFile();
-    // Rewrites the working file; false after the error box (the lines stay as they are).
-    bool WriteWorkingFile();
-    // AddScriptLine: returns the new line's index.
-    int AddScriptLine(std::string line);
+    TActionResult LoadWorkingFile();
+    // Rewrites the working file; failed after the error box (the lines stay as they are).
+    TActionResult WriteWorkingFile();
+    // AddScriptLine: the new line's index; the result is the working file's write.
+    TActionValue<int> AddScriptLine(std::string line);
     // SetScriptLine: an index outside the list raises kLineNotFound.
-    void SetScriptLine(int index, std::string line);
+    TActionResult SetScriptLine(int index, std::string line);
 
     // Lines from elsewhere (the online catalog) replace the scenario; the working file follows.
-    void ReplaceLines(const std::vector<std::string>& lines);
+    TActionResult ReplaceLines(const std::vector<std::string>& lines);
 
     // A running scenario disables the list.
     bool Running() const { return running_; }
@@ -53,28 +53,29 @@ class TScenarioController {
     // condition; rows are the list's selected rows, row the focused one.
     bool CanOpen() const;
     void Open();  // asks for the file
-    void OpenFile(const std::string& path);
+    // Failed after the first error box, the file's or the working file's.
+    TActionResult OpenFile(const std::string& path);
     bool CanSave() const;
     void Save();  // asks for the file
-    bool SaveFile(const std::string& path);
+    TActionResult SaveFile(const std::string& path);
     bool CanAdd() const;
     bool CanAddSeparator() const;
-    int AddSeparator();
+    TActionValue<int> AddSeparator();
     bool CanAppend() const;
     void Append();  // asks for the file
-    void AppendFile(const std::string& path);
+    TActionResult AppendFile(const std::string& path);
     bool CanClone(int row) const;
     bool CanEdit(int row) const;
     bool CanDelete(const std::vector<int>& rows) const;
-    // After the confirmation; true when lines were removed.
-    bool DeleteLines(const std::vector<int>& rows);
+    // After the confirmation; the value tells whether lines were removed.
+    TActionValue<bool> DeleteLines(const std::vector<int>& rows);
     bool CanDeleteAll() const;
-    bool DeleteAll();
+    TActionValue<bool> DeleteAll();
     bool CanMoveUp(int row) const;
     bool CanMoveDown(int row) const;
     // The moved line's new row.
-    int MoveUp(int row);
-    int MoveDown(int row);
+    TActionValue<int> MoveUp(int row);
+    TActionValue<int> MoveDown(int row);
 
   private:
     bool Available() const { return core_.NotBusy() && !running_; }

@@ -114,7 +114,7 @@ void TScenarioRun::Log(const std::string& line) {
     } catch (const EZentrix& e) {
         // One box, not one per line: the run goes on without its log.
         log_.Close();
-        core_.ErrorBox(e.what());
+        Failed(core_.Fail(e.what()));
     }
 }
 
@@ -135,6 +135,7 @@ void TScenarioRun::Begin(int cycle) {
     core_.BeginBusy();
     core_.ShowStatus(kRunStatus);
     logPath_.clear();
+    runResult_ = {};
     if (LogEnabled()) {
         log_.Open(core_.Folder(), Now());
         logPath_ = log_.Path();
@@ -173,8 +174,8 @@ void TScenarioRun::End() {
     if (logged && FileExists(logPath_)) core_.Ui().OpenDocument(logPath_);
 }
 
-void TScenarioRun::Forecast() {
-    if (!CanForecast()) return;
+TActionResult TScenarioRun::Forecast() {
+    if (!CanForecast()) return {};
     Begin(1);
     {
         TSuspendViews suspended(core_);
@@ -184,30 +185,25 @@ void TScenarioRun::Forecast() {
         if (!stop_) Panel(TScriptPanel::Text, kRunFinished);
     }
     End();
+    return std::exchange(runResult_, {});
 }
 
-void TScenarioRun::Test() {
-    if (!CanTest()) return;
+TActionResult TScenarioRun::Test() {
+    if (!CanTest()) return {};
     const TTestCountDialog dialog(archive_.Count());
-    if (!dialog.Possible()) {
-        core_.ErrorBox(kTestCountTooFewDraws);
-        return;
-    }
+    if (!dialog.Possible()) return core_.Fail(kTestCountTooFewDraws);
     for (;;) {
         const std::optional<std::string> text =
             core_.Ui().InputText(kTestCountTitle, kTestCountPrompt, std::to_string(dialog.initial));
-        if (!text) return;
-        if (const std::optional<int> passes = dialog.Accept(*text)) {
-            RunTest(*passes);
-            return;
-        }
+        if (!text) return {};
+        if (const std::optional<int> passes = dialog.Accept(*text)) return RunTest(*passes);
         core_.ErrorBox(
             Format("Количество тестов должно быть от %d до %d!", {dialog.minimum, dialog.maximum}));
     }
 }
 
-void TScenarioRun::RunTest(int passes) {
-    if (!CanTest()) return;
+TActionResult TScenarioRun::RunTest(int passes) {
+    if (!CanTest()) return {};
     passes = std::clamp(passes, 0, std::max(0, archive_.Count() - 1));
     Begin(0);
     const int initialOffset = archive_.DrawsOffset();
@@ -218,9 +214,10 @@ void TScenarioRun::RunTest(int passes) {
         if (!stop_) archive_.SetDrawsOffset(initialOffset);
         Panel(TScriptPanel::Text, kRunFinished);
     } catch (const std::exception& e) {
-        core_.ErrorBox(e.what());
+        Failed(core_.Fail(e.what()));
     }
     End();
+    return std::exchange(runResult_, {});
 }
 
 void TScenarioRun::RunTestOn(int passes, int threads) {
@@ -311,7 +308,8 @@ void TScenarioRun::Share() {
                     stats_.Registry(), DecodeFilterItem(filter, stats_.Registry()).Method);
                 if (entry >= 0 && !prefetch_.count(entry)) {
                     std::shared_ptr<const TPrefetchData> data;
-                    if (auto opened = stats_.Prefetchs().Open(entry))
+                    // A failure is shown; the filter goes without the distribution.
+                    if (auto opened = stats_.Prefetchs().Open(entry).value)
                         data = std::make_shared<const TPrefetchData>(std::move(*opened));
                     prefetch_.emplace(entry, std::move(data));
                 }
@@ -326,7 +324,7 @@ void TScenarioRun::Share() {
         TCombsArray combs = combs_.Combs(), undo = combs_.UndoSnapshot();
         std::vector<TFilterLogLine> log = combs_.FilterLog();
         const TConfigSettings& s = config_.Settings();
-        combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
+        Failed(combs_.GenerateCombs(true, s.generateMode, s.generateParameters));
         shared->generated = std::make_shared<const TCombsArray>(combs_.Combs());
         combs_.Adopt(std::move(combs), std::move(undo), std::move(log));
     }
@@ -352,7 +350,7 @@ void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
         const std::optional<TStakeRec> last = stakes_.File().Last();
         if (last && last->Draw > 0) pending_.push_back(SeparatorRecord());
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
+        Failed(core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e));
         RequestStop();
         return;
     }
@@ -431,7 +429,11 @@ void TScenarioRun::SelectLine(int index) {
 }
 
 void TScenarioRun::ErrorBox(const std::string& text) {
-    core_.ErrorBox(text);
+    Failed(core_.Fail(text));
+}
+
+void TScenarioRun::Failed(TActionResult failure) {
+    if (runResult_.Ok()) runResult_ = std::move(failure);
 }
 
 void TScenarioRun::WarningBox(const std::string& text, const std::string& title) {
@@ -442,7 +444,7 @@ void TScenarioRun::SystemFailure(const std::string& text) {
     // The lookup's box, once a run rather than once a variant.
     if (systemBoxShown_) return;
     systemBoxShown_ = true;
-    core_.ErrorBox(text);
+    Failed(core_.Fail(text));
 }
 
 void TScenarioRun::StakesPanel(bool throttled) {
@@ -461,7 +463,7 @@ void TScenarioRun::FlushStakes() {
         AppendStakes(stakes_.FileForWriting(), batch);
     } catch (const std::exception& e) {
         known_.reset();
-        core_.ReportFailure(kAppendFailure, e);
+        Failed(core_.ReportFailure(kAppendFailure, e));
         RequestStop();
     }
     stakes_.Refresh();
@@ -473,7 +475,7 @@ void TScenarioRun::ClearStakes() {
     try {
         stakes_.FileForWriting().Clear();
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e);
+        Failed(core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e));
         RequestStop();
     }
     if (known_) known_->clear();
@@ -483,7 +485,9 @@ void TScenarioRun::ClearStakes() {
 
 void TScenarioRun::CheckStakes() {
     FlushStakes();
-    stakesChecked_ += stakes_.Check();
+    TActionValue<int> checked = stakes_.CheckStakes();
+    Failed(std::move(checked.result));
+    stakesChecked_ += checked.value;
 }
 
 }  // namespace zentrix

@@ -101,12 +101,13 @@ class TScenarioRun : private TPassSink {
     bool CanForecast() const;
     bool CanTest() const { return CanForecast(); }
     bool CanStop() const { return running_ && !stop_; }
-    void Forecast();
+    // A run goes on past most failures; its result is the first one shown.
+    TActionResult Forecast();
     // Asks for the number of tests, then RunTest.
-    void Test();
+    TActionResult Test();
     // The test over the last `passes` draws: offsets passes .. 1, the offset restored after
     // unless stopped.
-    void RunTest(int passes);
+    TActionResult RunTest(int passes);
     // "Стоп": asks first; true when the stop was requested.
     bool Stop();
     // The stop request without the question (the window closing after its own question).
@@ -161,6 +162,8 @@ class TScenarioRun : private TPassSink {
     bool Poll() override;
     bool StopAsked() const override { return stop_; }
 
+    // The failure shown, kept as the run's result when it is the first.
+    void Failed(TActionResult failure);
     // Stakes are kept back and written in one go: before a check, a clear and at the end.
     void FlushStakes();
     void StakesPanel(bool throttled);
@@ -191,6 +194,7 @@ class TScenarioRun : private TPassSink {
     TScenarioLog log_;
     std::string logPath_;
     bool systemBoxShown_ = false;
+    TActionResult runResult_;
 
     // For one run.
     std::map<int, std::shared_ptr<const TPrefetchData>> prefetch_;

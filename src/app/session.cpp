@@ -44,11 +44,12 @@ TMainSession::~TMainSession() {
     stakes_.Close();
 }
 
-void TMainSession::LoadWindowSettings() {
+TActionResult TMainSession::LoadWindowSettings() {
     try {
         core_.Settings().Load();
+        return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
+        return core_.ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
     }
 }
 
@@ -74,10 +75,11 @@ bool TMainSession::AcquireDataLock() {
     return false;
 }
 
-bool TMainSession::OpenStakes() {
-    if (!dataLock_.IsOpen()) return false;
-    if (!stakes_.IsOpen()) stakes_.Open(dataLock_);
-    return stakes_.IsOpen();
+TActionValue<bool> TMainSession::OpenStakes() {
+    if (!dataLock_.IsOpen()) return {};
+    TActionResult opened;
+    if (!stakes_.IsOpen()) opened = stakes_.Open(dataLock_);
+    return {std::move(opened), stakes_.IsOpen()};
 }
 
 bool TMainSession::Initialize(const TStartupSwitches& switches) {
@@ -90,22 +92,23 @@ bool TMainSession::Initialize(const TStartupSwitches& switches) {
             core_.ShowStatus({});
             return false;
         }
-        OpenStakes();
-        archive_.LoadArchive();
+        // Each failure of the start is shown; the program goes on with what loaded.
+        (void)OpenStakes();
+        (void)archive_.LoadArchive();
         const TConfigSettings& s = config_.Settings();
-        combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
+        (void)combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
         core_.Announce(TChange::SessionStarted);
-        ratings_.Load();
+        (void)ratings_.Load();
         // Draws that arrived while the program was closed complete their stakes.
         stakes_.Check();
-        regulars_.Load();
-        scenario_.LoadWorkingFile();
-        if (switches.loadOnly) download_.DrawsDownload();
+        (void)regulars_.Load();
+        (void)scenario_.LoadWorkingFile();
+        if (switches.loadOnly) (void)download_.DrawsDownload();
         // A start only to download draws ends before the full-set files.
         if (!switches.loadOnly || switches.fullRecreate || switches.fullRefresh)
             stats_.PrefetchsAtStart(switches.fullRecreate, switches.fullRefresh);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка инициализации программы!\n\n%s", e);
+        (void)core_.ReportFailure("Ошибка инициализации программы!\n\n%s", e);
     }
     core_.ShowStatus({});
     return true;

@@ -54,14 +54,14 @@ class TMainSession {
 
     // The window settings (Zentrix_8x20.frm); a failure shows its error box and the defaults
     // stay.
-    void LoadWindowSettings();
+    TActionResult LoadWindowSettings();
     // Zentrix_8x20.ini: the configuration, then the proxy settings.
-    void LoadConfig() {
-        config_.LoadConfig();
-        download_.LoadProxySettings();
+    TActionResult LoadConfig() {
+        TActionResult config = config_.LoadConfig();
+        return FirstFailure(std::move(config), download_.LoadProxySettings());
     }
     // The statistic registry: methods registered, Zentrix_8x20.flt read, lists filled.
-    void InitRegistry() { stats_.InitRegistry(); }
+    TActionResult InitRegistry() { return stats_.InitRegistry(); }
     // Holds the stakes file open exclusively for the rest of the run, so a second copy of the
     // program (or a command) keeps out of this folder; waits up to `wait` for another holder to
     // let go. Quiet: false when refused, with the reason kept. A refusal is final for the
@@ -75,9 +75,9 @@ class TMainSession {
     // TryDataLock without waiting; a refusal shows the exclusive-access message.
     bool AcquireDataLock();
     bool HoldsDataLock() const { return dataLock_.IsOpen(); }
-    // The stakes file is the hold's own file, so it opens only once the hold is ours; false
-    // without the hold.
-    bool OpenStakes();
+    // The stakes file is the hold's own file, so it opens only once the hold is ours. The value
+    // tells whether it is open (false without the hold); the result fails after an error box.
+    TActionValue<bool> OpenStakes();
     // The start's initialization: the arrays sized, the offset 0, the data folder locked, the
     // archive loaded, the working list generated from the saved defaults, the views recomputed,
     // the working scenario read.

@@ -69,10 +69,9 @@ const char* ChangeName(TChange change) {
     return RuleOf(change).name;
 }
 
-TSubscription TChangeChannel::Subscribe(TReaction reaction, std::span<const TChange> changes,
-                                        THandler handler) {
-    auto entry = std::make_shared<TEntry>(
-        TEntry{reaction, std::vector<TChange>(changes.begin(), changes.end()), std::move(handler)});
+TSubscription TChangeChannel::Add(TReaction reaction, std::vector<TChange> changes,
+                                  THandler handler) {
+    auto entry = std::make_shared<TEntry>(TEntry{reaction, std::move(changes), std::move(handler)});
     // Kept in reaction order; equal reactions in the order they subscribed.
     auto at = std::upper_bound(entries_->begin(), entries_->end(), reaction,
                                [](TReaction r, const auto& e) { return r < e->reaction; });
@@ -87,16 +86,18 @@ TSubscription TChangeChannel::Subscribe(TReaction reaction, std::span<const TCha
     });
 }
 
-void TChangeChannel::Announce(TChange change, const TConfigChange& config) {
+TActionResult TChangeChannel::Announce(TChange change, const TConfigChange& config) {
     const TChangeNote note{change, config, RuleOf(change).forceViews};
     // A reaction may announce changes of its own or end subscriptions meanwhile.
     const TEntries snapshot = *entries_;
+    TActionResult result;
     for (const auto& e : snapshot) {
         if (!e->active || (viewsSuspended_ && IsView(e->reaction))) continue;
         if (std::find(e->changes.begin(), e->changes.end(), change) != e->changes.end())
-            e->handler(note);
+            result = FirstFailure(std::move(result), e->handler(note));
     }
     for (TUiPart part : RepaintsOf(change)) ui_.Invalidate(part);
+    return result;
 }
 
 std::vector<TReaction> TChangeChannel::ReactionsTo(TChange change) const {

@@ -4,8 +4,10 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
+#include "app/action_result.h"
 #include "app/session_events.h"
 #include "app/ui_port.h"
 #include "util/event.h"
@@ -82,22 +84,27 @@ const char* ChangeName(TChange change);
 // change repaints are invalidated.
 class TChangeChannel {
   public:
-    using THandler = std::function<void(const TChangeNote&)>;
+    // A reaction that fails has shown its error and says so.
+    using THandler = std::function<TActionResult(const TChangeNote&)>;
 
     explicit TChangeChannel(TUiPort& ui) : ui_(ui) {}
     TChangeChannel(const TChangeChannel&) = delete;
     TChangeChannel& operator=(const TChangeChannel&) = delete;
 
+    // `handler` takes the TChangeNote and returns a TActionResult, or nothing when it cannot fail.
+    template <class F>
     [[nodiscard]] TSubscription Subscribe(TReaction reaction, std::span<const TChange> changes,
-                                          THandler handler);
-    [[nodiscard]] TSubscription Subscribe(TReaction reaction,
-                                          std::initializer_list<TChange> changes,
-                                          THandler handler) {
-        return Subscribe(reaction, std::span<const TChange>(changes.begin(), changes.size()),
-                         std::move(handler));
+                                          F handler) {
+        return Add(reaction, {changes.begin(), changes.end()}, Wrap(std::move(handler)));
+    }
+    template <class F>
+    [[nodiscard]] TSubscription Subscribe(TReaction reaction, std::initializer_list<TChange> changes,
+                                          F handler) {
+        return Add(reaction, changes, Wrap(std::move(handler)));
     }
 
-    void Announce(TChange change, const TConfigChange& config = {});
+    // The first failure of the reactions; every reaction runs.
+    TActionResult Announce(TChange change, const TConfigChange& config = {});
     // The reactions a change runs, in their order (views included while suspended).
     std::vector<TReaction> ReactionsTo(TChange change) const;
 
@@ -105,6 +112,18 @@ class TChangeChannel {
     void SuspendViews(bool suspended) { viewsSuspended_ = suspended; }
 
   private:
+    template <class F>
+    static THandler Wrap(F handler) {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, const TChangeNote&>>)
+            return [h = std::move(handler)](const TChangeNote& n) mutable {
+                h(n);
+                return TActionResult();
+            };
+        else
+            return handler;
+    }
+    TSubscription Add(TReaction reaction, std::vector<TChange> changes, THandler handler);
+
     struct TEntry {
         TReaction reaction;
         std::vector<TChange> changes;

@@ -65,6 +65,11 @@ void TSessionCore::ErrorBox(const std::string& text) {
     ui_.ShowMessage({TMsgKind::Error, "Ошибка", text, TMsgButtons::Ok, TMsgResult::Ok});
 }
 
+TActionResult TSessionCore::Fail(const std::string& text) {
+    ErrorBox(text);
+    return TActionResult::Failed(text);
+}
+
 void TSessionCore::InfoBox(const std::string& text) {
     ui_.ShowMessage({TMsgKind::Information, "Информация", text, TMsgButtons::Ok, TMsgResult::Ok});
 }
@@ -87,12 +92,13 @@ bool TSessionCore::ConfirmDelete(int count) {
                             TMsgResult::No}) == TMsgResult::Yes;
 }
 
-void TSessionCore::ReportFailure(const std::string& fixedText, const std::exception& error) {
+TActionResult TSessionCore::ReportFailure(const std::string& fixedText,
+                                          const std::exception& error) {
     if (quietFailures_) {
         notes_.push_back(FailureLine(fixedText, error));
-        return;
+        return TActionResult::Failed(notes_.back());
     }
-    ErrorBox(Format(fixedText, {ErrorText(error)}));
+    return Fail(Format(fixedText, {ErrorText(error)}));
 }
 
 std::vector<std::string> TSessionCore::TakeNotes() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/action_result.h"
 #include "app/session_change.h"
 #include "app/session_events.h"
 #include "app/ui_port.h"
@@ -31,8 +32,11 @@ class TSessionCore {
     // A part that changed something says so here, once; the reactions and repaints follow.
     TChangeChannel& Changes() { return changes_; }
     void Announce(TChange change, const TConfigChange& config = {}) {
-        changes_.Announce(change, config);
+        (void)changes_.Announce(change, config);
     }
+    // For an action whose change's reactions can fail (the stakes check after a change of the
+    // archive): their first failure is the action's.
+    TActionResult AnnounceAction(TChange change) { return changes_.Announce(change); }
     TSessionQueries& Queries() { return queries_; }
     // Writes one option at once; a failure is shown and the option stays as set in memory.
     void StoreOption(TMainOption option);
@@ -51,6 +55,8 @@ class TSessionCore {
 
     // Message boxes with the program's titles and icons.
     void ErrorBox(const std::string& text);
+    // The error box of a failed action, and that action's result carrying its text.
+    TActionResult Fail(const std::string& text);
     void InfoBox(const std::string& text);
     void WarningBox(const std::string& text, const std::string& title = "Предупреждение");
     // "Подтверждение" with Yes and No; true on Yes.
@@ -59,8 +65,8 @@ class TSessionCore {
     // No by default.
     bool ConfirmDelete(int count);
     // A failure of a file or a service: the fixed text (with one %s for the failure's own text)
-    // in an error box.
-    void ReportFailure(const std::string& fixedText, const std::exception& error);
+    // in an error box; the result carries the text shown (or noted, see SetQuietFailures).
+    TActionResult ReportFailure(const std::string& fixedText, const std::exception& error);
     // While the start reaches the online services, their failures are noted as lines for the
     // status bar instead of boxes: nobody asked for them yet.
     void SetQuietFailures(bool quiet) { quietFailures_ = quiet; }

@@ -26,17 +26,16 @@ std::vector<TRatingSignificance> RatingsAgainstChance(const TSignificanceSources
     return RatingSignificance(sources.ratings.Ratings(), stakes, sources.config.Data(), options);
 }
 
-std::optional<int> ReportAboveChance(const TSignificanceSources& sources,
-                                     TSignificanceOptions options) {
+TActionValue<std::optional<int>> ReportAboveChance(const TSignificanceSources& sources,
+                                                   TSignificanceOptions options) {
     std::vector<TRatingSignificance> rows;
     try {
         rows = RatingsAgainstChance(sources, std::move(options));
     } catch (const std::exception& e) {
-        sources.core.ReportFailure(kSignificanceFailure, e);
-        return std::nullopt;
+        return {sources.core.ReportFailure(kSignificanceFailure, e), std::nullopt};
     }
     sources.core.ShowStatus(AboveChanceSummary(rows));
-    return CountAboveChance(rows);
+    return {{}, CountAboveChance(rows)};
 }
 
 }  // namespace zentrix

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/action_result.h"
 #include "stakes/rating_significance.h"
 
 namespace zentrix {
@@ -37,7 +38,7 @@ std::vector<TRatingSignificance> RatingsAgainstChance(const TSignificanceSources
 
 // The end of a scenario test: how many rating rows beat chance after the correction, shown in
 // the status line; nullopt after the error box when that could not be found.
-std::optional<int> ReportAboveChance(const TSignificanceSources& sources,
-                                     TSignificanceOptions options = {});
+TActionValue<std::optional<int>> ReportAboveChance(const TSignificanceSources& sources,
+                                                   TSignificanceOptions options = {});
 
 }  // namespace zentrix

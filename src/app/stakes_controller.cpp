@@ -13,6 +13,12 @@
 
 namespace zentrix {
 
+namespace {
+
+constexpr const char* kDeleteFailure = "Ошибка удаления записи из файла ставок!\n\n%s";
+
+}  // namespace
+
 std::vector<std::string> OpenWarnings(const TStakesOpenReport& report) {
     std::vector<std::string> warnings;
     if (!report.journalBackup.empty())
@@ -39,7 +45,7 @@ TStakesController::TStakesController(TSessionCore& core, TArchiveController& arc
     // Not at ArchiveLoaded: the start checks once the ratings the check feeds are read.
     checkSubscription_ = core_.Changes().Subscribe(
         TReaction::StakesCheck, {TChange::ArchiveEdited, TChange::DownloadFinished},
-        [this](const TChangeNote&) { Check(); });
+        [this](const TChangeNote&) { return CheckStakes().result; });
 }
 
 int64_t TStakesController::Count() const {
@@ -58,32 +64,33 @@ std::vector<TNumberMark> TStakesController::RowNumberMarks(int64_t row, int colu
     return StakeNumberMarks(file_.Read(row - 1), column);
 }
 
-void TStakesController::Open(TExclusiveFile& hold) {
+TActionResult TStakesController::Open(TExclusiveFile& hold) {
+    TActionResult result;
     {
         TBusyScope busy(core_, "Загрузка файла ставок...");
         try {
             const TStakesOpenReport report = file_.Open(hold);
             for (const std::string& warning : OpenWarnings(report)) core_.WarningBox(warning);
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка чтения файла ставок!\n\n%s", e);
+            result = core_.ReportFailure("Ошибка чтения файла ставок!\n\n%s", e);
         }
-        if (file_.IsOpen()) FinishCutCheck();
+        if (file_.IsOpen()) result = FinishCutCheck();
     }
     Refresh();
+    return result;
 }
 
-bool TStakesController::FinishCutCheck() {
+TActionResult TStakesController::FinishCutCheck() {
     try {
         const TCheckRecovery recovery = RecoverCheck(file_, ratings_.FilePath());
         if (recovery.outcome == TCheckRecovery::SetAside)
             core_.WarningBox(Format(kCheckJournalSetAside, {CheckJournalPath(file_.Path()),
                                                             recovery.problem, recovery.backup}));
         ratings_.HoldSaves(false);
-        return true;
+        return {};
     } catch (const std::exception& e) {
         ratings_.HoldSaves(true);
-        core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
-        return false;
+        return core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
     }
 }
 
@@ -93,7 +100,8 @@ void TStakesController::Close() {
     try {
         file_.Flush();
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка записи в файл ставок!\n\n%s", e);
+        // Shown: the run ends, nobody is left to read a result.
+        (void)core_.ReportFailure("Ошибка записи в файл ставок!\n\n%s", e);
     }
     file_.Close();
 }
@@ -121,18 +129,14 @@ bool TStakesController::CanMakeStake() const {
     return Available();
 }
 
-bool TStakesController::MakeStake(const TStakeDialogFields& fields, uint8_t kind) {
-    if (!file_.IsOpen()) {
-        core_.ErrorBox(kStakesNotOpen);
-        return false;
-    }
+TActionValue<bool> TStakesController::MakeStake(const TStakeDialogFields& fields, uint8_t kind) {
+    if (!file_.IsOpen()) return {core_.Fail(kStakesNotOpen), false};
     TStakeDialogResult result;
     try {
         result = StakeDialogResult(fields, config_.Data(),
                                    static_cast<int32_t>(combs_.Combs().size()), kind);
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return false;
+        return {core_.Fail(e.what()), false};
     }
     return Append({result.stake}, result.draws, {});
 }
@@ -145,42 +149,39 @@ bool TStakesController::CanMakeStakesForCombs(const std::vector<size_t>& rows) c
     return Available() && !rows.empty() && !combs_.Combs().empty();
 }
 
-bool TStakesController::MakeStakesForCombs(const std::vector<size_t>& rows,
-                                           const TStakeDialogFields& fields) {
+TActionValue<bool> TStakesController::MakeStakesForCombs(const std::vector<size_t>& rows,
+                                                         const TStakeDialogFields& fields) {
     return MakeStakesForList(combs_.Combs(), rows, fields);
 }
 
-bool TStakesController::MakeStakesForList(const TCombsArray& list, const std::vector<size_t>& rows,
-                                          const TStakeDialogFields& fields) {
-    if (!file_.IsOpen()) {
-        core_.ErrorBox(kStakesNotOpen);
-        return false;
-    }
+TActionValue<bool> TStakesController::MakeStakesForList(const TCombsArray& list,
+                                                        const std::vector<size_t>& rows,
+                                                        const TStakeDialogFields& fields) {
+    if (!file_.IsOpen()) return {core_.Fail(kStakesNotOpen), false};
     std::vector<TStakeRec> stakes;
     try {
         const std::string comment = CheckMultiStakeFields(fields);
         stakes =
             StakesForCombs(config_.Data(), static_cast<int32_t>(fields.draw), list, rows, comment);
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return false;
+        return {core_.Fail(e.what()), false};
     }
     return Append(stakes, static_cast<int>(fields.draws), "Создание ставок...");
 }
 
-bool TStakesController::Append(const std::vector<TStakeRec>& stakes, int draws,
-                               const std::string& status) {
-    bool appended = true;
+TActionValue<bool> TStakesController::Append(const std::vector<TStakeRec>& stakes, int draws,
+                                             const std::string& status) {
+    TActionValue<bool> appended{{}, true};
     {
         TBusyScope busy(core_, status);
         try {
             AppendStakes(file_, stakes, draws);
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
-            appended = false;
+            appended = {core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e),
+                        false};
         }
     }
-    if (appended) Check();
+    if (appended.value) appended.result = CheckStakes().result;
     Refresh();
     return appended;
 }
@@ -189,51 +190,54 @@ bool TStakesController::CanDeleteRows(int64_t firstRow, int64_t lastRow) const {
     return Available() && Count() > 0 && firstRow >= 1 && firstRow <= lastRow && lastRow <= Count();
 }
 
-int64_t TStakesController::DeleteRows(int64_t firstRow, int64_t lastRow) {
-    if (!CanDeleteRows(firstRow, lastRow)) return 0;
-    if (!core_.ConfirmDelete(static_cast<int>(lastRow - firstRow + 1))) return 0;
-    int64_t dropped = 0;
+TActionValue<int64_t> TStakesController::DeleteRows(int64_t firstRow, int64_t lastRow) {
+    if (!CanDeleteRows(firstRow, lastRow)) return {};
+    if (!core_.ConfirmDelete(static_cast<int>(lastRow - firstRow + 1))) return {};
+    TActionValue<int64_t> dropped;
     try {
         TBusyScope busy(core_, {});
-        dropped = DeleteStakeRows(file_, firstRow, lastRow);
+        dropped.value = DeleteStakeRows(file_, firstRow, lastRow);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e);
+        dropped.result = core_.ReportFailure(kDeleteFailure, e);
     }
-    Rewritten();
+    TActionResult checked = Rewritten();
+    dropped.result = FirstFailure(std::move(dropped.result), std::move(checked));
     return dropped;
 }
 
-int64_t TStakesController::DeleteWhere(TStakeCondition condition, int32_t value) {
-    if (!CanDeleteWhere()) return 0;
-    int64_t dropped = 0;
+TActionValue<int64_t> TStakesController::DeleteWhere(TStakeCondition condition, int32_t value) {
+    if (!CanDeleteWhere()) return {};
+    TActionValue<int64_t> dropped;
     try {
         TBusyScope busy(core_, {});
-        dropped = DeleteStakesWhere(file_, condition, value);
+        dropped.value = DeleteStakesWhere(file_, condition, value);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e);
+        dropped.result = core_.ReportFailure(kDeleteFailure, e);
     }
-    Rewritten();
+    TActionResult checked = Rewritten();
+    dropped.result = FirstFailure(std::move(dropped.result), std::move(checked));
     return dropped;
 }
 
-void TStakesController::Rewritten() {
-    Check();
+TActionResult TStakesController::Rewritten() {
+    TActionResult checked = CheckStakes().result;
     Refresh();
+    return checked;
 }
 
-bool TStakesController::ClearAll() {
-    if (!CanClearAll()) return false;
-    if (!core_.ConfirmDelete(static_cast<int>(Count()))) return false;
-    bool cleared = true;
+TActionValue<bool> TStakesController::ClearAll() {
+    if (!CanClearAll()) return {};
+    if (!core_.ConfirmDelete(static_cast<int>(Count()))) return {};
+    TActionValue<bool> cleared{{}, true};
     try {
         TBusyScope busy(core_, {});
         ClearAllStakes(file_);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e);
-        cleared = false;
+        cleared = {core_.ReportFailure(kDeleteFailure, e), false};
     }
     Refresh();
-    ratings_.Rebuild(file_);
+    TActionResult rebuilt = ratings_.Rebuild(file_);
+    cleared.result = FirstFailure(std::move(cleared.result), std::move(rebuilt));
     return cleared;
 }
 
@@ -242,19 +246,24 @@ bool TStakesController::CanCheck() const {
 }
 
 int TStakesController::Check() {
+    return CheckStakes().value;
+}
+
+TActionValue<int> TStakesController::CheckStakes() {
     checkFailed_ = false;
-    if (!file_.IsOpen() || file_.Count() == 0) return 0;
+    if (!file_.IsOpen() || file_.Count() == 0) return {};
     std::vector<TStakeUpdate> updates;
+    TActionResult result;
     {
         TBusyScope busy(core_, "Проверка результатов ставок...");
         try {
             // A check cut short is finished first: its journal names the ratings file as it is.
-            if (!FinishCutCheck()) {
+            if (TActionResult finished = FinishCutCheck(); !finished.Ok()) {
                 checkFailed_ = true;
-                return 0;
+                return {std::move(finished), 0};
             }
             // A command that opened the stakes alone: the check adds to the rows of the file.
-            if (!ratings_.Loaded()) ratings_.Load();
+            if (!ratings_.Loaded()) result = ratings_.Load();
             auto progress = [&](long double percent) {
                 core_.ShowStatus(
                     Format("Проверка результатов ставок ( завершено %.0f %% )...", {percent}));
@@ -262,7 +271,7 @@ int TStakesController::Check() {
             updates = PlanStakeCheck(file_.ReadAll(), archive_.Draws(), config_.Data(), progress);
             if (!updates.empty()) CommitCheck(updates);
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
+            result = core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
             checkFailed_ = true;
             updates.clear();
         }
@@ -272,19 +281,20 @@ int TStakesController::Check() {
             try {
                 WriteStakeLog(file_.Path(), u.after, Now());
             } catch (const std::exception& e) {
-                core_.ErrorBox(e.what());
+                result = FirstFailure(std::move(result), core_.Fail(e.what()));
             }
         }
     Refresh();
-    return static_cast<int>(updates.size());
+    return {std::move(result), static_cast<int>(updates.size())};
 }
 
-int TStakesController::CheckCommand() {
-    const int checked = Check();
+TActionValue<int> TStakesController::CheckCommand() {
+    TActionValue<int> checked = CheckStakes();
     if (!checkFailed_)
-        core_.ShowStatus(checked == 0 ? std::string("Проверка ставок: проверять нечего, результаты "
-                                                    "всех ставок с известными тиражами уже есть")
-                                      : Format("Проверка ставок: проверено ставок: %d", {checked}));
+        core_.ShowStatus(checked.value == 0
+                             ? std::string("Проверка ставок: проверять нечего, результаты всех "
+                                           "ставок с известными тиражами уже есть")
+                             : Format("Проверка ставок: проверено ставок: %d", {checked.value}));
     return checked;
 }
 
@@ -330,32 +340,32 @@ int TStakesController::DeleteLogs() {
     return DeleteLogFiles(core_, stem + "-", ".log");
 }
 
-std::optional<std::vector<TGraphPoint>> TStakesController::Graph(
+TActionValue<std::optional<std::vector<TGraphPoint>>> TStakesController::Graph(
     const std::function<std::vector<TGraphPoint>(const std::vector<TStakeRec>&)>& make) {
     std::vector<TStakeRec> stakes;
     try {
         TBusyScope busy(core_, {});
         stakes = file_.ReadAll();
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка поиска записи по номеру тиража в файле ставок!\n\n%s", e);
-        return std::nullopt;
+        return {
+            core_.ReportFailure("Ошибка поиска записи по номеру тиража в файле ставок!\n\n%s", e),
+            std::nullopt};
     }
     try {
-        return make(stakes);
+        return {{}, make(stakes)};
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return std::nullopt;
+        return {core_.Fail(e.what()), std::nullopt};
     }
 }
 
-std::optional<std::vector<TGraphPoint>> TStakesController::ProfitGraph() {
-    if (!CanGraph()) return std::nullopt;
+TActionValue<std::optional<std::vector<TGraphPoint>>> TStakesController::ProfitGraph() {
+    if (!CanGraph()) return {};
     return Graph([](const std::vector<TStakeRec>& stakes) { return ProfitByDrawsGraph(stakes); });
 }
 
-std::optional<std::vector<TGraphPoint>> TStakesController::RatingGraph(
+TActionValue<std::optional<std::vector<TGraphPoint>>> TStakesController::RatingGraph(
     const std::vector<size_t>& ratingRows, bool profit) {
-    if (!CanRatingGraph(ratingRows)) return std::nullopt;
+    if (!CanRatingGraph(ratingRows)) return {};
     std::vector<std::string> comments;
     for (size_t row : ratingRows)
         if (row < ratings_.Ratings().size()) comments.push_back(ratings_.Ratings()[row].Comment);

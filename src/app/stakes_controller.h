@@ -56,7 +56,7 @@ class TStakesController {
     std::vector<TNumberMark> RowNumberMarks(int64_t row, int column) const;
 
     // At start, once the hold is taken: opened, repaired when it was of another version, shown.
-    void Open(TExclusiveFile& hold);
+    TActionResult Open(TExclusiveFile& hold);
     // At the end of the run.
     void Close();
     // "Ставок: %d" in panel 4.
@@ -72,31 +72,37 @@ class TStakesController {
     // Commands; each needs the session not busy and its own condition.
     bool CanMakeStake() const;
     // The stake dialog's OK: the stake appended for its draws, then everything checked. False
-    // after the error box (the file stays as it was).
-    bool MakeStake(const TStakeDialogFields& fields, uint8_t kind = kStakeManual);
+    // after the error box (the file stays as it was); the value tells whether the stake was
+    // appended (a failed check after it fails the result only).
+    TActionValue<bool> MakeStake(const TStakeDialogFields& fields, uint8_t kind = kStakeManual);
     bool CanMakeRandomStake() const;
     bool CanMakeStakesForCombs(const std::vector<size_t>& rows) const;
     // The multi-stake dialog's OK: one stake per listed combination in list order.
-    bool MakeStakesForCombs(const std::vector<size_t>& rows, const TStakeDialogFields& fields);
+    TActionValue<bool> MakeStakesForCombs(const std::vector<size_t>& rows,
+                                          const TStakeDialogFields& fields);
     // The same over another list (each stake's selection is that list's size).
-    bool MakeStakesForList(const TCombsArray& list, const std::vector<size_t>& rows,
-                           const TStakeDialogFields& fields);
+    TActionValue<bool> MakeStakesForList(const TCombsArray& list, const std::vector<size_t>& rows,
+                                         const TStakeDialogFields& fields);
 
     bool CanDeleteRows(int64_t firstRow, int64_t lastRow) const;
     // After the confirmation; the number of records dropped.
-    int64_t DeleteRows(int64_t firstRow, int64_t lastRow);
+    TActionValue<int64_t> DeleteRows(int64_t firstRow, int64_t lastRow);
     bool CanDeleteWhere() const { return CanCheck(); }
-    int64_t DeleteWhere(TStakeCondition condition, int32_t value);
+    TActionValue<int64_t> DeleteWhere(TStakeCondition condition, int32_t value);
     bool CanClearAll() const { return CanCheck(); }
-    // After the confirmation for the number of records; then the ratings rebuild is offered.
-    bool ClearAll();
+    // After the confirmation for the number of records; then the ratings rebuild is offered. The
+    // value tells whether the records went.
+    TActionValue<bool> ClearAll();
 
     bool CanCheck() const;
-    // Fills in the stakes whose draws arrived; the number checked.
+    // Fills in the stakes whose draws arrived; the number checked. A reaction to a change: its
+    // failure is shown and no caller reads it.
     int Check();
-    // The user's check: Check, then the status line says how many were checked, or that
+    // The same for an action whose change is checked: the number checked and the failure shown.
+    TActionValue<int> CheckStakes();
+    // The user's check: the check, then the status line says how many were checked, or that
     // there was nothing to check.
-    int CheckCommand();
+    TActionValue<int> CheckCommand();
 
     void ToggleScroll();
     void ToggleLogs();
@@ -106,24 +112,27 @@ class TStakesController {
     // The graphs' points; nothing after the error box (fewer than the draws a graph needs, or a
     // file that cannot be read).
     bool CanGraph() const { return CanCheck(); }
-    std::optional<std::vector<TGraphPoint>> ProfitGraph();
+    TActionValue<std::optional<std::vector<TGraphPoint>>> ProfitGraph();
     // Matches (or profits) of the stakes whose comments are those of the selected rating rows.
     bool CanRatingGraph(const std::vector<size_t>& ratingRows) const {
         return CanCheck() && !ratingRows.empty();
     }
-    std::optional<std::vector<TGraphPoint>> RatingGraph(const std::vector<size_t>& ratingRows,
-                                                        bool profit);
+    TActionValue<std::optional<std::vector<TGraphPoint>>> RatingGraph(
+        const std::vector<size_t>& ratingRows, bool profit);
 
   private:
     bool Available() const { return core_.NotBusy() && file_.IsOpen(); }
-    // A check that a kill or a failure cut short, finished or undone; false after the error box.
-    bool FinishCutCheck();
+    // A check that a kill or a failure cut short, finished or undone; failed after the error box.
+    TActionResult FinishCutCheck();
     bool checkFailed_ = false;
     void CommitCheck(const std::vector<TStakeUpdate>& updates);
-    bool Append(const std::vector<TStakeRec>& stakes, int draws, const std::string& status);
+    // Appended, then checked: the value tells whether they were appended, the result carries
+    // the first error box.
+    TActionValue<bool> Append(const std::vector<TStakeRec>& stakes, int draws,
+                              const std::string& status);
     // After a rewrite: what is left checked, the view refreshed.
-    void Rewritten();
-    std::optional<std::vector<TGraphPoint>> Graph(
+    TActionResult Rewritten();
+    TActionValue<std::optional<std::vector<TGraphPoint>>> Graph(
         const std::function<std::vector<TGraphPoint>(const std::vector<TStakeRec>&)>& make);
 
     TSessionCore& core_;

@@ -31,14 +31,16 @@ TStatTable TStatTableService::Compute(const TStatTableRequest& request) const {
                             archive_.SortedDraws());
 }
 
-TStatTableRequest TStatTableService::Request(int entry, int windowLength) {
-    TStatTableRequest request;
+TActionValue<TStatTableRequest> TStatTableService::Request(int entry, int windowLength) {
+    TActionValue<TStatTableRequest> made;
+    TStatTableRequest& request = made.value;
     request.entry = entry;
     request.windowLength = windowLength;
     request.cdl = catalog_.Registry().Config().data.CDL;
-    if (auto data = prefetch_.Open(entry))
-        request.prefetch = std::make_shared<const TPrefetchData>(std::move(*data));
-    return request;
+    auto [opened, data] = prefetch_.Open(entry);
+    if (data) request.prefetch = std::make_shared<const TPrefetchData>(std::move(*data));
+    made.result = std::move(opened);
+    return made;
 }
 
 void TStatTableService::ResetCacheKeys() {
@@ -56,21 +58,24 @@ void TStatTableService::ClearChart() {
     ++chartVersion_;
 }
 
-void TStatTableService::Calc(int entry, int windowLength, bool force) {
+TActionResult TStatTableService::Calc(int entry, int windowLength, bool force) {
     const TCacheKeys keys{archive_.Count(), archive_.DrawsOffset(), windowLength, entry};
-    if (!force && keys == keys_) return;
+    if (!force && keys == keys_) return {};
     keys_ = keys;
     ClearTable();
     // The view must drop the old rows before anything repaints.
     core_.Announce(TChange::StatTableChanged);
     if (entry < 0 || archive_.Count() == 0) {
         core_.Announce(TChange::StatTableChanged);
-        return;
+        return {};
     }
+    TActionResult result;
     {
         TBusyScope busy(core_, kStatCalcStatus);
         try {
-            table_ = Compute(Request(entry, windowLength));
+            TActionValue<TStatTableRequest> request = Request(entry, windowLength);
+            result = std::move(request.result);
+            table_ = Compute(request.value);
             auto [column, descending] = StoredSort();
             table_.Sort(column, descending);
             chart_ = table_.Chart(core_.Settings().Options().ShowTotalLine);
@@ -78,10 +83,11 @@ void TStatTableService::Calc(int entry, int windowLength, bool force) {
             hasTable_ = true;
         } catch (const std::exception& e) {
             ClearTable();
-            core_.ErrorBox(e.what());
+            result = FirstFailure(std::move(result), core_.Fail(e.what()));
         }
     }
     core_.Announce(TChange::StatTableChanged);
+    return result;
 }
 
 std::pair<int, bool> TStatTableService::StoredSort() const {

@@ -37,13 +37,14 @@ class TStatTableService {
     // Raises on failure.
     TStatTable Compute(const TStatTableRequest& request) const;
     // The request for an entry with the settings' weights and its distribution (opened, or
-    // built, when the comparison is on).
-    TStatTableRequest Request(int entry, int windowLength);
+    // built, when the comparison is on); failed after the box of a distribution that could not
+    // be had (the request goes without it).
+    TActionValue<TStatTableRequest> Request(int entry, int windowLength);
 
     // CalcStatTable for an entry (-1: nothing selected): without force nothing happens while
     // the archive length, the offset, the window length and the entry are those of the last
     // computation.
-    void Calc(int entry, int windowLength, bool force);
+    TActionResult Calc(int entry, int windowLength, bool force);
     void ResetCacheKeys();
     const TStatTable& Table() const { return table_; }
     bool HasTable() const { return hasTable_; }

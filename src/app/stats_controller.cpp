@@ -41,10 +41,11 @@ TStatsController::TStatsController(TSessionCore& core, TConfigSettings& config,
         });
 }
 
-void TStatsController::InitRegistry() {
-    catalog_.Init();
+TActionResult TStatsController::InitRegistry() {
+    TActionResult result = catalog_.Init();
     ResetCacheKeys();
     FillMethodLists(false, false);
+    return result;
 }
 
 void TStatsController::FillMethodLists(bool rebuild, bool keepSelection) {
@@ -62,12 +63,13 @@ void TStatsController::FillMethodLists(bool rebuild, bool keepSelection) {
     core_.Announce(TChange::RegistryRebuilt);
 }
 
-void TStatsController::SelectPosition(int position) {
+TActionResult TStatsController::SelectPosition(int position) {
     if (position < -1 || position >= static_cast<int>(catalog_.Lists().Stats.size())) position = -1;
     position_ = position;
     if (position_ >= 0)
         core_.Settings().Options().DrawsStatMethod = catalog_.EntryCode(SelectedEntry());
-    if (CanDrawsStatCalc()) CalcStatTable(false);
+    if (CanDrawsStatCalc()) return CalcStatTable(false);
+    return {};
 }
 
 int TStatsController::SelectedEntry() const {
@@ -89,15 +91,15 @@ void TStatsController::SetWindowLength(int length) {
 void TStatsController::WindowLengthEntered(int64_t value) {
     if (value < 1 || value > kWindowLengthMax) return;
     SetWindowLength(static_cast<int>(value));
-    if (CanDrawsStatCalc()) CalcStatTable(false);
+    if (CanDrawsStatCalc()) (void)CalcStatTable(false);  // shown; the table stays empty
 }
 
 bool TStatsController::NormColumnsShown() const {
     return prefetch_.Enabled();
 }
 
-void TStatsController::CalcStatTable(bool force) {
-    tables_.Calc(SelectedEntry(), WindowLength(), force);
+TActionResult TStatsController::CalcStatTable(bool force) {
+    return tables_.Calc(SelectedEntry(), WindowLength(), force);
 }
 
 void TStatsController::FilterCombs(TCustomStat* stat, bool exclude, const std::vector<int>& rows) {
@@ -166,7 +168,7 @@ void TStatsController::TogglePrefetchsEnabled() {
     core_.StoreOption(&TMainOptions::PrefetchsEnabled);
     BuildPrefetchFiles(false, {});
     core_.Announce(TChange::StatTableChanged);
-    CalcStatTable(true);
+    (void)CalcStatTable(true);  // shown; the table stays empty
 }
 
 bool TStatsController::CanToggleShowTotalLine() const {
@@ -180,7 +182,7 @@ void TStatsController::ToggleShowTotalLine() {
     tables_.ClearChart();
     core_.Announce(TChange::StatTableChanged);
     TBusyScope busy(core_, kChartStatus);
-    CalcStatTable(true);
+    (void)CalcStatTable(true);  // shown; the table stays empty
 }
 
 void TStatsController::AllFavourites() {

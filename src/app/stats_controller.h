@@ -38,7 +38,7 @@ class TStatsController {
 
     // At the window's creation: the methods registered, Zentrix_8x20.flt read, the cache keys
     // reset and the lists filled.
-    void InitRegistry();
+    TActionResult InitRegistry();
     // FillMethodLists: with rebuild the registry is registered anew keeping the favourites and
     // names through the method list file; the selections are kept when asked and still valid.
     void FillMethodLists(bool rebuild, bool keepSelection);
@@ -47,7 +47,8 @@ class TStatsController {
     int SelectedPosition() const { return position_; }
     // Choosing another statistic recomputes the table (without force) when "Обновить" is
     // enabled.
-    void SelectPosition(int position);
+    // Failed when the table it computes could not be (after the error box).
+    TActionResult SelectPosition(int position);
     // The registry entry of the selected statistic, -1 when none.
     int SelectedEntry() const;
     std::string SelectedCaption() const;
@@ -63,8 +64,9 @@ class TStatsController {
 
     void ResetCacheKeys() { tables_.ResetCacheKeys(); }
     // CalcStatTable.
-    void CalcStatTable(bool force);
-    void Recompute(bool force) { CalcStatTable(force); }
+    TActionResult CalcStatTable(bool force);
+    // A reaction: a failure is shown and the table stays empty.
+    void Recompute(bool force) { (void)CalcStatTable(force); }
     // The shown table; empty before the first computation and after a clear.
     const TStatTable& Table() const { return tables_.Table(); }
     bool HasTable() const { return tables_.HasTable(); }
@@ -80,7 +82,9 @@ class TStatsController {
     std::vector<std::string> StatRowTexts(int row) const { return Table().StatRowTexts(row); }
 
     // The full-set files.
-    std::optional<TPrefetchData> OpenPrefetchFile(int entry) { return prefetch_.Open(entry); }
+    TActionValue<std::optional<TPrefetchData>> OpenPrefetchFile(int entry) {
+        return prefetch_.Open(entry);
+    }
     void BuildPrefetchFiles(bool force, TGroupSet groups) { prefetch_.BuildFiles(force, groups); }
 
     // FilterCombs, one narrowing of the working list: stat is a scenario's method, or nothing
@@ -94,7 +98,7 @@ class TStatsController {
 
     // Actions.
     bool CanDrawsStatCalc() const;
-    void DrawsStatCalc() { CalcStatTable(true); }
+    TActionResult DrawsStatCalc() { return CalcStatTable(true); }
     bool CanStatFilter(const std::vector<int>& rows) const;
     void StatFilterInclude(const std::vector<int>& rows);
     void StatFilterExclude(const std::vector<int>& rows);

@@ -43,17 +43,16 @@ bool TSystemsCatalogController::ServiceSet() const {
     return zentrix::ServiceSet(config_.Services(), TOnlineService::Catalog);
 }
 
-bool TSystemsCatalogController::LoadSystemList() {
+TActionValue<bool> TSystemsCatalogController::LoadSystemList() {
     note_.clear();
     if (!ServiceSet()) {
         Clear();
         note_ = ServiceOffText(TOnlineService::Catalog);
-        return false;
+        return {};
     }
     const std::optional<int32_t> was =
         selected_ >= 0 ? std::optional(entries_[static_cast<size_t>(selected_)].id) : std::nullopt;
     std::vector<TSystemInfo> list;
-    bool loaded = false;
     {
         TBusyScope busy(core_, "Загрузка списка систем...");
         try {
@@ -64,44 +63,43 @@ bool TSystemsCatalogController::LoadSystemList() {
                 placeholder.title = kNoSystemList;
                 list.push_back(placeholder);
             }
-            loaded = true;
         } catch (const std::exception& e) {
             constexpr const char* kFailed = "Ошибка загрузки списка систем!\n\n%s";
             note_ = FailureLine(kFailed, e);
-            core_.ReportFailure(kFailed, e);
+            return {core_.ReportFailure(kFailed, e), false};
         }
     }
-    if (!loaded) return false;
     entries_ = std::move(list);
     selected_ = -1;
+    TActionResult result;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const TSystemInfo& s = entries_[i];
         const std::string path = JoinPath(Folder(), SystemFileName(s.nums, s.olap, s.id));
         if (s.id > 0 && FileExists(path) && !SystemFileTimeIs(path, s.created))
-            DownloadSystem(static_cast<int>(i));
+            result = FirstFailure(std::move(result), DownloadSystem(static_cast<int>(i)).result);
     }
     if (was) SelectId(*was);
-    return true;
+    return {std::move(result), true};
 }
 
-bool TSystemsCatalogController::DownloadSystem(int row) {
-    if (row < 0 || row >= static_cast<int>(entries_.size())) return false;
+TActionValue<bool> TSystemsCatalogController::DownloadSystem(int row) {
+    if (row < 0 || row >= static_cast<int>(entries_.size())) return {};
     const TSystemInfo s = entries_[static_cast<size_t>(row)];
-    if (s.id <= 0) return false;
+    if (s.id <= 0) return {};
     TBusyScope busy(core_, Format("Загрузка \"%s\"...", {s.title}));
     try {
         const auto lines = DownloadSystemLines(CatalogTarget(config_), s);
         const std::string path = WriteSystemFile(Folder(), s.nums, s.olap, s.id, s.created, lines);
-        if (!FileExists(path)) return false;
+        if (!FileExists(path)) return {};
         // One downloaded system per N: the catalog's other systems for N go. A file the catalog
         // does not list (generated or made by hand) is the user's and stays.
         for (const TSystemInfo& other : entries_)
             if (other.id > 0 && other.id != s.id && other.nums == s.nums)
                 DeleteSystemFile(Folder(), other.nums, other.olap, other.id);
-        return true;
+        return {{}, true};
     } catch (const std::exception& e) {
-        core_.ReportFailure(Format("Ошибка загрузки системы #%d!\n\n%%s", {s.id}), e);
-        return false;
+        return {core_.ReportFailure(Format("Ошибка загрузки системы #%d!\n\n%%s", {s.id}), e),
+                false};
     }
 }
 
@@ -113,77 +111,70 @@ TSystemData TSystemsCatalogController::NewSystem() {
     return d;
 }
 
-bool TSystemsCatalogController::AddSystem(const TSystemData& system) {
+TActionValue<bool> TSystemsCatalogController::AddSystem(const TSystemData& system) {
     TBusyScope busy(core_, Format("Сохранение \"%s\"...", {system.info.title}));
     try {
         const int32_t id =
             PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), system, false);
-        if (id < 0) return false;
+        if (id < 0) return {};
         TSystemInfo info = system.info;
         info.id = id;
         if (info.created <= 0) info.created = Now();
         entries_.push_back(info);
         selected_ = static_cast<int>(entries_.size()) - 1;
-        return true;
+        return {{}, true};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка добавления системы!\n\n%s", e);
-        return false;
+        return {core_.ReportFailure("Ошибка добавления системы!\n\n%s", e), false};
     }
 }
 
-std::optional<TSystemData> TSystemsCatalogController::SystemData(int row) {
-    if (row < 0 || row >= static_cast<int>(entries_.size())) return std::nullopt;
+TActionValue<std::optional<TSystemData>> TSystemsCatalogController::SystemData(int row) {
+    if (row < 0 || row >= static_cast<int>(entries_.size())) return {};
     TSystemData d;
     d.info = entries_[static_cast<size_t>(row)];
     TBusyScope busy(core_, Format("Загрузка \"%s\"...", {d.info.title}));
     try {
         d.list = Join(DownloadSystemLines(CatalogTarget(config_), d.info), "\r\n") + "\r\n";
-        return d;
+        return {{}, std::move(d)};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка изменения системы!\n\n%s", e);
-        return std::nullopt;
+        return {core_.ReportFailure("Ошибка изменения системы!\n\n%s", e), {}};
     }
 }
 
-bool TSystemsCatalogController::EditSystem(int row, const TSystemData& system) {
-    if (row < 0 || row >= static_cast<int>(entries_.size()) || !IsOwn(row)) return false;
+TActionValue<bool> TSystemsCatalogController::EditSystem(int row, const TSystemData& system) {
+    if (row < 0 || row >= static_cast<int>(entries_.size()) || !IsOwn(row)) return {};
     TBusyScope busy(core_, Format("Сохранение \"%s\"...", {system.info.title}));
     try {
         TSystemData sent = system;
         sent.info.id = entries_[static_cast<size_t>(row)].id;
         const int32_t id =
             PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), sent, false);
-        if (id < 0) return false;
+        if (id < 0) return {};
         sent.info.id = id;
         entries_[static_cast<size_t>(row)] = sent.info;
-        return true;
+        return {{}, true};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка изменения системы!\n\n%s", e);
-        return false;
+        return {core_.ReportFailure("Ошибка изменения системы!\n\n%s", e), false};
     }
 }
 
-bool TSystemsCatalogController::DeleteSystem(int row) {
-    if (row < 0 || row >= static_cast<int>(entries_.size())) return false;
+TActionValue<bool> TSystemsCatalogController::DeleteSystem(int row) {
+    if (row < 0 || row >= static_cast<int>(entries_.size())) return {};
     const TSystemInfo s = entries_[static_cast<size_t>(row)];
-    if (!IsOwn(row)) {
-        core_.ErrorBox("Вы можете удалять только свои системы!");
-        return false;
-    }
+    if (!IsOwn(row)) return {core_.Fail("Вы можете удалять только свои системы!"), false};
     if (!core_.Confirm(Format("Вы действительно хотите удалить систему \"%s\"?", {s.title}), false))
-        return false;
+        return {};
     TBusyScope busy(core_, Format("Удаление \"%s\"...", {s.title}));
     try {
         if (PutSystem(CatalogTarget(config_), AccountIdentity(core_, config_), {s, ""}, true) != 0)
-            return false;
+            return {};
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка удаления системы!\n\n%s", e);
-        return false;
+        return {core_.ReportFailure("Ошибка удаления системы!\n\n%s", e), false};
     }
     DeleteSystemFile(Folder(), s.nums, s.olap, s.id);
     entries_.erase(entries_.begin() + row);
     selected_ = -1;
-    return true;
+    return {{}, true};
 }
 
 }  // namespace zentrix

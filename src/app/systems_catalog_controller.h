@@ -30,22 +30,24 @@ class TSystemsCatalogController {
     bool ServiceSet() const;
     // What the panel says instead of entries: the service is off, or its last load failed.
     const std::string& Note() const { return note_; }
-    bool LoadSystemList();
+    // The value tells whether the list was loaded (not when the service is off); the result also
+    // carries the failure of a listed system downloaded again.
+    TActionValue<bool> LoadSystemList();
     // The page switched off: the list empty.
     void Clear() {
         entries_.clear();
         selected_ = -1;
     }
-    bool DownloadSystem(int row);
+    TActionValue<bool> DownloadSystem(int row);
     // A new system with the user's name and address as author and owner.
     TSystemData NewSystem();
     // Adds the system to the catalog and the list; false after a failure.
-    bool AddSystem(const TSystemData& system);
+    TActionValue<bool> AddSystem(const TSystemData& system);
     // The entry with its combination list from the catalog (for the properties dialog).
-    std::optional<TSystemData> SystemData(int row);
-    bool EditSystem(int row, const TSystemData& system);
+    TActionValue<std::optional<TSystemData>> SystemData(int row);
+    TActionValue<bool> EditSystem(int row, const TSystemData& system);
     // Asks first; another user's system is refused with a message.
-    bool DeleteSystem(int row);
+    TActionValue<bool> DeleteSystem(int row);
 
   private:
     TSessionCore& core_;

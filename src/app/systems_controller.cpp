@@ -57,8 +57,8 @@ bool TSystemsController::CanPlay() const {
     return core_.NotBusy() && Enabled() && !combs_.Combs().empty() && stakes_.IsOpen();
 }
 
-std::optional<TSystemsController::TPlay> TSystemsController::PreparePlay(bool whole) {
-    if (!CanPlay()) return std::nullopt;
+TActionValue<std::optional<TSystemsController::TPlay>> TSystemsController::PreparePlay(bool whole) {
+    if (!CanPlay()) return {};
     TPlay play;
     play.whole = whole;
     {
@@ -67,33 +67,26 @@ std::optional<TSystemsController::TPlay> TSystemsController::PreparePlay(bool wh
         CollectNumbers(combs_.Combs(), combs_.Combs().size(), numbers);
         play.numbers = int(numbers.size());
         try {
-            if (!FindLocalSystem(Folder(), numbers, play.combs, play.name)) {
-                core_.ErrorBox(play.name + kNoSystemFoundHint);
-                return std::nullopt;
-            }
+            if (!FindLocalSystem(Folder(), numbers, play.combs, play.name))
+                return {core_.Fail(play.name + kNoSystemFoundHint), {}};
         } catch (const std::exception& e) {
-            core_.ReportFailure(kSystemReadFailure, e);
-            return std::nullopt;
+            return {core_.ReportFailure(kSystemReadFailure, e), {}};
         }
     }
     play.fields = stakes_.NewStakeFields(std::nullopt);
     play.fields.comment = Format(whole ? "Системная игра для %d чисел [вся система]: %s"
                                        : "Системная игра для %d чисел [комбинации]: %s",
                                  {play.numbers, play.name});
-    return play;
+    return {{}, std::move(play)};
 }
 
-int TSystemsController::Play(const TPlay& play, const TStakeDialogFields& fields) {
-    if (!stakes_.IsOpen()) {
-        core_.ErrorBox(kStakesNotOpen);
-        return -1;
-    }
+TActionValue<int> TSystemsController::Play(const TPlay& play, const TStakeDialogFields& fields) {
+    if (!stakes_.IsOpen()) return {core_.Fail(kStakesNotOpen), -1};
     std::string comment;
     try {
         comment = CheckMultiStakeFields(fields);
     } catch (const EZentrix& e) {
-        core_.ErrorBox(e.what());
-        return -1;
+        return {core_.Fail(e.what()), -1};
     }
     const TCombsArray& list = combs_.Combs();
     // FindComb's byte-for-byte test, with the list hashed once rather than scanned per ticket.
@@ -107,7 +100,7 @@ int TSystemsController::Play(const TPlay& play, const TStakeDialogFields& fields
         made.push_back(
             NewStake(config_.Data(), kStakeSystem, int32_t(fields.draw), selection, comb, comment));
     }
-    bool appended = true;
+    TActionResult result;
     {
         TBusyScope busy(core_, "Создание ставок...");
         try {
@@ -115,13 +108,13 @@ int TSystemsController::Play(const TPlay& play, const TStakeDialogFields& fields
             AppendGroupSeparator(file);
             if (!made.empty()) AppendStakes(file, made, int(fields.draws));
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
-            appended = false;
+            result = core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
         }
     }
-    if (appended && !made.empty()) stakes_.Check();
+    const bool appended = result.Ok();
+    if (appended && !made.empty()) result = stakes_.CheckStakes().result;
     stakes_.Refresh();
-    return appended ? int(made.size()) : -1;
+    return {std::move(result), appended ? int(made.size()) : -1};
 }
 
 TWheelCheck TSystemsController::CheckLocal(const TLocalSystem& system) const {

@@ -56,11 +56,12 @@ class TSystemsController {
         TStakeDialogFields fields;  // the multi-stake dialog's defaults
     };
     bool CanPlay() const;
-    // The working list's numbers and their system; nothing after the error box.
-    std::optional<TPlay> PreparePlay(bool whole);
+    // The working list's numbers and their system; nothing when not possible or after the error
+    // box.
+    TActionValue<std::optional<TPlay>> PreparePlay(bool whole);
     // The dialog's OK: a group separator, one stake of kind "Система" per (matching) system
-    // combination, then everything checked. The stakes made; -1 after an error box.
-    int Play(const TPlay& play, const TStakeDialogFields& fields);
+    // combination, then everything checked. The stakes made; -1 when none could be appended.
+    TActionValue<int> Play(const TPlay& play, const TStakeDialogFields& fields);
 
     // Guarantee tables; raise EZentrix for a file that cannot be read or a list that is no
     // system (empty, or of fewer than eight numbers).

@@ -153,7 +153,8 @@ TUpdateSearch TUpdateController::Search(const std::string& address, int language
     return SearchSteps(address, languageId, false);
 }
 
-int TUpdateController::CheckForUpdate(const std::string& address, bool silent, int languageId) {
+TActionValue<int> TUpdateController::CheckForUpdate(const std::string& address, bool silent,
+                                                    int languageId) {
     TRemoveAtEnd removal{DescriptionFile()};
     int result = kNothing;
     try {
@@ -165,42 +166,40 @@ int TUpdateController::CheckForUpdate(const std::string& address, bool silent, i
         } catch (const std::exception& e) {
             // The start's check is silent unless failures are noted for the status bar.
             if (!silent || core_.QuietFailures())
-                core_.ReportFailure("Ошибка поиска обновлений!\n\n%s", e);
-            return kFailed;
+                return {core_.ReportFailure("Ошибка поиска обновлений!\n\n%s", e), kFailed};
+            return {{}, kFailed};
         }
         if (!s.available) {
             if (!silent) core_.InfoBox("Обновлений не найдено!");
-            return kNothing;
+            return {{}, kNothing};
         }
         const TUpdateOffer offer{s.ownVersion, s.data, s.notes};
         const bool install =
             offerHook_ ? offerHook_(offer)
                        : core_.Confirm(Format("Найдена новая версия программы: %s\n\nУстановить?",
                                               {s.data.Description}));
-        if (!install) return kNothing;
+        if (!install) return {{}, kNothing};
         try {
             Install(s.data);
             result = kInstalled;
         } catch (const std::exception& e) {
-            core_.ReportFailure("Ошибка установки обновления!\n\n%s", e);
-            return kFailed;
+            return {core_.ReportFailure("Ошибка установки обновления!\n\n%s", e), kFailed};
         }
         core_.WarningBox(Format("Установка обновления \"%s\" успешно выполнена.\n\nДля завершения "
                                 "установки необходимо перезапустить программу!",
                                 {s.data.Description}),
                          "Внимание!");
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка системы самообновления программы!\n\n%s", e);
-        return kFailed;
+        return {core_.ReportFailure("Ошибка системы самообновления программы!\n\n%s", e), kFailed};
     }
-    return result;
+    return {{}, result};
 }
 
 int TUpdateController::StartupCheck() {
     if (!core_.Settings().Options().AutoUpdates ||
         !ServiceSet(config_.Services(), TOnlineService::Update))
         return kNothing;
-    return CheckForUpdate(Address(), true, LanguageId());
+    return CheckForUpdate(Address(), true, LanguageId()).value;
 }
 
 void TUpdateController::SetAutoUpdates(bool on) {

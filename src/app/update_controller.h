@@ -55,11 +55,11 @@ class TUpdateController {
     int LanguageId();
 
     // The whole check: search, dialog, installation, messages. 0 nothing installed, 1 installed
-    // (the program must restart), 2 an error ended it.
-    int CheckForUpdate(const std::string& address, bool silent, int languageId);
-    // The action CheckUpdate.
+    // (the program must restart), 2 an error ended it; the result carries the error shown.
+    TActionValue<int> CheckForUpdate(const std::string& address, bool silent, int languageId);
+    // The action CheckUpdate: the window acts on the outcome, its error was shown.
     bool CanCheckUpdate() const { return core_.NotBusy(); }
-    int CheckUpdate() { return CheckForUpdate(Address(), false, LanguageId()); }
+    int CheckUpdate() { return CheckForUpdate(Address(), false, LanguageId()).value; }
     // At start, only when AutoUpdates is on (silent).
     int StartupCheck();
     // The action AutoSelfUpdate: stored at once.

@@ -71,13 +71,13 @@ void AddCombFileOptions(CLI::App& cmd, std::string& in, std::string& out) {
 }
 
 void NarrowCombFile(TCliSession& s, TCliContext& ctx, const std::string& in, const std::string& out,
-                    const std::function<void(TCombsController&)>& narrow) {
+                    const std::function<void(TCombsController&)>& narrow, TActionResult before) {
     s.LockDataIfInside(out);
     TCombsController& combs = s.session.Combs();
-    if (!combs.ReadCombFile(in)) throw ECliExit(1);
+    Require(combs.ReadCombFile(in));
     narrow(combs);
-    combs.WriteCombFile(out);
-    s.ExitOnErrors();
+    TActionResult written = combs.WriteCombFile(out);
+    Require(FirstFailure(std::move(before), std::move(written)));
     ctx.out << combs.Count() << "\n";
 }
 

@@ -15,6 +15,17 @@ class Validator;
 
 namespace zentrix::cli {
 
+// A failed action ends the command with exit status 1; its error was shown already.
+inline void Require(const TActionResult& result) {
+    if (!result.Ok()) throw ECliExit(1);
+}
+// The same for an action with a value, which it returns.
+template <class T>
+T Require(TActionValue<T> outcome) {
+    Require(outcome.result);
+    return std::move(outcome.value);
+}
+
 // The session a command works on, speaking through the command line's UiPort.
 struct TCliSession {
     TCliSession(TCliContext& ctx, bool assumeYes)
@@ -27,16 +38,11 @@ struct TCliSession {
     // LockData when `path` (a file the command writes) lies in the data folder.
     void LockDataIfInside(const std::string& path);
 
-    // Exit status 1 when an error box was shown; warnings do not count.
-    void ExitOnErrors() const {
-        if (ui.ErrorCount() > 0) throw ECliExit(1);
-    }
-
     // Loads the archive for a command that changes and saves it. A damaged file is reported as a
     // warning: the save keeps a backup of it, so the command fails only when its change is
     // refused or cannot be saved, and a saved change exits with 0.
     TArchiveController& LoadArchiveToChange() {
-        session.Archive().LoadArchive(TArchiveController::TDamageReport::Warning);
+        Require(session.Archive().LoadArchive(TArchiveController::TDamageReport::Warning));
         return session.Archive();
     }
 
@@ -60,8 +66,10 @@ void SetOffsetOption(TArchiveController& archive, int offset);
 void AddCombFileOptions(CLI::App& cmd, std::string& in, std::string& out);
 
 // Reads `in` as the working list, lets `narrow` narrow it (through TCombsController::Narrow),
-// writes `out` and prints the number of combinations left.
+// writes `out` and prints the number of combinations left. A failure of what the command did
+// before (`before`) ends it once the file is written, without the number.
 void NarrowCombFile(TCliSession& s, TCliContext& ctx, const std::string& in, const std::string& out,
-                    const std::function<void(TCombsController&)>& narrow);
+                    const std::function<void(TCombsController&)>& narrow,
+                    TActionResult before = {});
 
 }  // namespace zentrix::cli

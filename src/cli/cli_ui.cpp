@@ -10,7 +10,6 @@ std::string MessageLine(const std::string& title, const std::string& text) {
 
 TMsgResult TCliUi::ShowMessage(const TMessage& message) {
     if (message.buttons == TMsgButtons::Ok) {
-        if (message.kind == TMsgKind::Error) ++errors_;
         err_ << MessageLine(message.title, message.text) << "\n";
         return TMsgResult::Ok;
     }

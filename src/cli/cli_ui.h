@@ -14,13 +14,12 @@ namespace zentrix::cli {
 std::string MessageLine(const std::string& title, const std::string& text);
 
 // The command line's UiPort: messages go to stderr, questions are answered by --yes (and fail
-// without it), status texts are dropped. Error boxes are counted so the command can exit with 1;
-// warnings are shown and not counted.
+// without it), status texts are dropped. A command's exit status comes from the results of its
+// actions, not from the messages shown.
 class TCliUi : public TUiPort {
   public:
     TCliUi(std::ostream& err, bool assumeYes) : err_(err), assumeYes_(assumeYes) {}
 
-    int ErrorCount() const { return errors_; }
     // The answer to one question, given by its own flag rather than by --yes.
     void SetAnswer(const std::string& question, bool yes) { answers_[question] = yes; }
     // What a command put on the "clipboard" (there is none in a terminal).
@@ -47,7 +46,6 @@ class TCliUi : public TUiPort {
     std::ostream& err_;
     bool assumeYes_;
     std::map<std::string, bool> answers_;
-    int errors_ = 0;
     std::string clipboard_;
     std::optional<std::string> clipboardInput_;
 };

@@ -18,14 +18,11 @@ constexpr int kAllFilter = 1;
 // identifier on its first request, so each holds the folder.
 TCatalogController& OpenCatalog(TCliSession& s, int filterIndex) {
     s.LockData();
-    s.session.LoadConfig();
-    s.ExitOnErrors();
-    s.session.Scenario().LoadWorkingFile();
-    s.ExitOnErrors();
+    Require(s.session.LoadConfig());
+    Require(s.session.Scenario().LoadWorkingFile());
     TCatalogController& catalog = s.session.ScenarioCatalog();
     catalog.SetFilterIndex(filterIndex);
-    catalog.RefreshCatalog();
-    s.ExitOnErrors();
+    Require(catalog.RefreshCatalog());
     return catalog;
 }
 
@@ -75,8 +72,7 @@ void RegisterDownload(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         TCatalogController& catalog = OpenEntry(s, *id);
         if (!catalog.CanDownload()) throw EZentrix("Сценарий не предназначен для этой программы");
-        const bool done = catalog.Download();
-        s.ExitOnErrors();
+        const bool done = Require(catalog.Download());
         if (!done) throw EZentrix("Сценарий не содержит ни одной строки");
         ctx.out << s.session.Scenario().Count() << "\n";
     });
@@ -104,8 +100,7 @@ void RegisterPublish(CLI::App& parent, TCliContext& ctx) {
         data.Public = !o->isPrivate;
         data.Universal = o->universal;
         CheckData(s, catalog, data);
-        const bool done = catalog.Publish(data);
-        s.ExitOnErrors();
+        const bool done = Require(catalog.Publish(data));
         if (!done) throw EZentrix("Каталог не принял сценарий");
         ctx.out << catalog.SelectedEntry()->Id << "\n";
     });
@@ -125,8 +120,7 @@ void RegisterReplace(CLI::App& parent, TCliContext& ctx) {
                                : "Изменять можно только свои сценарии этой программы");
         TScriptData data = catalog.SelectedScriptData();
         CheckData(s, catalog, data);
-        const bool done = catalog.Replace(data);
-        s.ExitOnErrors();
+        const bool done = Require(catalog.Replace(data));
         if (!done) throw EZentrix("Каталог не принял сценарий");
     });
 }
@@ -142,8 +136,7 @@ void RegisterDelete(CLI::App& parent, TCliContext& ctx) {
         TCatalogController& catalog = OpenEntry(s, *id);
         if (!catalog.CanDelete())
             throw EZentrix("Удалять можно только свои сценарии этой программы");
-        const bool done = catalog.Delete();
-        s.ExitOnErrors();
+        const bool done = Require(catalog.Delete());
         if (!done) throw ECliExit(1);
     });
 }
@@ -161,8 +154,7 @@ void RegisterRate(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         TCatalogController& catalog = OpenEntry(s, o->id);
-        const bool done = catalog.Rate(o->value, o->comment);
-        s.ExitOnErrors();
+        const bool done = Require(catalog.Rate(o->value, o->comment));
         if (!done) throw EZentrix("Каталог не ответил на оценку");
     });
 }

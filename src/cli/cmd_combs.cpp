@@ -28,15 +28,13 @@ void RegisterGenerate(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         s.LockDataIfInside(o->out);
-        s.session.LoadConfig();
+        TActionResult loaded = s.session.LoadConfig();
         const TConfigSettings& defaults = s.session.Config().Settings();
         const int mode = o->mode.value_or(defaults.generateMode);
         const std::string param = o->param.value_or(defaults.generateParameters);
         TCombsController& combs = s.session.Combs();
-        combs.GenerateCombs(true, mode, param);
-        s.ExitOnErrors();
-        combs.WriteCombFile(o->out);
-        s.ExitOnErrors();
+        Require(FirstFailure(std::move(loaded), combs.GenerateCombs(true, mode, param)));
+        Require(combs.WriteCombFile(o->out));
         ctx.out << combs.Count() << "\n";
     });
 }
@@ -60,10 +58,11 @@ void RegisterRemoveDrawn(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         TArchiveController& archive = s.session.Archive();
-        archive.LoadArchive();
+        TActionResult loaded = archive.LoadArchive();
         SetOffsetOption(archive, o->offset);
-        NarrowCombFile(s, ctx, o->in, o->out,
-                       [&o](TCombsController& combs) { combs.RemoveDrawn(o->n); });
+        NarrowCombFile(
+            s, ctx, o->in, o->out, [&o](TCombsController& combs) { combs.RemoveDrawn(o->n); },
+            std::move(loaded));
     });
 }
 

@@ -17,7 +17,7 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
         "show", "Every configuration key with its current value (TSV: section, key, value)");
     cmd->callback([&ctx] {
         TCliSession s(ctx, false);
-        s.session.LoadConfig();
+        const TActionResult loaded = s.session.LoadConfig();
         std::vector<TTsvRow> rows;
         // Printed output: reals with the printed separator, whatever the file holds.
         for (const TConfigEntry& e :
@@ -26,7 +26,7 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
         for (const auto& [key, value] : ProxyEntries(s.session.Download().Proxy()))
             rows.push_back({"PROXY", key, value});
         WriteTsv(ctx.out, {"section", "key", "value"}, rows);
-        s.ExitOnErrors();
+        Require(loaded);
     });
 }
 
@@ -45,33 +45,31 @@ void RegisterSet(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         s.LockData();
-        s.session.LoadConfig();
-        s.ExitOnErrors();  // never write over a file that could not be read
+        Require(s.session.LoadConfig());  // never write over a file that could not be read
         if (SameText(o->section, "PROXY")) {
-            s.session.Download().SetProxyKey(o->key, o->value);
-            s.ExitOnErrors();
+            Require(s.session.Download().SetProxyKey(o->key, o->value));
             return;
         }
         TConfigController& config = s.session.Config();
         TConfigSettings changed = config.Settings();
         switch (SetConfigValue(changed, o->section, o->key, o->value)) {
             case TConfigGroup::Config:
-                config.ApplyParams(changed.data);
+                Require(config.ApplyParams(changed.data));
                 break;
             case TConfigGroup::GenerateDefaults:
-                config.SaveGenerateDefaults(changed.generateMode, changed.generateParameters);
+                Require(
+                    config.SaveGenerateDefaults(changed.generateMode, changed.generateParameters));
                 break;
             case TConfigGroup::Shredding:
-                config.ApplyShredding(changed.formulas, changed.formulaDigits);
+                Require(config.ApplyShredding(changed.formulas, changed.formulaDigits));
                 break;
             case TConfigGroup::Services:
-                config.SaveServices(changed.services);
+                Require(config.SaveServices(changed.services));
                 break;
             case TConfigGroup::User:
-                config.SaveUser(changed.user);
+                Require(config.SaveUser(changed.user));
                 break;
         }
-        s.ExitOnErrors();
     });
 }
 

@@ -31,12 +31,11 @@ void RegisterDemoCommand(CLI::App& app, TCliContext& ctx) {
         TDrawsArray draws = MakeDemoDraws(opts->draws, opts->seed, EncodeDate(2024, 1, 1));
         WriteDrawsFile(path, draws);
         // Settings the user made stay; a fresh folder gets the example prices.
-        s.session.LoadConfig();
-        if (SetDemoPrizes(s.session.Config().Settings().data)) {
-            s.session.Config().SaveConfig();
-            s.ExitOnErrors();
-        }
+        const TActionResult loaded = s.session.LoadConfig();
+        if (SetDemoPrizes(s.session.Config().Settings().data))
+            Require(FirstFailure(loaded, s.session.Config().SaveConfig()));
         ctx.out << draws.size() << "\n";
+        Require(loaded);
     });
 }
 

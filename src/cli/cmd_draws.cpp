@@ -72,7 +72,8 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         TArchiveController& archive = s.session.Archive();
-        archive.LoadArchive();
+        // A damaged file lists what it holds, then ends with its error.
+        const TActionResult loaded = archive.LoadArchive();
         SetOffsetOption(archive, o->offset);
         s.session.Core().Settings().Options().SortedDraws = o->sorted;
         // Row by row: a long archive is never held a second time as texts. A reader that went
@@ -80,7 +81,7 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
         WriteTsvRow(ctx.out, DrawsListHeader());
         for (int row = o->offset; row < archive.Count() && ctx.out; ++row)
             WriteTsvRow(ctx.out, archive.RowTexts(row));
-        s.ExitOnErrors();
+        Require(loaded);
     });
 }
 
@@ -100,8 +101,7 @@ void RegisterAdd(CLI::App& parent, TCliContext& ctx) {
         TDraw blank = archive.NewDrawRecord();
         blank.SetDateText(DateTimeText(Now()));
         const TDraw draw = CheckedChange(s, blank, {o->number, o->line, DateChange(*o)});
-        archive.AddDraw(draw);
-        s.ExitOnErrors();
+        Require(archive.AddDraw(draw));
         ctx.out << DrawText(draw) << "\n";
     });
 }
@@ -126,8 +126,7 @@ void RegisterEdit(CLI::App& parent, TCliContext& ctx) {
         if (!o->line.empty()) change.line = o->line;
         change.date = DateChange(*o);
         const TDraw draw = CheckedChange(s, archive.Draws()[archive.IndexOfRow(row)], change);
-        archive.EditDraw(row, draw);
-        s.ExitOnErrors();
+        Require(archive.EditDraw(row, draw));
         ctx.out << DrawText(draw) << "\n";
     });
 }
@@ -150,8 +149,7 @@ void RegisterDelete(CLI::App& parent, TCliContext& ctx) {
         std::vector<int> rows;
         for (int number : o->numbers) rows.push_back(RowOfNumber(s, number));
         const int before = archive.Count();
-        archive.DeleteDraws(rows);
-        s.ExitOnErrors();
+        Require(archive.DeleteDraws(rows));
         ctx.out << before - archive.Count() << "\n";
     });
 }
@@ -164,10 +162,8 @@ void RegisterExport(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         s.LockDataIfInside(*file);
         TArchiveController& archive = s.session.Archive();
-        archive.LoadArchive();
-        s.ExitOnErrors();
-        archive.ExportDraws(*file);
-        s.ExitOnErrors();
+        Require(archive.LoadArchive());
+        Require(archive.ExportDraws(*file));
         ctx.out << archive.Count() << "\n";
     });
 }
@@ -180,8 +176,7 @@ void RegisterImport(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, file] {
         TCliSession s(ctx, false);
         s.LockData();
-        const int appended = s.LoadArchiveToChange().ImportDraws(*file);
-        s.ExitOnErrors();
+        const int appended = Require(s.LoadArchiveToChange().ImportDraws(*file));
         ctx.out << appended << "\n";
     });
 }
@@ -194,20 +189,20 @@ void RegisterDownload(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx] {
         TCliSession s(ctx, false);
         s.LockData();
-        s.session.LoadConfig();
-        s.ExitOnErrors();
+        Require(s.session.LoadConfig());
         s.LoadArchiveToChange();
-        s.ExitOnErrors();
-        s.session.OpenStakes();
+        // The stakes are checked after the download; a file that cannot be opened is reported
+        // with the download's outcome.
+        const TActionResult stakes = s.session.OpenStakes().result;
         TDownloadController& download = s.session.Download();
         // No one to ask: a failure ends the command after what arrived was saved.
         download.SetAskRetry(false);
         download.SetBatchHook([&ctx](int from, int to, int appended) {
             ctx.out << from << "\t" << to << "\t" << appended << "\n" << std::flush;
         });
-        const int appended = download.DrawsDownload();
+        auto [downloaded, appended] = download.DrawsDownload();
         ctx.out << appended << "\n";
-        s.ExitOnErrors();
+        Require(FirstFailure(stakes, std::move(downloaded)));
     });
 }
 

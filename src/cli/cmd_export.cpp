@@ -67,18 +67,18 @@ void LoadTable(TCliSession& s, const TExportCliOptions& o) {
     if (name == "stats") {
         if (o.stats.code.empty()) throw EZentrix("Для таблицы stats нужен --method CODE");
         PrepareStats(s, o.stats);
-        ComputeTable(s, o.stats);
+        Require(ComputeTable(s, o.stats));
     } else if (name == "stakes" || name == "ratings") {
         OpenStakesSession(s);
     } else if (name == "combs") {
         if (o.in.empty()) throw EZentrix("Для таблицы combs нужен --in FILE.lcv");
-        s.session.LoadWindowSettings();
-        if (!s.session.Combs().ReadCombFile(o.in)) throw ECliExit(1);
+        TActionResult settings = s.session.LoadWindowSettings();
+        Require(s.session.Combs().ReadCombFile(o.in));
+        Require(settings);
     } else {
-        s.session.LoadWindowSettings();
-        s.session.Archive().LoadArchive();
+        TActionResult settings = s.session.LoadWindowSettings();
+        Require(FirstFailure(std::move(settings), s.session.Archive().LoadArchive()));
     }
-    s.ExitOnErrors();
 }
 
 }  // namespace
@@ -114,8 +114,13 @@ void RegisterExportCommand(CLI::App& app, TCliContext& ctx) {
         TExportController exporter(s.session);
         if (!exporter.CanExport(*entry))
             throw EZentrix(Format("Таблица %s пуста: экспортировать нечего", {entry->name}));
-        TExportJob job = exporter.Open(*entry, {});
-        if (!o->options.empty() && !exporter.LoadOptionsFile(job, o->options)) throw ECliExit(1);
+        // Options that could not be taken are shown: the workbook is written, the command fails.
+        auto [opened, job] = exporter.Open(*entry, {});
+        if (!o->options.empty()) {
+            auto [read, applied] = exporter.LoadOptionsFile(job, o->options);
+            if (!applied) throw ECliExit(1);
+            opened = FirstFailure(std::move(opened), std::move(read));
+        }
         if (!o->selected.empty()) {
             job.selected = ParseRows(o->selected, job.table.rows.size());
             job.options.rowMode = 1;
@@ -127,7 +132,7 @@ void RegisterExportCommand(CLI::App& app, TCliContext& ctx) {
         } catch (const std::exception& e) {
             throw EZentrix(Format("Ошибка экспорта данных в Microsoft Excel!\n%s", {ErrorText(e)}));
         }
-        s.ExitOnErrors();
+        Require(opened);
         ctx.out << job.Rows().size() << "\n";
     });
 }

@@ -47,14 +47,16 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         OpenStakesSession(s);
         TRatingsController& ratings = s.session.Ratings();
+        // A sort that could not be kept lists the rows sorted, then ends with its error.
+        TActionResult sorted;
         if (!o->order.empty()) {
             const auto [column, descending] = ParseOrder(o->order);
-            ratings.Sort(column, descending);
+            sorted = ratings.Sort(column, descending);
         }
         const TEffMode mode = o->mode ? static_cast<TEffMode>(*o->mode) : ratings.EffMode();
         const TTextTable table = RatingsTable(ratings.Ratings(), mode);
         WriteTsv(ctx.out, table.headers, table.rows);
-        s.ExitOnErrors();
+        Require(sorted);
     });
 }
 
@@ -67,8 +69,7 @@ void RegisterRebuild(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, yes] {
         TCliSession s(ctx, *yes);
         TStakesController& stakes = OpenStakesSession(s);
-        s.session.Ratings().Rebuild(stakes.File());
-        s.ExitOnErrors();
+        Require(s.session.Ratings().Rebuild(stakes.File()));
         ctx.out << s.session.Ratings().Count() << "\n";
     });
 }
@@ -82,8 +83,7 @@ void RegisterExport(CLI::App& parent, TCliContext& ctx) {
         OpenStakesSession(s);
         TRatingsController& ratings = s.session.Ratings();
         if (!ratings.CanExport()) throw EZentrix("Рейтинг пуст");
-        ratings.ExportFile(*file);
-        s.ExitOnErrors();
+        Require(ratings.ExportFile(*file));
         ctx.out << ratings.Count() << "\n";
     });
 }
@@ -105,11 +105,10 @@ void RegisterToScenario(CLI::App& parent, TCliContext& ctx) {
             rows.push_back(static_cast<size_t>(number - 1));
         }
         // The new lines join the working scenario, never replace it.
-        s.session.Scenario().LoadWorkingFile();
-        s.ExitOnErrors();
-        const int added = ratings.ToScenario(rows);
+        Require(s.session.Scenario().LoadWorkingFile());
+        const auto [result, added] = ratings.ToScenario(rows);
         ctx.out << added << "\n";
-        s.ExitOnErrors();
+        Require(result);
     });
 }
 

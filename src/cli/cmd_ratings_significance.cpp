@@ -26,7 +26,6 @@ void AddRatingsSignificanceCommand(CLI::App& ratings, TCliContext& ctx) {
         const TTextTable table =
             SignificanceTable(RatingsAgainstChance(SignificanceSources(s.session), *options));
         WriteTsv(ctx.out, table.headers, table.rows);
-        s.ExitOnErrors();
     });
 }
 

@@ -21,14 +21,12 @@ TRegularsController& OpenRegulars(TCliSession& s, bool withStakes, bool toChange
         OpenStakesSession(s);
     } else {
         if (toChange) s.LockData();
-        s.session.LoadWindowSettings();
-        s.session.LoadConfig();
-        s.ExitOnErrors();
+        TActionResult settings = s.session.LoadWindowSettings();
+        Require(FirstFailure(std::move(settings), s.session.LoadConfig()));
     }
     s.session.Core().Settings().Options().TabTables = true;
     TRegularsController& regulars = s.session.Regulars();
-    regulars.Load(toChange);
-    s.ExitOnErrors();
+    Require(regulars.Load(toChange));
     return regulars;
 }
 
@@ -61,13 +59,13 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
     CLI::App* cmd = parent.add_subcommand("list", "The regular stakes (Zentrix_8x20.ltb) as TSV");
     cmd->callback([&ctx] {
         TCliSession s(ctx, false);
-        s.session.LoadWindowSettings();
+        TActionResult settings = s.session.LoadWindowSettings();
         s.session.Core().Settings().Options().TabTables = true;
         TRegularsController& regulars = s.session.Regulars();
-        regulars.Load();
+        TActionResult loaded = regulars.Load();
         const TTextTable table = regulars.Table();
         WriteTsv(ctx.out, table.headers, table.rows);
-        s.ExitOnErrors();
+        Require(FirstFailure(std::move(settings), std::move(loaded)));
     });
 }
 
@@ -106,8 +104,7 @@ void RegisterAdd(CLI::App& parent, TCliContext& ctx) {
         fields.useLastDraw = o->lastDraw;
         fields.start = o->start;
         fields.step = o->step;
-        const int added = regulars.Add(dialog, fields);
-        s.ExitOnErrors();
+        const int added = Require(regulars.Add(dialog, fields));
         if (added < 0) throw ECliExit(1);
         ctx.out << added << "\n";
     });
@@ -125,8 +122,7 @@ void RegisterDelete(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, o->yes);
         TRegularsController& regulars = OpenRegulars(s, false, true);
-        const int deleted = regulars.Delete(RuleIndexes(regulars, o->rows));
-        s.ExitOnErrors();
+        const int deleted = Require(regulars.Delete(RuleIndexes(regulars, o->rows)));
         ctx.out << deleted << "\n";
     });
 }
@@ -157,12 +153,18 @@ void RegisterStake(CLI::App& parent, TCliContext& ctx) {
         const std::vector<size_t> indexes = RuleIndexes(regulars, o->rows);
         TStakesController& stakes = s.session.Stakes();
         const int64_t before = stakes.Count();
+        // The first failure ends the staking; what was made is printed before the exit status.
+        TActionResult result;
         for (size_t index : indexes) {
-            const std::optional<TRegularStakeDraft> draft = regulars.PrepareStake({index});
-            if (!draft || !regulars.CommitStake(*draft, draft->fields)) break;
+            auto [prepared, draft] = regulars.PrepareStake({index});
+            result = std::move(prepared);
+            if (!draft) break;
+            auto [committed, staked] = regulars.CommitStake(*draft, draft->fields);
+            result = std::move(committed);
+            if (!staked) break;
         }
         ctx.out << StakesFrom(stakes, before) << "\n";
-        s.ExitOnErrors();
+        Require(result);
     });
 }
 
@@ -188,9 +190,9 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         if (!dialog.Accept(std::to_string(o->passes)))
             throw EZentrix(Format("Количество тестов должно быть от %d до %d",
                                   {dialog.minimum, dialog.maximum}));
-        const int made = regulars.RunTest(indexes, o->passes);
+        const auto [result, made] = regulars.RunTest(indexes, o->passes);
         ctx.out << made << "\n";
-        s.ExitOnErrors();
+        Require(result);
     });
 }
 

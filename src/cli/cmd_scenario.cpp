@@ -41,11 +41,9 @@ TTsvRow ScenarioRow(int number, const std::string& line, const TStatList& regist
 // command before anything could overwrite it.
 TScenarioController& OpenScenario(TCliSession& s, bool changes) {
     if (changes) s.LockData();
-    s.session.LoadConfig();
-    s.session.InitRegistry();
-    s.ExitOnErrors();
-    s.session.Scenario().LoadWorkingFile();
-    s.ExitOnErrors();
+    TActionResult loaded = s.session.LoadConfig();
+    Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
+    Require(s.session.Scenario().LoadWorkingFile());
     return s.session.Scenario();
 }
 
@@ -56,9 +54,8 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
     cmd->add_option("--file", *file, "A scenario file (*.lsc) instead of the working scenario");
     cmd->callback([&ctx, file] {
         TCliSession s(ctx, false);
-        s.session.LoadConfig();
-        s.session.InitRegistry();
-        s.ExitOnErrors();
+        TActionResult loaded = s.session.LoadConfig();
+        Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
         const std::string path = file->empty() ? WorkingScenarioPath(ctx.DataFolder()) : *file;
         TScenario scenario;
         // No working scenario yet is an empty one; a file asked for must exist.
@@ -83,8 +80,7 @@ void RegisterAdd(CLI::App& parent, TCliContext& ctx) {
         const std::string canonical = TypedScenarioLine(*line, s.session.Stats().Registry());
         if (canonical.empty() && !scenario.CanAddSeparator())
             throw EZentrix("Разделитель добавляется только после строк сценария");
-        const int index = scenario.AddScriptLine(canonical);
-        s.ExitOnErrors();
+        const int index = Require(scenario.AddScriptLine(canonical));
         ctx.out << index + 1 << "\t" << canonical << "\n";
     });
 }
@@ -109,8 +105,7 @@ void RegisterDelete(CLI::App& parent, TCliContext& ctx) {
             rows.push_back(number - 1);
         }
         const int before = scenario.Count();
-        scenario.DeleteLines(rows);
-        s.ExitOnErrors();
+        Require(scenario.DeleteLines(rows));
         ctx.out << before - scenario.Count() << "\n";
     });
 }
@@ -123,23 +118,21 @@ void RegisterClear(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, *yes);
         TScenarioController& scenario = OpenScenario(s, true);
         const int before = scenario.Count();
-        scenario.DeleteAll();
-        s.ExitOnErrors();
+        Require(scenario.DeleteAll());
         ctx.out << before - scenario.Count() << "\n";
     });
 }
 
 // open and append: the file's lines into the working scenario; prints its line count.
 void RegisterRead(CLI::App& parent, TCliContext& ctx, const char* name, const char* description,
-                  void (TScenarioController::*read)(const std::string&)) {
+                  TActionResult (TScenarioController::*read)(const std::string&)) {
     auto file = std::make_shared<std::string>();
     CLI::App* cmd = parent.add_subcommand(name, description);
     cmd->add_option("FILE", *file, "Scenario file (*.lsc)")->required();
     cmd->callback([&ctx, file, read] {
         TCliSession s(ctx, false);
         TScenarioController& scenario = OpenScenario(s, true);
-        (scenario.*read)(*file);
-        s.ExitOnErrors();
+        Require((scenario.*read)(*file));
         ctx.out << scenario.Count() << "\n";
     });
 }
@@ -152,8 +145,7 @@ void RegisterSave(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         TScenarioController& scenario = OpenScenario(s, false);
         if (!scenario.CanSave()) throw EZentrix("Сценарий не содержит строк");
-        scenario.SaveFile(*file);
-        s.ExitOnErrors();
+        Require(scenario.SaveFile(*file));
         ctx.out << scenario.Count() << "\n";
     });
 }
@@ -166,10 +158,10 @@ TScenarioRun& OpenRun(TCliSession& s, bool log, const std::optional<uint64_t>& s
     TMainSession& session = s.session;
     session.Combs().InitArrays();
     const TConfigSettings& config = session.Config().Settings();
-    session.Combs().GenerateCombs(true, config.generateMode, config.generateParameters);
-    session.Stakes().Check();
-    session.Scenario().LoadWorkingFile();
-    s.ExitOnErrors();
+    TActionResult loaded =
+        session.Combs().GenerateCombs(true, config.generateMode, config.generateParameters);
+    loaded = FirstFailure(std::move(loaded), session.Stakes().CheckStakes().result);
+    Require(FirstFailure(std::move(loaded), session.Scenario().LoadWorkingFile()));
     if (session.Scenario().Count() == 0) throw EZentrix("Сценарий не содержит строк");
     if (session.Archive().Count() == 0) throw EZentrix("Архив тиражей пуст");
     TScenarioRun& run = session.Run();
@@ -207,13 +199,13 @@ void RegisterForecast(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         TScenarioRun& run = OpenRun(s, o->log, o->seed);
         SetOffsetOption(s.session.Archive(), o->offset);
-        run.Forecast();
+        const TActionResult result = run.Forecast();
         const TStakesController& stakes = s.session.Stakes();
         const auto& headers = StakeHeaders();
         WriteTsvRow(ctx.out, TTsvRow(headers.begin(), headers.end()));
         for (int64_t i = run.FirstRunRecord(); i < stakes.Count(); ++i)
             if (!stakes.File().Read(i).IsSeparator()) WriteTsvRow(ctx.out, stakes.RowCells(i + 1));
-        s.ExitOnErrors();
+        Require(result);
     });
 }
 
@@ -243,17 +235,16 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         if (!dialog.Accept(std::to_string(o->passes)))
             throw EZentrix(Format("Количество тестов должно быть от %d до %d",
                                   {dialog.minimum, dialog.maximum}));
-        run.RunTest(o->passes);
+        const TActionResult result = run.RunTest(o->passes);
         std::vector<TTsvRow> rows;
         for (const TRunPass& pass : run.Passes())
             rows.push_back({std::to_string(pass.offset), std::to_string(pass.stakes)});
         WriteTsv(ctx.out, {"offset", "stakes"}, rows);
         ctx.out << "made\t" << run.StakesAdded() << "\n";
         ctx.out << "checked\t" << run.StakesChecked() << "\n";
-        s.ExitOnErrors();
-        if (const std::optional<int> above = ReportAboveChance(SignificanceSources(s.session)))
+        Require(result);
+        if (const std::optional<int> above = Require(ReportAboveChance(SignificanceSources(s.session))))
             ctx.out << "above-chance\t" << *above << "\n";
-        s.ExitOnErrors();
     });
 }
 

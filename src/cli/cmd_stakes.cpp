@@ -25,12 +25,10 @@ int64_t StakesFrom(const TStakesController& stakes, int64_t from) {
 }
 
 // Runs a making action and prints how many stakes it made; a refusal exits with 1.
-void PrintMade(TCliSession& s, TCliContext& ctx, const std::function<bool()>& make) {
+void PrintMade(TCliSession& s, TCliContext& ctx, const std::function<TActionValue<bool>()>& make) {
     TStakesController& stakes = s.session.Stakes();
     const int64_t before = stakes.Count();
-    const bool made = make();
-    s.ExitOnErrors();
-    if (!made) throw ECliExit(1);
+    if (!Require(make())) throw ECliExit(1);
     ctx.out << StakesFrom(stakes, before) << "\n";
 }
 
@@ -61,7 +59,6 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
         WriteTsvRow(ctx.out, TTsvRow(headers.begin(), headers.end()));
         for (int64_t row = 1; row <= stakes.Count() && ctx.out; ++row)
             WriteTsvRow(ctx.out, stakes.RowCells(row));
-        s.ExitOnErrors();
     });
 }
 
@@ -135,8 +132,7 @@ void RegisterRandom(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         TStakesController& stakes = OpenAt(s, o->offset);
         const TConfigSettings& c = s.session.Config().Settings();
-        s.session.Combs().GenerateCombs(false, c.generateMode, c.generateParameters);
-        s.ExitOnErrors();
+        Require(s.session.Combs().GenerateCombs(false, c.generateMode, c.generateParameters));
         if (!stakes.CanMakeRandomStake()) throw EZentrix("Список комбинаций пуст!");
         const TRandomIndex random = o->seed ? SeededRandomIndex(*o->seed) : SystemRandomIndex();
         const size_t size = s.session.Combs().Combs().size();
@@ -153,8 +149,7 @@ void RegisterCheck(CLI::App& parent, TCliContext& ctx) {
         "check", "Fill in the results of the stakes whose draws arrived; prints how many");
     cmd->callback([&ctx] {
         TCliSession s(ctx, false);
-        const int checked = OpenStakesSession(s).Check();
-        s.ExitOnErrors();
+        const int checked = Require(OpenStakesSession(s).CheckCommand());
         ctx.out << checked << "\n";
     });
 }
@@ -216,18 +211,17 @@ void RegisterDelete(CLI::App& parent, TCliContext& ctx) {
             if (last > before)
                 throw EZentrix(Format("Строки %d-%d вне файла ставок: в нем %d записей",
                                       {first, last, before}));
-            stakes.DeleteRows(first, last);
+            Require(stakes.DeleteRows(first, last));
         } else if (!o->where.empty()) {
             const TStakeCondition condition = ParseCondition(o->where[0]);
             const std::optional<int32_t> value = TryStrToInt(o->where[1]);
             if (!value || *value < 0 || *value > kCombSize)
                 throw EZentrix(
                     Format("Неверное число совпадений \"%s\": ожидается от 0 до 8", {o->where[1]}));
-            if (before > 0) stakes.DeleteWhere(condition, *value);
+            if (before > 0) Require(stakes.DeleteWhere(condition, *value));
         } else if (before > 0) {
-            stakes.ClearAll();
+            Require(stakes.ClearAll());
         }
-        s.ExitOnErrors();
         ctx.out << before - stakes.Count() << "\n";
     });
 }

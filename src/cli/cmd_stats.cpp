@@ -30,11 +30,10 @@ void AddTableOptions(CLI::App* cmd, TTableOptions& o) {
 }  // namespace
 
 void PrepareStats(TCliSession& s, const TTableOptions& o) {
-    s.session.LoadConfig();
-    s.session.InitRegistry();
+    TActionResult loaded = s.session.LoadConfig();
+    loaded = FirstFailure(std::move(loaded), s.session.InitRegistry());
     TArchiveController& archive = s.session.Archive();
-    archive.LoadArchive();
-    s.ExitOnErrors();
+    Require(FirstFailure(std::move(loaded), archive.LoadArchive()));
     SetOffsetOption(archive, o.offset);
     TMainOptions& options = s.session.Core().Settings().Options();
     options.SortedDraws = o.sorted;
@@ -44,7 +43,7 @@ void PrepareStats(TCliSession& s, const TTableOptions& o) {
 // Selects the method by its code, which computes its table as choosing it in the window does:
 // once. A full-set file that cannot be read or built has shown its message and the table has no
 // norms; the caller decides what that means for the exit status.
-void ComputeTable(TCliSession& s, const TTableOptions& o) {
+TActionResult ComputeTable(TCliSession& s, const TTableOptions& o) {
     TStatsController& stats = s.session.Stats();
     const int entry = stats.Registry().FindCode(o.code);
     if (entry < 0) throw EZentrix(Format("Неизвестный метод расчета статистики: %s", {o.code}));
@@ -60,10 +59,11 @@ void ComputeTable(TCliSession& s, const TTableOptions& o) {
         FileSize(PrefetchFileName(s.session.Core().Folder(), stats.Registry(), entry)) <= 0)
         s.LockData();
     stats.SetWindowLength(o.window);
-    stats.SelectPosition(position);
-    stats.CalcStatTable(false);  // nothing to do when choosing the method computed it
-    if (stats.HasTable()) return;
-    s.ExitOnErrors();
+    TActionResult computed = stats.SelectPosition(position);
+    // Nothing to do when choosing the method computed it.
+    computed = FirstFailure(std::move(computed), stats.CalcStatTable(false));
+    if (stats.HasTable()) return computed;
+    Require(computed);
     throw EZentrix("Архив тиражей пуст: статистику рассчитать не по чему");
 }
 
@@ -108,9 +108,8 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
         parent.add_subcommand("list", "The statistic methods of the registry as TSV, in order");
     cmd->callback([&ctx] {
         TCliSession s(ctx, false);
-        s.session.LoadConfig();
-        s.session.InitRegistry();
-        s.ExitOnErrors();
+        TActionResult loaded = s.session.LoadConfig();
+        Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
         const TStatList& registry = s.session.Stats().Registry();
         std::vector<TTsvRow> rows;
         for (int i = 0; i < registry.MethodCount(); ++i) {
@@ -135,7 +134,7 @@ void RegisterTable(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         PrepareStats(s, *o);
-        ComputeTable(s, *o);
+        const TActionResult computed = ComputeTable(s, *o);
         // Sort a copy for printing.
         TStatTable table = s.session.Stats().Table();
         ApplyOrder(table, o->order);
@@ -147,7 +146,7 @@ void RegisterTable(CLI::App& parent, TCliContext& ctx) {
             WriteTsvRow(ctx.out, row);
         }
         // The norms asked for could not be given: the table is printed, the command failed.
-        s.ExitOnErrors();
+        Require(computed);
     });
 }
 
@@ -176,8 +175,7 @@ void RegisterCombsFilterCommand(CLI::App& combs, TCliContext& ctx) {
         if (!o->keep && !o->remove) throw CLI::ValidationError("--keep or --remove is required");
         TCliSession s(ctx, false);
         PrepareStats(s, *o);
-        ComputeTable(s, *o);
-        s.ExitOnErrors();
+        Require(ComputeTable(s, *o));
         TStatsController& stats = s.session.Stats();
         std::vector<int> rows;
         for (const std::string& label : o->values) {
@@ -220,9 +218,8 @@ void RegisterPrefetchCommand(CLI::App& app, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         s.LockData();
-        s.session.LoadConfig();
-        s.session.InitRegistry();
-        s.ExitOnErrors();
+        TActionResult loaded = s.session.LoadConfig();
+        Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
         const TStatList& registry = s.session.Stats().Registry();
         TPrefetchSelection selection;
         if (o->force)
@@ -238,12 +235,16 @@ void RegisterPrefetchCommand(CLI::App& app, TCliContext& ctx) {
                     Format("У метода %s нет распределения по полному набору комбинаций", {code}));
             selection.entries.push_back(entry);
         }
+        // The build goes on past a file that fails; the first failure is the command's.
+        TActionResult built;
         TPrefetchBuildHooks hooks;
-        hooks.failed = [&](const std::string& message) { s.session.Core().ErrorBox(message); };
+        hooks.failed = [&](const std::string& message) {
+            built = FirstFailure(std::move(built), s.session.Core().Fail(message));
+        };
         const int written =
             BuildPrefetchFiles(registry, s.session.Core().Folder(), selection, hooks);
         ctx.out << written << "\n";
-        s.ExitOnErrors();
+        Require(built);
     });
 }
 

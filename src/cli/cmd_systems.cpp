@@ -64,19 +64,18 @@ void AddPlayCommand(CLI::App& systems, TCliContext& ctx) {
         OpenStakesSession(s);
         SetOffsetOption(s.session.Archive(), o->offset);
         TCombsController& combs = s.session.Combs();
-        if (!combs.ReadCombFile(o->list)) throw ECliExit(1);
+        Require(combs.ReadCombFile(o->list));
         if (combs.Combs().empty())
             throw EZentrix(Format("В файле \"%s\" нет комбинаций", {o->list}));
         // The page's toggle has no meaning here: the command is the play itself.
         s.session.Core().Settings().Options().SystemsEnabled = true;
         TSystemsController& systems = s.session.Systems();
-        const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(o->whole);
-        s.ExitOnErrors();
+        const std::optional<TSystemsController::TPlay> play =
+            Require(systems.PreparePlay(o->whole));
         if (!play) throw ECliExit(1);
         TStakeDialogFields fields = play->fields;
         if (o->comment) fields.comment = *o->comment;
-        const int made = systems.Play(*play, fields);
-        s.ExitOnErrors();
+        const int made = Require(systems.Play(*play, fields));
         if (made < 0) throw ECliExit(1);
         ctx.out << made << "\n";
     });
@@ -198,7 +197,6 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
             s.LockDataIfInside(o->out);
         const TSystemsController::TGenerated made =
             s.session.Systems().Generate(goal, o->out, options);
-        s.ExitOnErrors();
         if (made.search.cancelled) ctx.err << "Поиск прерван: сохранена лучшая найденная система\n";
         WriteTsvRow(ctx.out,
                     {std::to_string(made.search.system.size()), made.path,

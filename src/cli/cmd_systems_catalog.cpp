@@ -17,12 +17,10 @@ namespace {
 struct TSystemsSession {
     explicit TSystemsSession(TCliContext& ctx) : s(ctx, false) {
         s.LockData();
-        s.session.LoadConfig();
-        s.ExitOnErrors();
+        Require(s.session.LoadConfig());
     }
     TSystemsCatalogController& Load() {
-        catalog.LoadSystemList();
-        s.ExitOnErrors();
+        Require(catalog.LoadSystemList());
         return catalog;
     }
     TCliSession s;
@@ -59,8 +57,7 @@ void AddSystemsCatalogCommands(CLI::App& systems, TCliContext& ctx) {
         TSystemsCatalogController& catalog = t.Load();
         if (!catalog.SelectId(*id))
             throw EZentrix(Format("Система #%d не найдена в каталоге", {*id}));
-        const bool done = catalog.DownloadSystem(catalog.Selected());
-        t.s.ExitOnErrors();
+        const bool done = Require(catalog.DownloadSystem(catalog.Selected()));
         if (!done) throw ECliExit(1);
         const TSystemInfo& e = catalog.Entries()[static_cast<size_t>(catalog.Selected())];
         ctx.out << JoinPath(catalog.Folder(), SystemFileName(e.nums, e.olap, e.id)) << "\n";
@@ -96,8 +93,7 @@ void AddSystemsCatalogCommands(CLI::App& systems, TCliContext& ctx) {
             t.s.session.Core().ErrorBox(*problem);
             throw ECliExit(1);
         }
-        const bool done = catalog.AddSystem(system);
-        t.s.ExitOnErrors();
+        const bool done = Require(catalog.AddSystem(system));
         if (!done) throw EZentrix("Каталог не принял систему");
         ctx.out << catalog.Entries().back().id << "\n";
     });

@@ -39,17 +39,18 @@ void RegisterCheck(CLI::App& parent, TCliContext& ctx) {
     AddUrlOption(*cmd, *o);
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
-        s.session.LoadConfig();
-        s.session.LoadWindowSettings();
+        TActionResult loaded = s.session.LoadConfig();
+        loaded = FirstFailure(std::move(loaded), s.session.LoadWindowSettings());
         TUpdateController update(s.session.Core(), s.session.Config());
         try {
             const TUpdateSearch found =
                 update.Search(o->url.empty() ? update.Address() : o->url, update.LanguageId());
             PrintOffer(ctx.out, found.ownVersion, found.data, found.available, found.notes);
         } catch (const std::exception& e) {
-            s.session.Core().ReportFailure("Ошибка поиска обновлений!\n\n%s", e);
+            loaded = FirstFailure(std::move(loaded), s.session.Core().ReportFailure(
+                                                         "Ошибка поиска обновлений!\n\n%s", e));
         }
-        s.ExitOnErrors();
+        Require(loaded);
     });
 }
 
@@ -66,8 +67,8 @@ void RegisterInstall(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, o->yes);
         s.LockData();
-        s.session.LoadConfig();
-        s.session.LoadWindowSettings();
+        TActionResult loaded = s.session.LoadConfig();
+        loaded = FirstFailure(std::move(loaded), s.session.LoadWindowSettings());
         TUpdateController update(s.session.Core(), s.session.Config());
         if (!o->programDir.empty()) update.SetProgramFolder(o->programDir);
         bool refused = false;
@@ -79,12 +80,12 @@ void RegisterInstall(CLI::App& parent, TCliContext& ctx) {
             }
             return o->yes;
         });
-        const int result = update.CheckForUpdate(o->url.empty() ? update.Address() : o->url, false,
-                                                 update.LanguageId());
+        const auto [checked, result] = update.CheckForUpdate(
+            o->url.empty() ? update.Address() : o->url, false, update.LanguageId());
         if (result == TUpdateController::kInstalled)
             ctx.out << "installed\t"
                     << "yes\n";
-        s.ExitOnErrors();
+        Require(FirstFailure(std::move(loaded), checked));
         if (result == TUpdateController::kFailed || refused) throw ECliExit(1);
     });
 }

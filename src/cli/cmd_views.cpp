@@ -31,11 +31,10 @@ void AddWindowOption(CLI::App* cmd, TWindowOptions& o, const char* designed) {
 
 // The archive loaded and the reference draw set; the registry too when a filter needs it.
 TViewsController& PrepareViews(TCliSession& s, const TWindowOptions& o, bool registry) {
-    s.session.LoadConfig();
-    if (registry) s.session.InitRegistry();
+    TActionResult loaded = s.session.LoadConfig();
+    if (registry) loaded = FirstFailure(std::move(loaded), s.session.InitRegistry());
     TArchiveController& archive = s.session.Archive();
-    archive.LoadArchive();
-    s.ExitOnErrors();
+    Require(FirstFailure(std::move(loaded), archive.LoadArchive()));
     SetOffsetOption(archive, o.offset);
     return s.session.Views();
 }

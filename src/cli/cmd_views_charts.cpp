@@ -19,8 +19,7 @@ constexpr const char* kEmptyArchive = "Архив тиражей пуст: ст�
 // The archive loaded; a damaged file has shown its message and ends the command.
 TArchiveController& LoadDraws(TCliSession& s) {
     TArchiveController& archive = s.session.Archive();
-    archive.LoadArchive();
-    s.ExitOnErrors();
+    Require(archive.LoadArchive());
     return archive;
 }
 
@@ -44,9 +43,8 @@ void RegisterGraph(CLI::App& views, TCliContext& ctx) {
     cmd->add_flag("--sorted", o->sorted, "Numbers of each draw in ascending order");
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
-        s.session.LoadConfig();
-        s.session.InitRegistry();
-        s.ExitOnErrors();
+        TActionResult loaded = s.session.LoadConfig();
+        Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
         const TStatList& registry = s.session.Stats().Registry();
         const int entry = registry.FindCode(o->code);
         if (entry < 0)

@@ -4,14 +4,12 @@ namespace zentrix::cli {
 
 TStakesController& OpenStakesSession(TCliSession& s) {
     s.LockData();
-    s.session.LoadWindowSettings();
-    s.session.LoadConfig();
-    s.session.InitRegistry();
-    s.ExitOnErrors();
-    s.session.OpenStakes();
-    s.session.Archive().LoadArchive();
-    s.session.Ratings().Load();
-    s.ExitOnErrors();
+    TActionResult loaded = s.session.LoadWindowSettings();
+    loaded = FirstFailure(std::move(loaded), s.session.LoadConfig());
+    Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
+    loaded = s.session.OpenStakes().result;
+    loaded = FirstFailure(std::move(loaded), s.session.Archive().LoadArchive());
+    Require(FirstFailure(std::move(loaded), s.session.Ratings().Load()));
     return s.session.Stakes();
 }
 

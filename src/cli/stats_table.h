@@ -19,6 +19,7 @@ struct TTableOptions {
 // window set as the options say.
 void PrepareStats(TCliSession& s, const TTableOptions& o);
 // Selects the method by its code, which computes its table as choosing it in the window does.
-void ComputeTable(TCliSession& s, const TTableOptions& o);
+// Failed when the norms asked for could not be given (the table is there without them).
+TActionResult ComputeTable(TCliSession& s, const TTableOptions& o);
 
 }  // namespace zentrix::cli

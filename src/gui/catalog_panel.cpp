@@ -79,10 +79,11 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     a.toggle->setShortcut(QKeySequence("Ctrl+L"));
     a.refresh = actions_.Add(
         "Обновить", "Перезагрузить каталог с сервера", {},
-        [&catalog] { return catalog.CanRefresh(); }, [&catalog] { catalog.RefreshCatalog(); });
+        [&catalog] { return catalog.CanRefresh(); },
+        [&catalog] { (void)catalog.RefreshCatalog(); });
     a.download = actions_.Add(
         "Скачать из каталога", "Скачать выбранный сценарий из online-каталога", {},
-        [&catalog] { return catalog.CanDownload(); }, [&catalog] { catalog.Download(); });
+        [&catalog] { return catalog.CanDownload(); }, [&catalog] { (void)catalog.Download(); });
     a.upload = actions_.Add(
         "Опубликовать", "Опубликовать текущий сценарий в online-каталоге", {},
         [&catalog] { return catalog.CanPublish(); }, [this] { Publish(); });
@@ -91,7 +92,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
         [&catalog] { return catalog.CanReplace(); }, [this] { Replace(); });
     a.remove = actions_.Add(
         "Удалить", "Удалить выделенный сценарий из online-каталога", {},
-        [&catalog] { return catalog.CanDelete(); }, [&catalog] { catalog.Delete(); });
+        [&catalog] { return catalog.CanDelete(); }, [&catalog] { (void)catalog.Delete(); });
     a.view = actions_.Add(
         "Свойства сценария", "Просмотр сведений о выделенном сценарии", {},
         [&catalog] { return catalog.CanView(); }, [this] { ShowProperties(); });
@@ -134,7 +135,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
         actions_.Run([this, index] {
             TCatalogController& c = scenarioCatalog_;
             c.SetFilterIndex(index);
-            if (c.CanRefresh()) c.RefreshCatalog();
+            if (c.CanRefresh()) (void)c.RefreshCatalog();
         });
     });
     // The box follows the refresh command: usable only while the program is not busy.
@@ -224,13 +225,13 @@ bool TCatalogPanel::EditScriptData(TScriptData& data, bool editable) {
 void TCatalogPanel::Publish() {
     TCatalogController& catalog = scenarioCatalog_;
     TScriptData data = catalog.NewScriptData();
-    if (EditScriptData(data, true)) catalog.Publish(data);
+    if (EditScriptData(data, true)) (void)catalog.Publish(data);
 }
 
 void TCatalogPanel::Replace() {
     TCatalogController& catalog = scenarioCatalog_;
     TScriptData data = catalog.SelectedScriptData();
-    if (EditScriptData(data, true)) catalog.Replace(data);
+    if (EditScriptData(data, true)) (void)catalog.Replace(data);
 }
 
 void TCatalogPanel::ShowProperties() {
@@ -238,7 +239,7 @@ void TCatalogPanel::ShowProperties() {
         TScriptData data = scenarioCatalog_.SelectedScriptData();
         EditScriptData(data, false);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
+        (void)core_.ReportFailure("Ошибка просмотра свойств online-сценария!\n\n%s", e);
     }
 }
 
@@ -249,7 +250,7 @@ void TCatalogPanel::ShowRates() {
         TFormScriptRates dialog(window(), core_, TScriptRatesList(std::move(*rates)));
         ExecDialog(dialog);
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка просмотра оценок online-сценария!\n\n%s", e);
+        (void)core_.ReportFailure("Ошибка просмотра оценок online-сценария!\n\n%s", e);
     }
 }
 
@@ -261,7 +262,7 @@ void TCatalogPanel::Rate(int value) {
         if (!typed) return;
         comment = std::move(*typed);
     }
-    scenarioCatalog_.Rate(value, comment);
+    (void)scenarioCatalog_.Rate(value, comment);
 }
 
 }  // namespace zentrix::gui

@@ -220,7 +220,7 @@ void TCombsPage::Generate() {
     const TConfigSettings& s = config_.Settings();
     TFormGenerate dialog(this, core_.Ui(), s.generateMode, Q(s.generateParameters));
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    combs_.CombsGenerate(dialog.Mode(), S(dialog.Parameter()), dialog.SaveAsDefaults());
+    (void)combs_.CombsGenerate(dialog.Mode(), S(dialog.Parameter()), dialog.SaveAsDefaults());
 }
 
 void TCombsPage::Info() {

@@ -17,7 +17,7 @@ TDownloadActions::TDownloadActions(QWidget* window, TSessionCore& core,
     TDownloadController& d = downloadController_;
     download_ = actions.Add(
         "Загрузка", "Загрузка архива тиражей с сайта лотереи", QKeySequence("F3"),
-        [&d] { return d.CanDrawsDownload(); }, [&d] { d.DrawsDownload(); });
+        [&d] { return d.CanDrawsDownload(); }, [&d] { (void)d.DrawsDownload(); });
     download_->setObjectName("actDrawsDownload");
     editProxy_ = actions.Add(
         "Параметры proxy-сервера", "Параметры proxy-сервера", {}, [&d] { return d.CanEditProxy(); },
@@ -55,7 +55,8 @@ void TDownloadActions::AddToMenu(QMenu* menu) {
 
 void TDownloadActions::ShowProxyDialog() {
     TFormProxy dialog(window_, downloadController_.OpenProxy());
-    if (ExecDialog(dialog) == QDialog::Accepted) downloadController_.ApplyProxy(dialog.Result());
+    if (ExecDialog(dialog) == QDialog::Accepted)
+        (void)downloadController_.ApplyProxy(dialog.Result());
 }
 
 }  // namespace zentrix::gui

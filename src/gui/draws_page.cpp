@@ -127,7 +127,7 @@ void TDrawsPage::SyncOffsetSpin() {
 
 void TDrawsPage::Add() {
     TFormDraw dialog(this, core_, archive_.NewDrawRecord());
-    if (ExecDialog(dialog) == QDialog::Accepted) archive_.AddDraw(dialog.Result());
+    if (ExecDialog(dialog) == QDialog::Accepted) (void)archive_.AddDraw(dialog.Result());
 }
 
 void TDrawsPage::Edit() {
@@ -136,7 +136,7 @@ void TDrawsPage::Edit() {
     if (index < 0) return;
     TFormDraw dialog(this, core_, archive_.Draws()[index], true);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    archive_.EditDraw(row, dialog.Result());
+    (void)archive_.EditDraw(row, dialog.Result());
     // The list was reloaded: the edited row stays the focused and selected one.
     const QModelIndex edited = model_->index(row, 0);
     if (!edited.isValid()) return;
@@ -146,7 +146,7 @@ void TDrawsPage::Edit() {
 }
 
 void TDrawsPage::Delete() {
-    if (archive_.DeleteDraws(list_->SelectedRows())) list_->clearSelection();
+    if (archive_.DeleteDraws(list_->SelectedRows()).value) list_->clearSelection();
 }
 
 void TDrawsPage::Info() {

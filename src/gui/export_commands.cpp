@@ -49,10 +49,10 @@ void TExportCommands::Run(const TExportTableEntry& entry, QTableView* view) {
         if (!view->isColumnHidden(c))
             widths.emplace_back(S(model->headerData(c, Qt::Horizontal).toString()),
                                 view->columnWidth(c));
-    TExportJob job = controller_->Open(entry, std::move(selected), widths);
+    TExportJob job = controller_->Open(entry, std::move(selected), widths).value;
     TFormExportExcel dialog(window_, *controller_, job);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    controller_->Export(job);
+    (void)controller_->Export(job);
 }
 
 }  // namespace zentrix::gui

@@ -305,14 +305,14 @@ void TFormExportExcel::LoadFromFile() {
     ApplyToJob();
     const std::optional<std::string> path = exporter_.ChooseOptionsFile(false);
     if (!path) return;
-    exporter_.LoadOptionsFile(job_, *path);
+    (void)exporter_.LoadOptionsFile(job_, *path);
     ShowOptions();
 }
 
 void TFormExportExcel::SaveToFile() {
     ApplyToJob();
     const std::optional<std::string> path = exporter_.ChooseOptionsFile(true);
-    if (path) exporter_.SaveOptionsFile(job_, *path);
+    if (path) (void)exporter_.SaveOptionsFile(job_, *path);
 }
 
 }  // namespace zentrix::gui

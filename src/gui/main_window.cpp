@@ -84,13 +84,14 @@ TFormMain::TFormMain(const TStartupSwitches& switches, const std::string& dataFo
 
     // A second copy finds the folder taken before it writes anything there; it skips the loading
     // and shows the exclusive-access message at initialization.
+    // Each failure of the start is shown; the window opens with the defaults.
     if (session_->TryDataLock()) {
-        session_->LoadWindowSettings();
+        (void)session_->LoadWindowSettings();
         RestoreWindowSettings();
         ApplyTabVisibility();
         systemsPage_->ApplyEnabled();
-        session_->LoadConfig();
-        session_->InitRegistry();
+        (void)session_->LoadConfig();
+        (void)session_->InitRegistry();
     }
     actions_->UpdateNow();
     QTimer::singleShot(0, this, &TFormMain::Initialize);
@@ -389,7 +390,7 @@ void TFormMain::RestoreWindowSettings() {
             settings.StoreOption(&TMainOptions::PrefetchsInit);
             settings.StoreOption(&TMainOptions::PrefetchsEnabled);
         } catch (const std::exception& e) {
-            session_->Core().ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
+            (void)session_->Core().ReportFailure("Ошибка загрузки параметров программы!\n\n%s", e);
         }
     }
 }
@@ -426,7 +427,7 @@ void TFormMain::Initialize() {
         // the status bar and in its panel, and the start goes on.
         core.SetQuietFailures(true);
         // The online scenario catalog is filled once at start.
-        actions_->Run([this] { session_->ScenarioCatalog().RefreshCatalog(); });
+        actions_->Run([this] { (void)session_->ScenarioCatalog().RefreshCatalog(); });
         actions_->UpdateNow();
         // The catalog's systems, when the page is on.
         if (session_->Systems().Enabled())
@@ -492,12 +493,14 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::ShowParams() {
     TFormParams dialog(this, session_->Core(), session_->Config().OpenParams());
-    if (ExecDialog(dialog) == QDialog::Accepted) session_->Config().ApplyParams(dialog.Result());
+    if (ExecDialog(dialog) == QDialog::Accepted)
+        (void)session_->Config().ApplyParams(dialog.Result());
 }
 
 void TFormMain::ShowShredding() {
     TFormShredding dialog(this, session_->Config().OpenShredding());
-    if (ExecDialog(dialog) == QDialog::Accepted) session_->Config().ApplyShredding(dialog.Result());
+    if (ExecDialog(dialog) == QDialog::Accepted)
+        (void)session_->Config().ApplyShredding(dialog.Result());
 }
 
 void TFormMain::ShowAbout() {

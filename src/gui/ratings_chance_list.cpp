@@ -38,7 +38,7 @@ bool TRatingsChanceList::Show() {
     try {
         rows_ = RatingsAgainstChance(sources_);
     } catch (const std::exception& e) {
-        sources_.core.ReportFailure(kSignificanceFailure, e);
+        (void)sources_.core.ReportFailure(kSignificanceFailure, e);
         Hide();
         return false;
     }

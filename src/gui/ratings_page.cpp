@@ -61,7 +61,7 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
     a.rebuild = actions_.Add(
         "Обновить рейтинг", "Пересчитать рейтинг по текущим ставкам", QKeySequence("F5"),
         [&ratings, &stakes] { return ratings.CanRebuild(stakes.IsOpen()); },
-        [&ratings, &stakes] { ratings.Rebuild(stakes.File()); });
+        [&ratings, &stakes] { (void)ratings.Rebuild(stakes.File()); });
     a.exportCsv = actions_.Add(
         "Экспорт рейтинга в CSV-файл", "Сохранить рейтинг в CSV-файле", {},
         [&ratings] { return ratings.CanExport(); }, [&ratings] { ratings.Export(); });
@@ -69,7 +69,7 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
         "Добавить в сценарий", "Добавить выделенные строки рейтинга в сценарий", {},
         [&ratings, rows] { return ratings.CanToScenario(rows()); },
         [this, &ratings, rows] {
-            if (ratings.ToScenario(rows()) > 0 && showScenario_) showScenario_();
+            if (ratings.ToScenario(rows()).value > 0 && showScenario_) showScenario_();
         });
     a.matchCount = actions_.Add(
         "Количество совпадений", kMatchCountGraphTitle, {},
@@ -172,7 +172,7 @@ std::vector<size_t> TRatingsPage::SelectedRows() const {
 void TRatingsPage::ShowGraph(const QString& title, bool ofStakes, bool profit) {
     std::vector<TGraphPoint> points;
     if (ofStakes) {
-        auto made = stakes_.RatingGraph(SelectedRows(), profit);
+        auto made = stakes_.RatingGraph(SelectedRows(), profit).value;
         if (!made) return;
         points = std::move(*made);
     } else {

@@ -54,7 +54,7 @@ TRegularsPage::TRegularsPage(QWidget* parent, TSessionCore& core, TConfigControl
     a.remove = actions_.Add(
         "Удалить регулярную ставку", "Удалить выделенные регулярные ставки", {},
         [&regulars, rows] { return regulars.CanDelete(rows()); },
-        [&regulars, rows] { regulars.Delete(rows()); });
+        [&regulars, rows] { (void)regulars.Delete(rows()); });
     a.stake = actions_.Add(
         "Сделать ставку по регуляру", "Сделать ставку на следующий тираж по выделенному регуляру",
         {}, [&regulars, rows] { return regulars.CanStake(rows()); }, [this] { Stake(); });
@@ -97,7 +97,7 @@ void TRegularsPage::Add() {
     TFormRegular form(this, core_, regulars, dialog);
     if (ExecDialog(form) != QDialog::Accepted) return;
     const int before = regulars.Count();
-    if (regulars.Add(dialog, form.Fields()) > 0) {
+    if (regulars.Add(dialog, form.Fields()).value > 0) {
         list_->clearSelection();
         list_->selectRow(before);
     }
@@ -105,18 +105,18 @@ void TRegularsPage::Add() {
 
 void TRegularsPage::Stake() {
     TRegularsController& regulars = regulars_;
-    const std::optional<TRegularStakeDraft> draft = regulars.PrepareStake(SelectedRows());
+    const std::optional<TRegularStakeDraft> draft = regulars.PrepareStake(SelectedRows()).value;
     if (!draft) return;
     const TConfigData& config = config_.Data();
     TFormStake dialog(this, core_, draft->fields, false, [&config](const TStakeDialogFields& f) {
         StakeDialogResult(f, config, 0, kStakeRegular);
     });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (regulars.CommitStake(*draft, dialog.Fields())) stakesPage_->SelectLast();
+    if (regulars.CommitStake(*draft, dialog.Fields()).value) stakesPage_->SelectLast();
 }
 
 void TRegularsPage::Test() {
-    if (regulars_.Test(SelectedRows()) > 0) stakesPage_->SelectLast();
+    if (regulars_.Test(SelectedRows()).value > 0) stakesPage_->SelectLast();
 }
 
 void TRegularsPage::RestoreSettings(TWindowSettings& settings) {

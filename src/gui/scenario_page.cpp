@@ -67,7 +67,7 @@ TScenarioPage::TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioContr
     a.separator = actions_.Add(
         "Добавить разделитель", "Добавить пустую строку-разделитель", QKeySequence("Ctrl+Alt+Ins"),
         [&scenario] { return scenario.CanAddSeparator(); },
-        [this, &scenario] { SelectRow(scenario.AddSeparator()); });
+        [this, &scenario] { SelectRow(scenario.AddSeparator().value); });
     a.append = actions_.Add(
         "Добавить сценарий", "Добавить в конец строки другого сценария", {},
         [&scenario] { return scenario.CanAppend(); }, [&scenario] { scenario.Append(); });
@@ -84,16 +84,16 @@ TScenarioPage::TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioContr
         "Удалить все", "Удалить все строки сценария", {},
         [&scenario] { return scenario.CanDeleteAll(); },
         [this, &scenario] {
-            if (scenario.DeleteAll()) list_->clearSelection();
+            if (scenario.DeleteAll().value) list_->clearSelection();
         });
     a.moveUp = actions_.Add(
         "Переместить вверх", "Переместить выделенную строку вверх", QKeySequence("Ctrl+Up"),
         [&scenario, selected] { return scenario.CanMoveUp(selected()); },
-        [this, &scenario] { SelectRow(scenario.MoveUp(SelectedRow())); });
+        [this, &scenario] { SelectRow(scenario.MoveUp(SelectedRow()).value); });
     a.moveDown = actions_.Add(
         "Переместить вниз", "Переместить выделенную строку вниз", QKeySequence("Ctrl+Down"),
         [&scenario, selected] { return scenario.CanMoveDown(selected()); },
-        [this, &scenario] { SelectRow(scenario.MoveDown(SelectedRow())); });
+        [this, &scenario] { SelectRow(scenario.MoveDown(SelectedRow()).value); });
     // Enter of the main keys and of the keypad; the menu shows the first, "Ctrl+Enter", as the
     // key is named on the keyboard.
     a.edit->setShortcuts({QKeySequence("Ctrl+Enter"), QKeySequence("Ctrl+Return")});
@@ -226,25 +226,25 @@ void TScenarioPage::Add() {
     std::string line;
     if (!EditLine(kNewLineCaption, -1, line)) return;
     list_->clearSelection();
-    SelectRow(scenario_.AddScriptLine(line));
+    SelectRow(scenario_.AddScriptLine(line).value);
 }
 
 void TScenarioPage::Clone() {
     std::string line;
     if (!EditLine(kNewLineCaption, SelectedRow(), line)) return;
-    SelectRow(scenario_.AddScriptLine(line));
+    SelectRow(scenario_.AddScriptLine(line).value);
 }
 
 void TScenarioPage::Edit() {
     const int row = SelectedRow();
     std::string line;
     if (row < 0 || !EditLine(kEditLineCaption, row, line)) return;
-    scenario_.SetScriptLine(row, line);
+    (void)scenario_.SetScriptLine(row, line);
     SelectRow(row);
 }
 
 void TScenarioPage::Delete() {
-    if (scenario_.DeleteLines(list_->SelectedRows())) list_->clearSelection();
+    if (scenario_.DeleteLines(list_->SelectedRows()).value) list_->clearSelection();
 }
 
 }  // namespace zentrix::gui

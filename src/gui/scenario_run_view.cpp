@@ -30,14 +30,14 @@ void TScenarioPage::CreateRunActions() {
     a.forecast = actions_.Add(
         "Прогноз", "Выполнить сценарий для следующего тиража", QKeySequence("F10"),
         [&run] { return run.CanForecast(); },
-        [this, &run] { RunScenario([&run] { run.Forecast(); }); });
+        [this, &run] { RunScenario([&run] { (void)run.Forecast(); }); });
     a.test = actions_.Add(
         "Тест", "Проверить сценарий на последних тиражах архива", QKeySequence("Ctrl+F10"),
         [&run] { return run.CanTest(); },
         [this, &run] {
-            RunScenario([&run] { run.Test(); });
+            RunScenario([&run] { (void)run.Test(); });
             // The test's end: how many rating rows now beat chance, in the status line.
-            if (!run.Passes().empty() && !run.Running()) ReportAboveChance(significance_);
+            if (!run.Passes().empty() && !run.Running()) (void)ReportAboveChance(significance_);
         });
     a.stop = actions_.Add(
         "Стоп", "Остановить выполнение сценария", QKeySequence("Ctrl+X"),

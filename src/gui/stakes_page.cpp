@@ -142,12 +142,12 @@ TStakesPage::TStakesPage(QWidget* parent, TSessionCore& core, TConfigController&
         "Удалить все ставки", "Удалить все ставки из файла ставок", QKeySequence("Ctrl+Shift+Del"),
         [&stakes] { return stakes.CanClearAll(); },
         [this, &stakes] {
-            if (stakes.ClearAll()) grid_->clearSelection();
+            if (stakes.ClearAll().value) grid_->clearSelection();
         });
     a.check = actions_.Add(
         "Проверить ставки", "Проверить результаты ставок по архиву тиражей",
         QKeySequence("Ctrl+F5"), [&stakes] { return stakes.CanCheck(); },
-        [&stakes] { stakes.CheckCommand(); });
+        [&stakes] { (void)stakes.CheckCommand(); });
     a.profitGraph = actions_.Add(
         "Суммарный профит по тиражам", kProfitGraphTitle, QKeySequence("F6"),
         [&stakes] { return stakes.CanGraph(); }, [this] { ProfitGraph(); });
@@ -215,14 +215,14 @@ void TStakesPage::MakeStake(const TStakeDialogFields& fields) {
     TFormStake dialog(this, core_, fields, false,
                       [&config](const TStakeDialogFields& f) { StakeDialogResult(f, config, 0); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (stakes_.MakeStake(dialog.Fields())) SelectLast();
+    if (stakes_.MakeStake(dialog.Fields()).value) SelectLast();
 }
 
 void TStakesPage::MakeStakes(const std::vector<size_t>& rows, bool clearSelection) {
     TFormStake dialog(this, core_, stakes_.NewStakeFields(std::nullopt), true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    const bool made = stakes_.MakeStakesForCombs(rows, dialog.Fields());
+    const bool made = stakes_.MakeStakesForCombs(rows, dialog.Fields()).value;
     if (clearSelection && combsList_) combsList_->clearSelection();
     if (made) SelectLast();
 }
@@ -240,18 +240,18 @@ void TStakesPage::SelectLast() {
 void TStakesPage::DeleteRows() {
     const std::vector<int> rows = grid_->SelectedRows();
     if (rows.empty()) return;
-    if (stakes_.DeleteRows(rows.front() + 1, rows.back() + 1) > 0) grid_->clearSelection();
+    if (stakes_.DeleteRows(rows.front() + 1, rows.back() + 1).value > 0) grid_->clearSelection();
 }
 
 void TStakesPage::DeleteWhere() {
     TFormDeleteWhere dialog(this);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    stakes_.DeleteWhere(dialog.Condition(), dialog.Value());
+    (void)stakes_.DeleteWhere(dialog.Condition(), dialog.Value());
     grid_->clearSelection();
 }
 
 void TStakesPage::ProfitGraph() {
-    const auto points = stakes_.ProfitGraph();
+    const auto points = stakes_.ProfitGraph().value;
     if (!points) return;
     TFormGraph graph(this, core_, kProfitGraphTitle, GraphSeries(*points));
     ExecDialog(graph);

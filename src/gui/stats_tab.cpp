@@ -88,7 +88,7 @@ TStatsTab::TStatsTab(QWidget* parent, TSessionCore& core, TStatsController& stat
     auto rows = [this] { return table_->SelectedRows(); };
     QAction* calc = actions_.Add(
         "Обновить", "Пересчитать статистику", {}, [&stats] { return stats.CanDrawsStatCalc(); },
-        [&stats] { stats.DrawsStatCalc(); });
+        [&stats] { (void)stats.DrawsStatCalc(); });
     include_ = actions_.Add(
         "Оставить выделенные", "В списке комбинаций оставить комбинации с выделенными значениями",
         {}, [&stats, rows] { return stats.CanStatFilter(rows()); },
@@ -133,8 +133,9 @@ TStatsTab::TStatsTab(QWidget* parent, TSessionCore& core, TStatsController& stat
     layout->addWidget(toolbar);
     layout->addWidget(split_);
 
-    connect(methods_, &QComboBox::activated, this,
-            [this](int index) { actions_.Run([this, index] { stats_.SelectPosition(index); }); });
+    connect(methods_, &QComboBox::activated, this, [this](int index) {
+        actions_.Run([this, index] { (void)stats_.SelectPosition(index); });
+    });
     connect(window_, &QSpinBox::valueChanged, this,
             [this](int value) { stats_.SetWindowLength(value); });
     actions_.AttachContextMenu(table_, {include_, exclude_, nullptr, prefetchs_, totalLine});

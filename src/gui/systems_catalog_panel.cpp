@@ -261,7 +261,7 @@ void TSystemsCatalogPanel::ApplyEnabled() {
 }
 
 void TSystemsCatalogPanel::Refresh() {
-    systemsCatalog_.LoadSystemList();
+    (void)systemsCatalog_.LoadSystemList();
     Rebuild();
     // Systems downloaded again while listing changed the folder.
     if (localChanged_) localChanged_();
@@ -274,7 +274,7 @@ void TSystemsCatalogPanel::DownloadSelected() {
     std::vector<int> kept;
     for (int row : rows) {
         const int entry = EntryOfRow(row);
-        const bool done = systemsCatalog_.DownloadSystem(entry);
+        const bool done = systemsCatalog_.DownloadSystem(entry).value;
         if (!done || entry == first) kept.push_back(entry);
         model_->Reload();
         if (localChanged_) localChanged_();
@@ -287,25 +287,25 @@ void TSystemsCatalogPanel::DownloadSelected() {
 void TSystemsCatalogPanel::AddSystem() {
     TFormSystem dialog(this, core_, systemsCatalog_.NewSystem(), true);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (systemsCatalog_.AddSystem(dialog.Result())) Rebuild();
+    if (systemsCatalog_.AddSystem(dialog.Result()).value) Rebuild();
 }
 
 void TSystemsCatalogPanel::ShowProperties() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    const std::optional<TSystemData> data = systemsCatalog_.SystemData(entry);
+    const std::optional<TSystemData> data = systemsCatalog_.SystemData(entry).value;
     if (!data) return;
     const bool own = systemsCatalog_.IsOwn(entry);
     TFormSystem dialog(this, core_, *data, own);
     if (ExecDialog(dialog) != QDialog::Accepted || !own) return;
     systemsCatalog_.Select(entry);
-    if (systemsCatalog_.EditSystem(entry, dialog.Result())) Rebuild();
+    if (systemsCatalog_.EditSystem(entry, dialog.Result()).value) Rebuild();
 }
 
 void TSystemsCatalogPanel::DeleteSelected() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    if (systemsCatalog_.DeleteSystem(entry)) {
+    if (systemsCatalog_.DeleteSystem(entry).value) {
         Rebuild();
         if (localChanged_) localChanged_();
     }

@@ -146,12 +146,12 @@ void TSystemsPage::ApplyEnabled() {
 
 void TSystemsPage::Play(bool whole) {
     TSystemsController& systems = systemsController_;
-    std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole);
+    std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole).value;
     if (!play) return;
     TFormStake dialog(this, core_, play->fields, true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (systems.Play(*play, dialog.Fields()) > 0 && stakesMade_) stakesMade_();
+    if (systems.Play(*play, dialog.Fields()).value > 0 && stakesMade_) stakesMade_();
 }
 
 void TSystemsPage::CheckSelected() {
@@ -221,7 +221,7 @@ void TSystemsPage::BuildSystem() {
     try {
         systems.SaveGenerated(request.goal, result.system, {});
     } catch (const std::exception& e) {
-        core_.ReportFailure("Ошибка сохранения системы!\n\n%s", e);
+        (void)core_.ReportFailure("Ошибка сохранения системы!\n\n%s", e);
         return;
     }
     Reload();

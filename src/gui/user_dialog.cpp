@@ -52,9 +52,10 @@ TFormUser::TFormUser(QWidget* parent, TSessionCore& core, TConfigController& con
     keyRow->addWidget(export_);
     keyRow->addWidget(import_);
     layout->addLayout(keyRow);
-    connect(export_, &QPushButton::clicked, this, [this] { ExportCatalogKeyCommand(core_); });
+    connect(export_, &QPushButton::clicked, this,
+            [this] { (void)ExportCatalogKeyCommand(core_); });
     connect(import_, &QPushButton::clicked, this,
-            [this] { ImportCatalogKeyCommand(core_, scenarioCatalog_); });
+            [this] { (void)ImportCatalogKeyCommand(core_, scenarioCatalog_); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TFormUser::accept);
@@ -64,7 +65,7 @@ TFormUser::TFormUser(QWidget* parent, TSessionCore& core, TConfigController& con
 
 void TFormUser::accept() {
     try {
-        if (!SetCatalogUser(config_, S(name_->text()), S(email_->text()))) return;
+        if (!SetCatalogUser(config_, S(name_->text()), S(email_->text())).Ok()) return;
     } catch (const EConvertError& e) {
         core_.ErrorBox(e.what());
         return;

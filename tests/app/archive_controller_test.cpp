@@ -44,7 +44,7 @@ struct ArchiveTest : ::testing::Test {
 };
 
 TEST_F(ArchiveTest, MissingFileIsAnEmptyArchive) {
-    archive.LoadArchive();
+    (void)archive.LoadArchive();
     EXPECT_EQ(archive.Count(), 0);
     EXPECT_EQ(ui.panels[0], "Архив тиражей: 0");
     EXPECT_EQ(ui.panels[1], "Следующий тираж: 1");
@@ -55,7 +55,7 @@ TEST_F(ArchiveTest, MissingFileIsAnEmptyArchive) {
 
 TEST_F(ArchiveTest, LoadsNewestFirstWithStatusAndPanels) {
     CopyFixture("archive_3_records.ldr");
-    archive.LoadArchive();
+    (void)archive.LoadArchive();
     ASSERT_EQ(archive.Count(), 3);
     EXPECT_EQ(archive.RowTexts(0)[0], "103");
     EXPECT_EQ(archive.RowTexts(2)[0], "101");
@@ -89,7 +89,7 @@ TEST_F(ArchiveTest, OffsetMovesTheReferenceDraw) {
 TEST_F(ArchiveTest, DamagedFileKeepsItsRecordsAndIsBackedUpBeforeTheFirstSave) {
     CopyFixture("archive_3_records_10_stray.ldr");
     const std::string original = ReadFileBytes(path);
-    archive.LoadArchive();
+    (void)archive.LoadArchive();
     ASSERT_EQ(archive.Count(), 3);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка");
@@ -99,13 +99,13 @@ TEST_F(ArchiveTest, DamagedFileKeepsItsRecordsAndIsBackedUpBeforeTheFirstSave) {
 
     TDraw next = archive.NewDrawRecord();
     next.Numbers = {1, 2, 3, 4, 5, 6, 7, 8};
-    archive.AddDraw(next);
+    (void)archive.AddDraw(next);
     EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
     const std::string saved = ReadFileBytes(path);
     ASSERT_EQ(saved.size(), 4 * kDrawRecordSize);
     EXPECT_EQ(saved.substr(0, 96), original.substr(0, 96));
 
-    archive.SaveArchive();  // the backup is made once
+    (void)archive.SaveArchive();  // the backup is made once
     EXPECT_FALSE(FileExists(path + ".bak2"));
     EXPECT_EQ(ui.messages.size(), 1u);
 }
@@ -113,7 +113,7 @@ TEST_F(ArchiveTest, DamagedFileKeepsItsRecordsAndIsBackedUpBeforeTheFirstSave) {
 TEST_F(ArchiveTest, RecordsWithBadValuesAreDamageKeptForTheUser) {
     CopyFixture("archive_4_bad_of_6.ldr");
     const std::string original = ReadFileBytes(path);
-    archive.LoadArchive();
+    (void)archive.LoadArchive();
     ASSERT_EQ(archive.Count(), 6);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка");
@@ -124,7 +124,7 @@ TEST_F(ArchiveTest, RecordsWithBadValuesAreDamageKeptForTheUser) {
     // Correcting one record is the first save: the damaged file is kept aside.
     TDraw fixed = archive.Draws()[1];
     fixed.Numbers = {5, 2, 17, 7, 12, 16, 9, 4};
-    archive.EditDraw(4, fixed);
+    (void)archive.EditDraw(4, fixed);
     EXPECT_EQ(ReadFileBytes(path + ".bak"), original);
     TDrawsArray saved = ReadDrawsFile(path).draws;
     ASSERT_EQ(saved.size(), 6u);
@@ -134,20 +134,20 @@ TEST_F(ArchiveTest, RecordsWithBadValuesAreDamageKeptForTheUser) {
 
 TEST_F(ArchiveTest, DamageCanBeReportedAsAWarning) {
     CopyFixture("archive_3_records_10_stray.ldr");
-    archive.LoadArchive(TArchiveController::TDamageReport::Warning);
+    (void)archive.LoadArchive(TArchiveController::TDamageReport::Warning);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, TMsgKind::Warning);
     EXPECT_EQ(ui.messages[0].title, "Предупреждение");
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка чтения файла тиражей!\n\n", 0), 0u);
-    archive.AddDraw(archive.NewDrawRecord());
+    (void)archive.AddDraw(archive.NewDrawRecord());
     EXPECT_TRUE(FileExists(path + ".bak"));  // the same backup as after an error box
 }
 
 TEST_F(ArchiveTest, UnreadableFileIsNeverOverwritten) {
     std::filesystem::create_directory(path);  // opens, but does not read
-    archive.LoadArchive();
+    (void)archive.LoadArchive();
     ASSERT_EQ(ui.messages.size(), 1u);
-    archive.AddDraw(archive.NewDrawRecord());
+    (void)archive.AddDraw(archive.NewDrawRecord());
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text.rfind("Ошибка записи в файл тиражей!\n\nНе удалось сохранить "
                                         "резервную копию поврежденного файла",
@@ -161,7 +161,7 @@ TEST_F(ArchiveTest, UnreadableFileIsNeverOverwritten) {
 TEST_F(ArchiveTest, FailedSaveReportsAndKeepsMemory) {
     archive.Assign(MakeDraws(1, 3));
     std::filesystem::create_directory(path);
-    EXPECT_FALSE(archive.SaveArchive());
+    EXPECT_FALSE(archive.SaveArchive().Ok());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка записи в файл тиражей!\n\n", 0), 0u);
     EXPECT_EQ(archive.Count(), 3);
@@ -176,7 +176,7 @@ TEST_F(ArchiveTest, AddAndEditSaveAndRecomputeTheViews) {
     EXPECT_EQ(added.Number, 106);
     added.Numbers = {3, 8, 1, 20, 14, 6, 11, 17};
     added.Extra = 2;
-    archive.AddDraw(added);
+    (void)archive.AddDraw(added);
     // Saved, then the views: the grid views follow the new length.
     EXPECT_EQ(ui.StatusTexts(),
               (std::vector<std::string>{
@@ -190,7 +190,7 @@ TEST_F(ArchiveTest, AddAndEditSaveAndRecomputeTheViews) {
     TDraw edited = archive.Draws()[1];
     edited.Number = 900;  // out of sequence: the position stays
     ASSERT_TRUE(archive.CanDrawsEdit(4));
-    archive.EditDraw(4, edited);
+    (void)archive.EditDraw(4, edited);
     EXPECT_EQ(archive.Draws()[1].Number, 900);
     EXPECT_EQ(ReadDrawsFile(path).draws[1].Number, 900);
     EXPECT_EQ(archive.RowTexts(4)[0], "900");
@@ -199,7 +199,7 @@ TEST_F(ArchiveTest, AddAndEditSaveAndRecomputeTheViews) {
 TEST_F(ArchiveTest, DeleteAsksAndDeletesTheSelectedRows) {
     archive.Assign(MakeDraws(101, 105));
     ui.Clear();
-    EXPECT_FALSE(archive.DeleteDraws({0, 2}));  // No is the default answer
+    EXPECT_FALSE(archive.DeleteDraws({0, 2}).value);  // No is the default answer
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
               "Удалить все выделенные записи (всего будет удалено 2 записи(ей))?");
@@ -209,7 +209,7 @@ TEST_F(ArchiveTest, DeleteAsksAndDeletesTheSelectedRows) {
 
     ui.Clear();
     ui.answers.push_back(TMsgResult::Yes);
-    EXPECT_TRUE(archive.DeleteDraws({2, 0, 2}));
+    EXPECT_TRUE(archive.DeleteDraws({2, 0, 2}).value);
     EXPECT_EQ(ui.messages[0].text,
               "Удалить все выделенные записи (всего будет удалено 2 записи(ей))?");
     EXPECT_EQ(
@@ -225,7 +225,7 @@ TEST_F(ArchiveTest, DeleteAsksAndDeletesTheSelectedRows) {
 
     ui.Clear();
     ui.answers.push_back(TMsgResult::Yes);
-    archive.DeleteDraws({1});
+    (void)archive.DeleteDraws({1});
     EXPECT_EQ(ui.messages[0].text, "Удалить выделенную запись?");
     EXPECT_EQ(archive.Count(), 2);
 }
@@ -235,7 +235,7 @@ TEST_F(ArchiveTest, RepeatedNumbersDeleteTheRowsSelected) {
     draws[2].Number = 1;  // the newest draw repeats the oldest number
     archive.Assign(draws);
     ui.answers.push_back(TMsgResult::Yes);
-    archive.DeleteDraws({2});  // the oldest row
+    (void)archive.DeleteDraws({2});  // the oldest row
     ASSERT_EQ(archive.Count(), 2);
     EXPECT_EQ(archive.Draws()[0].Number, 2);
     EXPECT_EQ(archive.Draws()[1].Numbers, draws[2].Numbers);
@@ -245,7 +245,7 @@ TEST_F(ArchiveTest, ShrinkingArchivePullsTheOffsetIn) {
     archive.Assign(MakeDraws(1, 5));
     archive.SetDrawsOffset(4);
     ui.answers.push_back(TMsgResult::Yes);
-    archive.DeleteDraws({0, 1, 2});
+    (void)archive.DeleteDraws({0, 1, 2});
     EXPECT_EQ(archive.DrawsOffset(), 1);
     EXPECT_EQ(archive.ReferenceIndex(), 0);
     EXPECT_EQ(ui.panels[1], "Следующий тираж: 2");
@@ -253,7 +253,7 @@ TEST_F(ArchiveTest, ShrinkingArchivePullsTheOffsetIn) {
 
 TEST_F(ArchiveTest, SortedDrawsChangesTheDisplayOnlyAndIsStoredAtOnce) {
     archive.Assign(MakeDraws(1, 2));
-    archive.SaveArchive();
+    (void)archive.SaveArchive();
     const std::string file = ReadFileBytes(path);
     ASSERT_TRUE(archive.CanDrawsSorted());
     archive.ToggleSortedDraws();

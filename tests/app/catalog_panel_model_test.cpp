@@ -77,21 +77,21 @@ struct CatalogPanelModel : ::testing::Test {
     std::unique_ptr<TMainSession> session = std::make_unique<TMainSession>(dir.Path(), ui);
 
     void SetUp() override {
-        session->LoadWindowSettings();
-        session->LoadConfig();
+        (void)session->LoadWindowSettings();
+        (void)session->LoadConfig();
         TServiceSettings services = session->Config().Services();
         services.CatalogUrl = server.Url();
         services.CaFile = test::TestCertificates().caFile;
-        ASSERT_TRUE(session->Config().SaveServices(services));
-        ASSERT_TRUE(session->Config().SaveUser({"ann", "ann@example.org", ""}));
-        session->Scenario().ReplaceLines({"FULL:0#RAND| | | | | | | |A"});
+        ASSERT_TRUE(session->Config().SaveServices(services).Ok());
+        ASSERT_TRUE(session->Config().SaveUser({"ann", "ann@example.org", ""}).Ok());
+        (void)session->Scenario().ReplaceLines({"FULL:0#RAND| | | | | | | |A"});
     }
     TCatalogController& ScenarioCatalog() { return session->ScenarioCatalog(); }
     void Publish(const std::string& title) {
         TScriptData data = ScenarioCatalog().NewScriptData();
         data.Title = title;
         ASSERT_FALSE(ScenarioCatalog().CheckScriptData(data));
-        ASSERT_TRUE(ScenarioCatalog().Publish(data));
+        ASSERT_TRUE(ScenarioCatalog().Publish(data).value);
     }
     std::vector<std::string> Titles() {
         std::vector<std::string> titles;
@@ -102,11 +102,11 @@ struct CatalogPanelModel : ::testing::Test {
 
 TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     for (const char* title : {"Бета", "альфа", "Гамма"}) Publish(title);
-    ScenarioCatalog().RefreshCatalog();
+    (void)ScenarioCatalog().RefreshScenarioCatalog();
     ASSERT_EQ(ScenarioCatalog().Entries().size(), 3u);
     ASSERT_TRUE(ScenarioCatalog().SelectId(ScenarioCatalog().Entries()[0].Id));
     const int32_t chosen = ScenarioCatalog().SelectedEntry()->Id;
-    ASSERT_TRUE(ScenarioCatalog().Rate(4, "хорошо"));
+    ASSERT_TRUE(ScenarioCatalog().Rate(4, "хорошо").value);
     // "Рейтинг" ascending at first: the rated entry last, the selection still on it.
     EXPECT_EQ(ScenarioCatalog().SortColumn(), 7);
     EXPECT_EQ(ScenarioCatalog().Entries().back().Id, chosen);
@@ -118,7 +118,7 @@ TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     EXPECT_EQ(ScenarioCatalog().SelectedEntry()->Id, chosen);
 
     ScenarioCatalog().SetFilterIndex(3);
-    ScenarioCatalog().StoreOptions();
+    (void)ScenarioCatalog().StoreOptions();
     session->Core().Settings().StoreExitOptions();
     session->Core().Settings().Save();
     TIniFile frm(dir.File("Zentrix_8x20.frm"));
@@ -136,7 +136,7 @@ TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     // The next start reads them back.
     test::TFakeUi otherUi;
     TMainSession next(dir.Path(), otherUi);
-    next.LoadWindowSettings();
+    (void)next.LoadWindowSettings();
     next.ScenarioCatalog().RestoreOptions();
     EXPECT_FALSE(next.ScenarioCatalog().PanelShown());
     EXPECT_EQ(next.ScenarioCatalog().FilterIndex(), 3);
@@ -153,7 +153,7 @@ TEST_F(CatalogPanelModel, BadStoredOptionsGiveTheDefaults) {
     frm.WriteString("TFormMain", "ScriptLibraryFilter", "12");
     frm.WriteString("TFormMain", "lvOnlineScripts.SortType", "40,1");
     frm.UpdateFile();
-    session->LoadWindowSettings();
+    (void)session->LoadWindowSettings();
     ScenarioCatalog().RestoreOptions();
     EXPECT_EQ(ScenarioCatalog().FilterIndex(), 2);
     EXPECT_EQ(ScenarioCatalog().SortColumn(), 7);

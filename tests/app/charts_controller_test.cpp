@@ -24,8 +24,8 @@ struct ChartsTest : ::testing::Test {
     TChartsController& charts = session.Charts();
 
     ChartsTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         session.Combs().InitArrays();
         archive.Assign(MakeDemoDraws(40, 3, 45292));
         ui.Clear();
@@ -65,7 +65,7 @@ TEST_F(ChartsTest, GraphRebuildsOnlyWhenShownAndChangedOrForced) {
     EXPECT_EQ(charts.Graph()[0].Points.back().X, archive.Draws()[34].Number);
     TDraw next = archive.Draws().back();
     ++next.Number;
-    archive.AddDraw(next);
+    (void)archive.AddDraw(next);
     EXPECT_EQ(Builds(), 5);
 
     // Another type rebuilds without force; Enter with a value out of bounds does nothing.

@@ -26,7 +26,7 @@ struct CombsTest : ::testing::Test {
     TCombsController& combs = session.Combs();
 
     CombsTest() {
-        session.LoadConfig();
+        (void)session.LoadConfig();
         combs.InitArrays();
         ui.Clear();
     }
@@ -52,7 +52,7 @@ struct CombsTest : ::testing::Test {
 
 TEST_F(CombsTest, GenerationFillsTheListAndClearsUndoAndLog) {
     combs.AddFilterLog(false, "x", "y");
-    combs.GenerateCombs(true, 0, "");
+    (void)combs.GenerateCombs(true, 0, "");
     EXPECT_EQ(combs.Count(), kCombCount);
     EXPECT_EQ(ui.StatusTexts(), (std::vector<std::string>{"Генерация возможных комбинаций..."}));
     EXPECT_EQ(ui.status, "");
@@ -62,11 +62,11 @@ TEST_F(CombsTest, GenerationFillsTheListAndClearsUndoAndLog) {
 
     const std::string file = dir.File("mine.lcv");
     WriteTextLines(file, {"1;2;3;4;5;6;7;8", "8;7;6;5;4;3;2;1"});
-    combs.GenerateCombs(true, 4, file);
+    (void)combs.GenerateCombs(true, 4, file);
     EXPECT_EQ(combs.Count(), 2);
 
     ui.Clear();
-    combs.GenerateCombs(true, 4, dir.File("missing.lcv"));
+    (void)combs.GenerateCombs(true, 4, dir.File("missing.lcv"));
     EXPECT_EQ(combs.Count(), 0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(
@@ -97,24 +97,24 @@ TEST_F(CombsTest, GenerationFromAFileReadsRelativeNamesFromTheDataFolder) {
         {elsewhere.File("mine.lcv"), 1},  // an absolute name stays as it is
     };
     for (const TCase& c : cases) {
-        combs.GenerateCombs(true, 4, c.name);
+        (void)combs.GenerateCombs(true, 4, c.name);
         EXPECT_EQ(combs.Count(), c.count) << c.name;
     }
     EXPECT_TRUE(ui.messages.empty());
-    combs.GenerateCombs(true, 4, "missing.lcv");
+    (void)combs.GenerateCombs(true, 4, "missing.lcv");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].text.find(dir.File("missing.lcv")), std::string::npos)
         << ui.messages[0].text;
 }
 
 TEST_F(CombsTest, GenerationDialogOkSavesTheDefaultsWhenAsked) {
-    combs.CombsGenerate(2, "1;2;3;4;5;6;7;8;9", true);
+    (void)combs.CombsGenerate(2, "1;2;3;4;5;6;7;8;9", true);
     EXPECT_EQ(combs.Count(), 9);
     EXPECT_FALSE(combs.CanCombsUndo());  // generation leaves no undo step
     const TIniFile ini(dir.File("Zentrix_8x20.ini"));
     EXPECT_EQ(ini.ReadString("GLOBAL", "CombsGenerateMode", ""), "2");
     EXPECT_EQ(ini.ReadString("GLOBAL", "CombsGenerateParameters", ""), "1;2;3;4;5;6;7;8;9");
-    combs.CombsGenerate(3, "1", false);
+    (void)combs.CombsGenerate(3, "1", false);
     EXPECT_EQ(combs.Count(), 75582);
     EXPECT_EQ(TIniFile(dir.File("Zentrix_8x20.ini")).ReadString("GLOBAL", "CombsGenerateMode", ""),
               "2");
@@ -127,7 +127,7 @@ TEST_F(CombsTest, GenerationDialogOkSavesTheDefaultsWhenAsked) {
 
 TEST_F(CombsTest, RemoveDrawnTakesTheWindowUpToTheReferenceDraw) {
     MakeArchive(10);
-    combs.GenerateCombs(true, 0, "");
+    (void)combs.GenerateCombs(true, 0, "");
     ui.Clear();
     ASSERT_TRUE(combs.CanCombsDelExists(3));
     combs.CombsDelExists(3);
@@ -165,7 +165,7 @@ TEST_F(CombsTest, RemoveDrawnTakesTheWindowUpToTheReferenceDraw) {
 }
 
 TEST_F(CombsTest, DelExistsNeedsAListAnArchiveAndACount) {
-    combs.GenerateCombs(true, 0, "");
+    (void)combs.GenerateCombs(true, 0, "");
     EXPECT_FALSE(combs.CanCombsDelExists(3));  // empty archive
     MakeArchive(3);
     EXPECT_FALSE(combs.CanCombsDelExists(0));
@@ -180,7 +180,7 @@ TEST_F(CombsTest, DelExistsNeedsAListAnArchiveAndACount) {
 }
 
 TEST_F(CombsTest, PasteStopsAtAMalformedLineAndRestoresTheList) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     combs.AddFilterLog(false, "Сумма", "36");
     const TCombsArray before = combs.Combs();
     ui.clipboard = "01 02 03 04 05 06 07 08\r\n1 2 3\r\n20 19 18 17 16 15 14 13";
@@ -209,7 +209,7 @@ TEST_F(CombsTest, PasteStopsAtAMalformedLineAndRestoresTheList) {
 }
 
 TEST_F(CombsTest, CopyPutsTheSelectedRowsInRowOrder) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     ASSERT_TRUE(combs.CanCombsCopy());
     combs.CombsCopy({8, 0});
     EXPECT_EQ(ui.clipboard, "01 02 03 04 05 06 07 08\r\n02 03 04 05 06 07 08 09");
@@ -217,7 +217,7 @@ TEST_F(CombsTest, CopyPutsTheSelectedRowsInRowOrder) {
 }
 
 TEST_F(CombsTest, DeleteSelectedLogsTheCount) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     ASSERT_FALSE(combs.CanCombsDelSelected({}));
     ASSERT_TRUE(combs.CanCombsDelSelected({0, 2}));
     combs.CombsDelSelected({0, 2, 2, 50});
@@ -233,7 +233,7 @@ TEST_F(CombsTest, DeleteSelectedLogsTheCount) {
 }
 
 TEST_F(CombsTest, NarrowingOwnsUndoLogAndRefresh) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     int changed = 0;
     TSubscription changes = session.Core().Changes().Subscribe(
         TReaction::Watcher, {TChange::WorkingListChanged}, [&](const TChangeNote&) { ++changed; });
@@ -265,7 +265,7 @@ TEST_F(CombsTest, NarrowingOwnsUndoLogAndRefresh) {
 }
 
 TEST_F(CombsTest, OpenAndSaveFiles) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     const std::string name = dir.File("nine.lcv");
     ui.files.push_back(name);
     ASSERT_TRUE(combs.CanCombsSave());
@@ -276,7 +276,7 @@ TEST_F(CombsTest, OpenAndSaveFiles) {
               ui.events.end());
     EXPECT_EQ(ReadTextLines(name).size(), 9u);
 
-    combs.GenerateCombs(true, 0, "");
+    (void)combs.GenerateCombs(true, 0, "");
     combs.AddFilterLog(true, "x", "1");
     ui.files.push_back(name);
     combs.CombsOpen();
@@ -286,23 +286,23 @@ TEST_F(CombsTest, OpenAndSaveFiles) {
 
     // A failed open brings the previous list back.
     ui.Clear();
-    combs.OpenCombFile(dir.File("missing.lcv"));
+    (void)combs.OpenCombFile(dir.File("missing.lcv"));
     EXPECT_EQ(combs.Count(), 9);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_FALSE(combs.CanCombsUndo());
     EXPECT_EQ(ui.StatusTexts()[1], "Загрузка файла \"" + dir.File("missing.lcv") + "\"...");
 
-    combs.WriteCombFile(dir.File("no/such/folder/x.lcv"));
+    (void)combs.WriteCombFile(dir.File("no/such/folder/x.lcv"));
     EXPECT_EQ(ui.messages.back().text.rfind("Ошибка записи в файл \"", 0), 0u);
 }
 
 TEST_F(CombsTest, KeyedBuffer) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     EXPECT_FALSE(combs.LoadBuffer(-1, -1));  // empty
-    combs.StoreBuffer(4, 7);
+    (void)combs.StoreBuffer(4, 7);
     EXPECT_EQ(combs.BufferCount(), 9);
-    combs.GenerateCombs(false, 2, "1;2;3;4;5;6;7;8;9;10");
-    combs.StoreBuffer(4, 7);  // same keys: the buffer stays
+    (void)combs.GenerateCombs(false, 2, "1;2;3;4;5;6;7;8;9;10");
+    (void)combs.StoreBuffer(4, 7);  // same keys: the buffer stays
     EXPECT_EQ(combs.BufferCount(), 9);
     EXPECT_FALSE(combs.LoadBuffer(4, 8));
     EXPECT_EQ(combs.Count(), 45);
@@ -315,7 +315,7 @@ TEST_F(CombsTest, KeyedBuffer) {
 }
 
 TEST_F(CombsTest, FilterLogMarks) {
-    combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     combs.AddFilterLog(false, "Сумма", "40");
     combs.AddUndoLog();
     EXPECT_EQ(combs.FilterLog()[0].mark, TFilterMark::Inclusion);
@@ -329,7 +329,7 @@ TEST_F(CombsTest, FilterLogMarks) {
 
 TEST_F(CombsTest, ArchiveSearchAndInformation) {
     MakeArchive(5);
-    combs.GenerateCombs(true, 0, "");
+    (void)combs.GenerateCombs(true, 0, "");
     TComb drawn = archive.Draws()[3].Numbers;
     std::sort(drawn.begin(), drawn.end());
     const int row = static_cast<int>(std::find(combs.Combs().begin(), combs.Combs().end(), drawn) -
@@ -360,8 +360,8 @@ TEST_F(CombsTest, SessionInitializationGeneratesFromTheSavedDefaults) {
                    {"[GLOBAL]", "CombsGenerateMode=1", "CombsGenerateParameters=1"});
     test::TFakeUi ui2;
     TMainSession fresh(dir.Path(), ui2);
-    fresh.LoadWindowSettings();
-    fresh.LoadConfig();
+    (void)fresh.LoadWindowSettings();
+    (void)fresh.LoadConfig();
     fresh.Initialize();
     EXPECT_EQ(fresh.Combs().Count(), 50388);
     EXPECT_EQ(ui2.panels[3], "Комбинаций: 50388");

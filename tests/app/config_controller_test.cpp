@@ -28,7 +28,7 @@ struct ConfigTest : ::testing::Test {
 
 TEST_F(ConfigTest, LoadsUnderItsStatusAndKeepsDefaultsForMissingKeys) {
     WriteTextLines(path, {"[GLOBAL]", "MatrixCols=5", "CombsGenerateMode=3"});
-    config.LoadConfig();
+    (void)config.LoadConfig();
     EXPECT_EQ(ui.StatusTexts(), (std::vector<std::string>{"Загрузка файла конфигурации..."}));
     EXPECT_EQ(ui.status, "");
     EXPECT_EQ(config.Data().MatrixCols, 5);
@@ -39,19 +39,22 @@ TEST_F(ConfigTest, LoadsUnderItsStatusAndKeepsDefaultsForMissingKeys) {
 
 TEST_F(ConfigTest, UnreadableFileReportsAndLeavesTheDefaults) {
     std::filesystem::create_directory(path);
-    config.LoadConfig();
+    const TActionResult loaded = config.LoadConfig();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка");
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка чтения файла конфигурации!\n\n", 0), 0u);
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_EQ(loaded.Error(), ui.messages[0].text);
     EXPECT_EQ(config.Data().MatrixCols, 4);
     EXPECT_EQ(config.Data().ChannelSize, 4);
 
     // Saving then fails too, and the folder in the file's place stays.
     TConfigData data = config.Data();
     data.ChannelSize = 5;
-    config.ApplyParams(data);
+    const TActionResult applied = config.ApplyParams(data);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text.rfind("Ошибка записи в файл конфигурации!\n\n", 0), 0u);
+    EXPECT_EQ(applied.Error(), ui.messages[1].text);
     EXPECT_EQ(config.Data().ChannelSize, 5);  // memory stays as edited
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
@@ -59,7 +62,7 @@ TEST_F(ConfigTest, UnreadableFileReportsAndLeavesTheDefaults) {
 TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
     WriteTextLines(path, {"[PROXY]", "ProxyServer=proxy.example", "[STAKES]", "Profits=1",
                           "Profit_0_Overlap=5", "Profit_0_Profit=100"});
-    config.LoadConfig();
+    (void)config.LoadConfig();
     TCountingView view(core);
     std::vector<TConfigChange> changes;
     TSubscription subscription = core.Changes().Subscribe(
@@ -72,7 +75,7 @@ TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
     EXPECT_EQ(dialog.prizeValues[5], "100,00");
     dialog.SetMatrixCols(6);
     dialog.segments.SetCell(0, 0, "2");
-    config.ApplyParams(dialog.Result());
+    (void)config.ApplyParams(dialog.Result());
 
     EXPECT_EQ(ui.StatusTexts(), (std::vector<std::string>{"Сохранение файла конфигурации..."}));
     ASSERT_EQ(changes.size(), 1u);
@@ -94,24 +97,24 @@ TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
     EXPECT_FALSE(ini.SectionExists("SHREDDING"));
 
     // Nothing changed: the event is still raised (the method list), with no group to rebuild.
-    config.ApplyParams(config.Data());
+    (void)config.ApplyParams(config.Data());
     EXPECT_FALSE(changes[1].matrixCols || changes[1].channelSize || changes[1].segments);
 }
 
 TEST_F(ConfigTest, GeneratorDefaultsAndShreddingSaveTheirOwnKeys) {
-    config.LoadConfig();
+    (void)config.LoadConfig();
     std::vector<TConfigChange> changes;
     TSubscription subscription = core.Changes().Subscribe(
         TReaction::Watcher, {TChange::SettingsApplied, TChange::ShreddingApplied},
         [&](const TChangeNote& n) { changes.push_back(n.config); });
-    EXPECT_TRUE(config.SaveGenerateDefaults(1, "3;5"));
+    EXPECT_TRUE(config.SaveGenerateDefaults(1, "3;5").Ok());
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("GLOBAL", "CombsGenerateMode", ""), "1");
     EXPECT_EQ(ini.ReadString("GLOBAL", "CombsGenerateParameters", ""), "3;5");
     EXPECT_FALSE(ini.ValueExists("GLOBAL", "MatrixCols"));
     EXPECT_TRUE(changes.empty());
 
-    config.ApplyShredding({"n1", "n2", "n3"}, {1, 2, 3});
+    (void)config.ApplyShredding({"n1", "n2", "n3"}, {1, 2, 3});
     ini = TIniFile(path);
     EXPECT_EQ(ini.ReadString("SHREDDING", "Formula3", ""), "n3");
     ASSERT_EQ(changes.size(), 1u);

@@ -46,7 +46,7 @@ struct Download : ::testing::Test {
     }
     void WriteIni(const std::string& text) {
         AtomicWriteFile(dir.File("Zentrix_8x20.ini"), text);
-        session.LoadConfig();
+        (void)session.LoadConfig();
     }
     void Start() {
         ASSERT_TRUE(session.Initialize());
@@ -64,7 +64,7 @@ struct Download : ::testing::Test {
 
 TEST_F(Download, AnEmptyArchiveGetsEverythingInBatchesOfTen) {
     Start();
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     EXPECT_EQ(http.Paths(),
               (std::vector<std::string>{"/archive", "/archive?from=491518&to=491527&filter_by=draw",
                                         "/archive?from=491528&to=491537&filter_by=draw",
@@ -83,7 +83,7 @@ TEST_F(Download, AnEmptyArchiveGetsEverythingInBatchesOfTen) {
 
     // Up to date: only the archive page is read.
     http.requests.clear();
-    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_EQ(http.Paths(), std::vector<std::string>{"/archive"});
 }
 
@@ -101,7 +101,7 @@ TEST_F(Download, OddRowsAreLeftOutAndTheRestIsAppendedOldestFirst) {
         const std::string path = url.substr(std::string(kSite).size());
         return path == "/archive" ? test::SiteArchivePage(site) : test::SiteArchivePage(served);
     };
-    EXPECT_EQ(download.DrawsDownload(), 3);
+    EXPECT_EQ(download.DrawsDownload().value, 3);
     EXPECT_EQ(session.Archive().Draws(), (TDrawsArray{site[0], site[2], site[3]}));
     EXPECT_TRUE(Contains(ui.MessageTexts(), "Тиражей с недопустимыми числами пропущено: 1."));
 }
@@ -116,7 +116,7 @@ TEST_F(Download, ALaterBatchThatFailsKeepsTheSavedOnesAndAsks) {
         return serve(url, p);
     };
     ui.answers = {TMsgResult::No};
-    EXPECT_EQ(download.DrawsDownload(), 10);
+    EXPECT_EQ(download.DrawsDownload().value, 10);
     EXPECT_TRUE(download.Failed());
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_EQ(Questions()[0],
@@ -128,7 +128,7 @@ TEST_F(Download, ALaterBatchThatFailsKeepsTheSavedOnesAndAsks) {
     failures = 1;
     ui.Clear();
     ui.answers = {TMsgResult::Yes};
-    EXPECT_EQ(download.DrawsDownload(), 15);
+    EXPECT_EQ(download.DrawsDownload().value, 15);
     EXPECT_EQ(Questions().size(), 1u);
     EXPECT_EQ(OnDisk(), site);
     EXPECT_FALSE(download.Failed());
@@ -139,7 +139,7 @@ TEST_F(Download, APageWithoutTheTableAsksToChangeTheProxy) {
     http.answer = [](const std::string&, const THttpProxy&) {
         return std::string("<html>Доступ запрещен</html>");
     };
-    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_TRUE(Contains(Questions(),
                          "Не удалось загрузить список тиражей! Возможно необходимо "
                          "перенастроить параметры proxy-сервера"));
@@ -152,7 +152,7 @@ TEST_F(Download, ManualProxyIsAppliedAsItIs) {
         "ProxyPort=3128\r\nProxyUsername=u\r\nProxyPassword=p\r\n");
     EXPECT_EQ(download.Proxy().Mode, 2);  // no ProxyMode key, a server
     Start();
-    download.DrawsDownload();
+    (void)download.DrawsDownload();
     ASSERT_FALSE(http.requests.empty());
     for (const auto& r : http.requests) {
         EXPECT_EQ(r.proxy.server, "gate");
@@ -166,7 +166,7 @@ TEST_F(Download, ManualProxyIsAppliedAsItIs) {
     // Manual with an empty server goes without a proxy.
     WriteIni("[SERVICES]\r\nSiteUrl=https://site.test\r\n[PROXY]\r\nProxyMode=2\r\n");
     http.requests.clear();
-    download.DrawsDownload();
+    (void)download.DrawsDownload();
     ASSERT_FALSE(http.requests.empty());
     for (const auto& r : http.requests) EXPECT_EQ(r.proxy.server, "");
 }
@@ -196,7 +196,7 @@ struct AutoProxy : Download {
 TEST_F(AutoProxy, FailedCandidatesAreDroppedSilentlyAndTheWorkingOneIsKept) {
     dead = {"10.0.0.1", "10.0.0.2"};
     Start();
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     EXPECT_TRUE(Questions().empty());
     EXPECT_EQ(listReads, 1);
     EXPECT_EQ(http.requests[0].url,
@@ -218,7 +218,7 @@ TEST_F(AutoProxy, AnExhaustedListAsksAndYesSearchesAgain) {
     dead = {"10.0.0.1", "10.0.0.2", "good.proxy"};
     Start();
     ui.answers = {TMsgResult::Yes, TMsgResult::No};
-    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_EQ(Questions().size(), 2u);
     EXPECT_EQ(listReads, 2);
 }
@@ -226,7 +226,7 @@ TEST_F(AutoProxy, AnExhaustedListAsksAndYesSearchesAgain) {
 TEST_F(AutoProxy, AnEmptyListIsReported) {
     listed.clear();
     Start();
-    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_TRUE(Contains(ui.MessageTexts(),
                          "Ошибка получения списка proxy-серверов!\n\nНе найдено ни "
                          "одного proxy-сервера с заданными параметрами"));
@@ -241,7 +241,7 @@ TEST_F(Download, ProxyDialogSavesOwnerOnly) {
     m.port = 8080;
     m.username = "me";
     m.password = "secret";
-    EXPECT_TRUE(download.ApplyProxy(m));
+    EXPECT_TRUE(download.ApplyProxy(m).Ok());
     const TIniFile ini(dir.File("Zentrix_8x20.ini"));
     EXPECT_EQ(ini.ReadInteger("PROXY", "ProxyMode", -1), 2);
     EXPECT_EQ(ini.ReadString("PROXY", "ProxyServer", ""), "gate");
@@ -252,7 +252,7 @@ TEST_F(Download, ProxyDialogSavesOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     m.option = TProxyMode::Auto;
-    download.ApplyProxy(m);
+    (void)download.ApplyProxy(m);
     EXPECT_EQ(download.Proxy().Mode, 1);
     EXPECT_EQ(download.Proxy().Server, "");
     EXPECT_EQ(download.Proxy().Port, 0);

@@ -117,7 +117,7 @@ struct DownloadE2E : ::testing::Test {
         AtomicWriteFile(dir.File("Zentrix_8x20.ini"),
                         "[SERVICES]\r\nSiteUrl=" + siteUrl +
                             "\r\nCaFile=" + TestCertificates().caFile + "\r\n" + more);
-        session.LoadConfig();
+        (void)session.LoadConfig();
         download.SetTimeouts(1000, 1000);
         ASSERT_TRUE(session.Initialize());
         ui.Clear();
@@ -134,7 +134,7 @@ struct DownloadE2E : ::testing::Test {
 TEST_F(DownloadE2E, BatchesOverHttpsWithGzipAndARedirect) {
     site = std::make_unique<TSite>();
     Configure(site->Url());
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
     EXPECT_EQ(OnDisk(), site->draws);
     EXPECT_GT(site->gzipped.load(), 0);
@@ -147,7 +147,7 @@ TEST_F(DownloadE2E, FaultsAskAndRetriesCompleteTheArchive) {
     site->Fault("491538", TSite::TFault::Slow);
     Configure(site->Url());
     ui.answers = {TMsgResult::Yes, TMsgResult::Yes, TMsgResult::Yes};
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     const auto q = Questions();
     ASSERT_EQ(q.size(), 3u);
     EXPECT_NE(q[0].find("Ошибка передачи данных"), std::string::npos) << q[0];
@@ -161,10 +161,10 @@ TEST_F(DownloadE2E, NoKeepsTheBatchesAlreadySaved) {
     site->Fault("491528", TSite::TFault::Torn);
     Configure(site->Url());
     ui.answers = {TMsgResult::No};
-    EXPECT_EQ(download.DrawsDownload(), 10);
+    EXPECT_EQ(download.DrawsDownload().value, 10);
     EXPECT_EQ(OnDisk(), TDrawsArray(site->draws.begin(), site->draws.begin() + 10));
     // The next run goes on from there.
-    EXPECT_EQ(download.DrawsDownload(), 15);
+    EXPECT_EQ(download.DrawsDownload().value, 15);
     EXPECT_EQ(OnDisk(), site->draws);
 }
 
@@ -180,7 +180,7 @@ TEST_F(DownloadE2E, ARowShowingANumberNoDrawCanHaveIsLeftOut) {
                      "<li>" + std::to_string(odd.Numbers[0] + 256) + "</li>");
     };
     Configure(site->Url());
-    EXPECT_EQ(download.DrawsDownload(), 24);
+    EXPECT_EQ(download.DrawsDownload().value, 24);
     TDrawsArray expected = site->draws;
     expected.erase(expected.begin() + 3);
     EXPECT_EQ(OnDisk(), expected);
@@ -211,7 +211,7 @@ TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
         if (from == kFirst) BreakFile();      // the second batch's save fails
         if (from == kFirst + 10) MendFile();  // the third one's writes all
     });
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     EXPECT_TRUE(Questions().empty()) << Questions().front();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.starts_with("Ошибка записи в файл тиражей!\n\n"))
@@ -226,7 +226,7 @@ TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     download.SetBatchHook([&](int from, int, int) {
         if (from == kFirst + 10) BreakFile();  // the third batch's save fails
     });
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     ASSERT_EQ(ui.messages.size(), 2u) << ui.MessageTexts().back();
     EXPECT_TRUE(ui.messages[0].text.starts_with("Ошибка записи в файл тиражей!\n\n"));
     EXPECT_EQ(ui.messages[1].kind, TMsgKind::Warning);
@@ -239,7 +239,7 @@ TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     // Nothing new on the site: the run still writes what waited.
     download.SetBatchHook({});
     ui.Clear();
-    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
     EXPECT_EQ(OnDisk(), site->draws);
 }
@@ -247,7 +247,7 @@ TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
 TEST_F(DownloadE2E, ACertificateNotTrustedIsRefused) {
     site = std::make_unique<TSite>(test::UntrustedCertificates());
     Configure(site->Url());
-    EXPECT_EQ(download.DrawsDownload(), 0);
+    EXPECT_EQ(download.DrawsDownload().value, 0);
     ASSERT_EQ(Questions().size(), 1u);
     EXPECT_NE(Questions()[0].find("Сертификат сервера не прошел проверку: соединение не защищено"),
               std::string::npos)
@@ -261,7 +261,7 @@ TEST_F(DownloadE2E, ThroughTinyproxyWithAndWithoutAUser) {
         test::TTinyproxy proxy;
         Configure(site->Url(), "[PROXY]\r\nProxyMode=2\r\nProxyServer=127.0.0.1\r\nProxyPort=" +
                                    std::to_string(proxy.Port()) + "\r\n");
-        EXPECT_EQ(download.DrawsDownload(), 25);
+        EXPECT_EQ(download.DrawsDownload().value, 25);
         EXPECT_GT(proxy.RequestCount(), 0);
     }
     test::TTinyproxy guarded("reader", "s3cret");
@@ -270,8 +270,8 @@ TEST_F(DownloadE2E, ThroughTinyproxyWithAndWithoutAUser) {
     m.port = guarded.Port();
     m.username = "reader";
     m.password = "s3cret";
-    ASSERT_TRUE(download.ApplyProxy(m));
-    EXPECT_EQ(download.DrawsDownload(), 10);
+    ASSERT_TRUE(download.ApplyProxy(m).Ok());
+    EXPECT_EQ(download.DrawsDownload().value, 10);
     EXPECT_GT(guarded.RequestCount(), 0);
     EXPECT_TRUE(Questions().empty());
     EXPECT_EQ(OnDisk(), site->draws);
@@ -288,7 +288,7 @@ TEST_F(DownloadE2E, AutomaticModeSkipsADeadProxyFromTheList) {
     });
     list.Start();
     Configure(site->Url(), "ProxyListUrl=" + list.Url() + "\r\n[PROXY]\r\nProxyMode=1\r\n");
-    EXPECT_EQ(download.DrawsDownload(), 25);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
     EXPECT_TRUE(Questions().empty()) << Questions().front();
     EXPECT_EQ(OnDisk(), site->draws);
     const TIniFile ini(dir.File("Zentrix_8x20.ini"));

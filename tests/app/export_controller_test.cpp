@@ -32,7 +32,7 @@ struct ExportControllerTest : ::testing::Test {
         for (int n = 1; n <= 4; ++n)
             array.push_back(test::Draw(n, {n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7}));
         WriteDrawsFile(dir.File("Zentrix_8x20.ldr"), array);
-        session.Archive().LoadArchive();
+        (void)session.Archive().LoadArchive();
         ui.Clear();
     }
 };
@@ -55,7 +55,7 @@ TEST_F(ExportControllerTest, TablesAndTheirCommands) {
 }
 
 TEST_F(ExportControllerTest, OpensWithTheTablesDefaultsAndSelection) {
-    TExportJob job = exporter.Open(draws, {3, 1, 9}, {{"Тираж", 96}});
+    TExportJob job = exporter.Open(draws, {3, 1, 9}, {{"Тираж", 96}}).value;
     EXPECT_EQ(job.Section(), kSection);
     EXPECT_EQ(job.options.title, "Архив тиражей");
     EXPECT_EQ(job.options.sheetName, "Архив тиражей");
@@ -68,15 +68,15 @@ TEST_F(ExportControllerTest, OpensWithTheTablesDefaultsAndSelection) {
     EXPECT_EQ(job.options.fields.back().caption, "Дата тиража");
     EXPECT_EQ(job.options.fields.back().alignment, 0);
     EXPECT_EQ(job.options.fields[1].alignment, 1);
-    EXPECT_EQ(exporter.Open(draws, {2}).options.rowMode, 0);
+    EXPECT_EQ(exporter.Open(draws, {2}).value.options.rowMode, 0);
 }
 
 TEST_F(ExportControllerTest, ExportStoresChoosesWritesAndOpens) {
-    TExportJob job = exporter.Open(draws, {0, 2});
+    TExportJob job = exporter.Open(draws, {0, 2}).value;
     job.options.notes = "Пояснение";
     job.options.fields[0].caption = "Номер";
     ui.files.push_back(out);
-    ASSERT_TRUE(exporter.Export(job));
+    ASSERT_TRUE(exporter.Export(job).value);
     ASSERT_GE(ui.events.size(), 2u);
     EXPECT_EQ(ui.events[ui.events.size() - 2], "open:" + out);
     EXPECT_EQ(ui.status, "Книга сохранена в файле \"" + out + "\"");
@@ -97,22 +97,22 @@ TEST_F(ExportControllerTest, ExportStoresChoosesWritesAndOpens) {
     const TIniFile ini(dir.File("Zentrix_8x20.ini"));
     EXPECT_EQ(ini.ReadString(kSection, "RestoreParameters", ""), "1");
     EXPECT_EQ(ini.ReadString(kSection, "Notes", ""), "Пояснение");
-    const TExportJob again = exporter.Open(draws, {});
+    const TExportJob again = exporter.Open(draws, {}).value;
     EXPECT_EQ(again.options.notes, "Пояснение");
     EXPECT_EQ(again.options.fields[0].caption, "Номер");
 }
 
 TEST_F(ExportControllerTest, CancelledChoiceWritesNothing) {
-    const TExportJob job = exporter.Open(draws, {});
-    EXPECT_FALSE(exporter.Export(job));
+    const TExportJob job = exporter.Open(draws, {}).value;
+    EXPECT_FALSE(exporter.Export(job).value);
     EXPECT_FALSE(FileExists(out));
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ExportControllerTest, WritingFailureShowsTheExportError) {
-    const TExportJob job = exporter.Open(draws, {});
+    const TExportJob job = exporter.Open(draws, {}).value;
     ui.files.push_back(dir.File("missing/x.xlsx"));
-    EXPECT_FALSE(exporter.Export(job));
+    EXPECT_FALSE(exporter.Export(job).value);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка");
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка экспорта данных в Microsoft Excel!\n", 0), 0u);
@@ -122,10 +122,10 @@ TEST_F(ExportControllerTest, WritingFailureShowsTheExportError) {
 }
 
 TEST_F(ExportControllerTest, StopOfTheProgressWindowWritesNothing) {
-    const TExportJob job = exporter.Open(draws, {});
+    const TExportJob job = exporter.Open(draws, {}).value;
     ui.files.push_back(out);
     ui.stopProgress = true;
-    EXPECT_FALSE(exporter.Export(job));
+    EXPECT_FALSE(exporter.Export(job).value);
     EXPECT_FALSE(FileExists(out));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.status, kExportStopped);
@@ -137,10 +137,10 @@ TEST_F(ExportControllerTest, StopOfTheProgressWindowWritesNothing) {
 TEST_F(ExportControllerTest, DataFilesAreNeverWrittenOver) {
     const std::string archive = dir.File("Zentrix_8x20.ldr");
     const std::string before = ReadFileBytes(archive);
-    const TExportJob job = exporter.Open(draws, {});
+    const TExportJob job = exporter.Open(draws, {}).value;
     ui.files.push_back(archive);
-    EXPECT_FALSE(exporter.Export(job));
-    EXPECT_FALSE(exporter.SaveOptionsFile(job, archive));
+    EXPECT_FALSE(exporter.Export(job).value);
+    EXPECT_FALSE(exporter.SaveOptionsFile(job, archive).Ok());
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_NE(ui.messages[0].text.find("Это один из файлов данных программы"), std::string::npos);
     EXPECT_EQ(ui.messages[1].text.rfind("Ошибка сохранения параметров экспорта в файле", 0), 0u);
@@ -148,15 +148,15 @@ TEST_F(ExportControllerTest, DataFilesAreNeverWrittenOver) {
 }
 
 TEST_F(ExportControllerTest, ParameterFilesThroughTheDialogCommands) {
-    TExportJob job = exporter.Open(draws, {});
+    TExportJob job = exporter.Open(draws, {}).value;
     job.options.title = "Из файла";
-    ASSERT_TRUE(exporter.SaveOptionsFile(job, dir.File("a.exp")));
-    TExportJob other = exporter.Open(draws, {});
-    ASSERT_TRUE(exporter.LoadOptionsFile(other, dir.File("a.exp")));
+    ASSERT_TRUE(exporter.SaveOptionsFile(job, dir.File("a.exp")).Ok());
+    TExportJob other = exporter.Open(draws, {}).value;
+    ASSERT_TRUE(exporter.LoadOptionsFile(other, dir.File("a.exp")).value);
     EXPECT_EQ(other.options.title, "Из файла");
 
     AtomicWriteFile(dir.File("bad.exp"), "\x01\x02");
-    EXPECT_FALSE(exporter.LoadOptionsFile(other, dir.File("bad.exp")));
+    EXPECT_FALSE(exporter.LoadOptionsFile(other, dir.File("bad.exp")).value);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(
         ui.messages[0].text.rfind(
@@ -170,10 +170,10 @@ TEST_F(ExportControllerTest, ParameterFilesThroughTheDialogCommands) {
 
 // No program opens workbooks: the book is saved all the same and the status line says so.
 TEST_F(ExportControllerTest, SaysWhenNoProgramOpensTheBook) {
-    TExportJob job = exporter.Open(draws, {});
+    TExportJob job = exporter.Open(draws, {}).value;
     ui.files.push_back(out);
     ui.opens = false;
-    ASSERT_TRUE(exporter.Export(job));
+    ASSERT_TRUE(exporter.Export(job).value);
     EXPECT_TRUE(FileExists(out));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.status, "Книга сохранена в файле \"" + out +

@@ -52,9 +52,9 @@ struct RegularsTest : ::testing::Test {
         WriteDrawsFile(dir.File("Zentrix_8x20.ldr"), kDraws);
         if (!rules.empty()) AtomicWriteFile(FilePath(), RulesBytes(rules));
         if (!shown) WriteTextLines(dir.File("Zentrix_8x20.frm"), {"[TFormMain]", "TabTables=0"});
-        session->LoadWindowSettings();
-        session->LoadConfig();
-        session->Config().ApplyParams(test::PrizeConfig());
+        (void)session->LoadWindowSettings();
+        (void)session->LoadConfig();
+        (void)session->Config().ApplyParams(test::PrizeConfig());
         ASSERT_TRUE(session->Initialize());
         startMessages = ui.MessageTexts();
         ui.Clear();
@@ -106,7 +106,7 @@ TEST_F(RegularsTest, ADamagedFileIsReportedKeptAndBackedUpAtTheFirstSave) {
     EXPECT_EQ(Regulars().Rules(), kTwo);
     ui.Clear();
     ui.answers = {TMsgResult::Yes};
-    EXPECT_EQ(Regulars().Delete({0}), 1);
+    EXPECT_EQ(Regulars().Delete({0}).value, 1);
     EXPECT_EQ(ReadFileBytes(FilePath() + ".bak"), damaged);
     EXPECT_EQ(FileRules(), TRegularRules{kTwo[1]});
 }
@@ -119,7 +119,7 @@ TEST_F(RegularsTest, AFolderInTheFilesPlaceIsReportedAndStays) {
     const TRegularAddDialog none = Regulars().OpenAdd({});
     TRegularDialogFields fields = none.Initial();
     fields.useLastDraw = true;
-    EXPECT_EQ(Regulars().Add(none, fields), -1);
+    EXPECT_EQ(Regulars().Add(none, fields).value, -1);
     EXPECT_EQ(Regulars().Count(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
 }
@@ -130,7 +130,7 @@ TEST_F(RegularsTest, AddOneOrOnePerSelectedCombinationAndRefusals) {
     ASSERT_GE(list.size(), 4u);
     // Three selected, the constant start.
     const TRegularAddDialog three = Regulars().OpenAdd({0, 2, 3});
-    EXPECT_EQ(Regulars().Add(three, three.Initial()), 3);
+    EXPECT_EQ(Regulars().Add(three, three.Initial()).value, 3);
     ASSERT_EQ(Regulars().Count(), 5);
     EXPECT_EQ(Regulars().Rules()[2].Comment, "Регулярная ставка (1)");
     EXPECT_EQ(Regulars().Rules()[3].Comment, "Регулярная ставка (3)");
@@ -147,7 +147,7 @@ TEST_F(RegularsTest, AddOneOrOnePerSelectedCombinationAndRefusals) {
     TRegularDialogFields fields = one.Initial();
     fields.comment = "первый";
     ui.Clear();
-    EXPECT_EQ(Regulars().Add(one, fields), -1);
+    EXPECT_EQ(Regulars().Add(one, fields).value, -1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка");
     EXPECT_EQ(ui.messages[0].text,
@@ -162,9 +162,9 @@ TEST_F(RegularsTest, AFailedSaveKeepsTheRulesAsTheyWere) {
     const TRegularAddDialog none = Regulars().OpenAdd({});
     TRegularDialogFields fields = none.Initial();
     fields.useLastDraw = true;
-    const int added = Regulars().Add(none, fields);
+    const int added = Regulars().Add(none, fields).value;
     ui.answers = {TMsgResult::Yes};
-    const int deleted = Regulars().Delete({0});
+    const int deleted = Regulars().Delete({0}).value;
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(added, -1);
     EXPECT_EQ(deleted, 0);
@@ -180,7 +180,7 @@ TEST_F(RegularsTest, AFailedSaveKeepsTheRulesAsTheyWere) {
 TEST_F(RegularsTest, DeleteAsksAndRemovesTheSelectedRules) {
     Start({kTwo[0], kTwo[1], Rule("Третий", {1, 3, 5, 7, 9, 11, 13, 15}, 2)});
     ui.answers = {TMsgResult::No};
-    EXPECT_EQ(Regulars().Delete({0, 2}), 0);
+    EXPECT_EQ(Regulars().Delete({0, 2}).value, 0);
     EXPECT_EQ(Regulars().Count(), 3);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Предупреждение");
@@ -188,19 +188,19 @@ TEST_F(RegularsTest, DeleteAsksAndRemovesTheSelectedRules) {
     EXPECT_EQ(ui.messages[0].text,
               "Удалить все выделенные записи (всего будет удалено 2 записи(ей))?");
     ui.answers = {TMsgResult::Yes};
-    EXPECT_EQ(Regulars().Delete({2, 0}), 2);
+    EXPECT_EQ(Regulars().Delete({2, 0}).value, 2);
     EXPECT_EQ(Regulars().Rules(), TRegularRules{kTwo[1]});
     EXPECT_EQ(FileRules(), TRegularRules{kTwo[1]});
     // An index outside the list.
     ui.Clear();
-    EXPECT_EQ(Regulars().Delete({5}), 0);
+    EXPECT_EQ(Regulars().Delete({5}).value, 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Запись со индексом 5 в файле данных не найдена!"});
 }
 
 TEST_F(RegularsTest, StakeFromARuleOnOkOnlyAndAsKindTwo) {
     Start(kTwo);
-    std::optional<TRegularStakeDraft> draft = Regulars().PrepareStake({0, 1});
+    std::optional<TRegularStakeDraft> draft = Regulars().PrepareStake({0, 1}).value;
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->row, 0u);
     EXPECT_EQ(draft->fields.draw, 5);
@@ -212,11 +212,11 @@ TEST_F(RegularsTest, StakeFromARuleOnOkOnlyAndAsKindTwo) {
     // A refused dialog changes nothing either.
     TStakeDialogFields bad = draft->fields;
     bad.numbers = "1;2;3";
-    EXPECT_FALSE(Regulars().CommitStake(*draft, bad));
+    EXPECT_FALSE(Regulars().CommitStake(*draft, bad).value);
     EXPECT_EQ(Regulars().Rules(), kTwo);
     EXPECT_EQ(session->Stakes().Count(), 0);
 
-    ASSERT_TRUE(Regulars().CommitStake(*draft, draft->fields));
+    ASSERT_TRUE(Regulars().CommitStake(*draft, draft->fields).value);
     EXPECT_EQ(Regulars().Rules()[0].CombCurrent, Comb({2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(Regulars().Rules()[0].StakesMade, 1);
     EXPECT_EQ(FileRules(), Regulars().Rules());
@@ -232,7 +232,7 @@ TEST_F(RegularsTest, TestStakesEachOffsetFromTheOldestAndRestoresTheOffset) {
     Start(kTwo);
     session->Archive().SetDrawsOffset(1);
     ui.Clear();
-    EXPECT_EQ(Regulars().RunTest({0, 1}, 3), 6);
+    EXPECT_EQ(Regulars().RunTest({0, 1}, 3).value, 6);
     EXPECT_EQ(session->Archive().DrawsOffset(), 1);
     ASSERT_EQ(session->Stakes().Count(), 6);
     // The constant rule walks 1..8 up by one; the other shifts the draw before each down by 3.
@@ -267,7 +267,7 @@ TEST_F(RegularsTest, TestStakesEachOffsetFromTheOldestAndRestoresTheOffset) {
 TEST_F(RegularsTest, TestStopsAtTheFirstRuleThatCannotMove) {
     TRegularRule broken = Rule("Битый", {1, 1, 1, 1, 1, 1, 1, 1}, 1);
     Start({kTwo[0], broken});
-    EXPECT_EQ(Regulars().RunTest({0, 1}, 3), 1);
+    EXPECT_EQ(Regulars().RunTest({0, 1}, 3).value, 1);
     ASSERT_EQ(ui.MessageTexts().size(), 1u);
     EXPECT_NE(ui.MessageTexts()[0].find("Битый"), std::string::npos);
     EXPECT_EQ(Regulars().Rules()[0].StakesMade, 1);
@@ -279,12 +279,12 @@ TEST_F(RegularsTest, TheTestCountQuestion) {
     Start(kTwo);
     // Cancel and 0 end; a count out of range asks again.
     ui.inputs = {std::nullopt};
-    EXPECT_EQ(Regulars().Test({0}), 0);
+    EXPECT_EQ(Regulars().Test({0}).value, 0);
     ui.inputs = {std::string("0")};
-    EXPECT_EQ(Regulars().Test({0}), 0);
+    EXPECT_EQ(Regulars().Test({0}).value, 0);
     EXPECT_TRUE(ui.messages.empty());
     ui.inputs = {std::string("4"), std::string("2")};
-    EXPECT_EQ(Regulars().Test({0}), 2);
+    EXPECT_EQ(Regulars().Test({0}).value, 2);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Количество тестов должно быть от 1 до 3!"});
 }

@@ -31,12 +31,12 @@ struct ScenarioTest : ::testing::Test {
     std::string working = dir.File("Zentrix_8x20.lss");
 
     ScenarioTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         ui.Clear();
     }
     void Fill(const TLines& lines) {
-        for (const std::string& line : lines) scenario.AddScriptLine(line);
+        for (const std::string& line : lines) (void)scenario.AddScriptLine(line);
         ui.Clear();
     }
     // Memory and the working file agree.
@@ -67,7 +67,7 @@ TEST_F(ScenarioTest, StartReadsTheWorkingFileAfterTheArchive) {
 
 TEST_F(ScenarioTest, WorkingFileThatDoesNotReadIsReported) {
     std::filesystem::create_directory(working);  // cannot be read as a file
-    scenario.LoadWorkingFile();
+    (void)scenario.LoadWorkingFile();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Ошибка");
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка чтения файла \"" + working + "\"!\n\n", 0), 0u);
@@ -76,23 +76,23 @@ TEST_F(ScenarioTest, WorkingFileThatDoesNotReadIsReported) {
 }
 
 TEST_F(ScenarioTest, EveryChangeRewritesTheWorkingFile) {
-    EXPECT_EQ(scenario.AddScriptLine(kA), 0);
+    EXPECT_EQ(scenario.AddScriptLine(kA).value, 0);
     EXPECT_EQ(ui.StatusTexts(), TLines{"Сохранение файла \"" + working + "\"..."});
     EXPECT_TRUE(ListRefreshed());
     EXPECT_TRUE(session.Core().NotBusy());
     ExpectLines({kA});
-    EXPECT_EQ(scenario.AddSeparator(), 1);
-    EXPECT_EQ(scenario.AddScriptLine(kB), 2);
+    EXPECT_EQ(scenario.AddSeparator().value, 1);
+    EXPECT_EQ(scenario.AddScriptLine(kB).value, 2);
     ExpectLines({kA, "", kB});
-    scenario.SetScriptLine(2, kC);
+    (void)scenario.SetScriptLine(2, kC);
     ExpectLines({kA, "", kC});
-    EXPECT_EQ(scenario.MoveDown(0), 1);
+    EXPECT_EQ(scenario.MoveDown(0).value, 1);
     ExpectLines({"", kA, kC});
-    EXPECT_EQ(scenario.MoveUp(2), 1);
+    EXPECT_EQ(scenario.MoveUp(2).value, 1);
     ExpectLines({"", kC, kA});
     EXPECT_THROW(scenario.SetScriptLine(3, kB), EZentrix);
     try {
-        scenario.SetScriptLine(-1, kB);
+        (void)scenario.SetScriptLine(-1, kB);
     } catch (const EZentrix& e) {
         EXPECT_STREQ(e.what(), "Запись со индексом -1 в файле данных не найдена!");
     }
@@ -130,7 +130,7 @@ TEST_F(ScenarioTest, AvailabilityOfTheCommands) {
 TEST_F(ScenarioTest, DeleteAsksFirstAndRemovesTheSelectedLines) {
     Fill({kA, "", kB, kC});
     ui.answers = {TMsgResult::No};
-    EXPECT_FALSE(scenario.DeleteLines({1}));
+    EXPECT_FALSE(scenario.DeleteLines({1}).value);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, "Предупреждение");
     EXPECT_EQ(ui.messages[0].text, "Удалить выделенную запись?");
@@ -139,7 +139,7 @@ TEST_F(ScenarioTest, DeleteAsksFirstAndRemovesTheSelectedLines) {
     ui.Clear();
 
     ui.answers = {TMsgResult::Yes};
-    EXPECT_TRUE(scenario.DeleteLines({3, 0, 1}));
+    EXPECT_TRUE(scenario.DeleteLines({3, 0, 1}).value);
     EXPECT_EQ(ui.MessageTexts(),
               TLines{"Удалить все выделенные записи (всего будет удалено 3 записи(ей))?"});
     EXPECT_EQ(ui.StatusTexts().front(), "Удаление строк...");
@@ -147,7 +147,7 @@ TEST_F(ScenarioTest, DeleteAsksFirstAndRemovesTheSelectedLines) {
 
     ui.Clear();
     ui.answers = {TMsgResult::Yes};
-    EXPECT_TRUE(scenario.DeleteAll());
+    EXPECT_TRUE(scenario.DeleteAll().value);
     EXPECT_EQ(ui.MessageTexts(), TLines{"Удалить выделенную запись?"});
     ExpectLines({});
 }
@@ -174,7 +174,7 @@ TEST_F(ScenarioTest, OpenAppendAndSaveThroughTheFileDialog) {
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка чтения файла \"" + missing + "\"!\n\n", 0), 0u);
     ExpectLines({kB, kC});
     ui.Clear();
-    scenario.AppendFile(missing);
+    (void)scenario.AppendFile(missing);
     EXPECT_EQ(ui.messages.size(), 1u);
     ExpectLines({kB, kC});
 
@@ -195,7 +195,7 @@ TEST_F(ScenarioTest, WriteFailuresAreReportedAndMemoryStaysAsItIs) {
     Fill({kA});
     const std::string folder = dir.File("sub");
     const std::string bad = folder + "/x.lsc";  // no such folder
-    EXPECT_FALSE(scenario.SaveFile(bad));
+    EXPECT_FALSE(scenario.SaveFile(bad).Ok());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка записи в файл \"" + bad + "\"!\n\n", 0), 0u);
     EXPECT_EQ(scenario.Scenario().Lines(), TLines{kA});
@@ -205,7 +205,7 @@ TEST_F(ScenarioTest, WriteFailuresAreReportedAndMemoryStaysAsItIs) {
     std::filesystem::create_directory(working);
     std::filesystem::create_directory(working + "/keep");
     ui.Clear();
-    EXPECT_EQ(scenario.AddScriptLine(kB), 1);
+    EXPECT_EQ(scenario.AddScriptLine(kB).value, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка записи в файл \"" + working + "\"!\n\n", 0), 0u);
     EXPECT_EQ(scenario.Scenario().Lines(), (TLines{kA, kB}));
@@ -223,7 +223,7 @@ TEST_F(ScenarioTest, RowsShowTheCanonicalTextsAndUnknownWordsAsRead) {
 
 TEST_F(ScenarioTest, DialogDefaultsComeFromTheMainWindow) {
     session.Stats().SetWindowLength(77);
-    session.Stats().SelectPosition(2);
+    (void)session.Stats().SelectPosition(2);
     const TFilterDialogContext context = scenario.FilterContext();
     EXPECT_EQ(context.registry, &session.Stats().Registry());
     EXPECT_EQ(context.stats.size(), session.Stats().MethodLists().Stats.size());

@@ -43,13 +43,13 @@ struct ScenarioRunTest : ::testing::Test {
     TScenarioRun& run = session.Run();
 
     ScenarioRunTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         combs.InitArrays();
         archive.Assign(MakeDemoDraws(60, 3, 45292));
         EXPECT_TRUE(session.TryDataLock());
-        session.OpenStakes();
-        combs.GenerateCombs(false, 0, "");
+        (void)session.OpenStakes();
+        (void)combs.GenerateCombs(false, 0, "");
         run.SetLogOverride(false);
         ui.Clear();
     }
@@ -58,9 +58,9 @@ struct ScenarioRunTest : ::testing::Test {
         TScenarioController& scenario = session.Scenario();
         if (scenario.Count() > 0) {
             ui.answers.push_back(TMsgResult::Yes);
-            scenario.DeleteAll();
+            (void)scenario.DeleteAll();
         }
-        for (const std::string& line : lines) scenario.AddScriptLine(line);
+        for (const std::string& line : lines) (void)scenario.AddScriptLine(line);
     }
     std::vector<TStakeRec> Stakes() {
         std::vector<TStakeRec> out;
@@ -75,8 +75,8 @@ struct ScenarioRunTest : ::testing::Test {
     }
     // The statistics table the page shows for a method over a window, "Количество" descending.
     TStatTable SortedTable(const std::string& code, int window) {
-        TStatTable table =
-            stats.Tables().Compute(stats.Tables().Request(stats.Registry().FindCode(code), window));
+        TStatTable table = stats.Tables().Compute(
+            stats.Tables().Request(stats.Registry().FindCode(code), window).value);
         table.Sort(kColCount, true);
         return table;
     }
@@ -115,7 +115,7 @@ TEST_F(ScenarioRunTest, EachStopRuleEndsTheSingleSelectionWalk) {
     for (const TCase& c : cases) {
         Lines({"FULL:0#NONE|TSD1#NUMS:10#LNO:#" + c.stop + "| | | | | | |"});
         ui.Clear();
-        run.Forecast();
+        (void)run.Forecast();
         EXPECT_EQ(combs.Count(), Binomial(20 - c.steps, 8)) << c.stop;
         EXPECT_EQ(Undone(), c.undone) << c.stop;
         EXPECT_TRUE(ui.MessageTexts().empty()) << c.stop;
@@ -125,12 +125,12 @@ TEST_F(ScenarioRunTest, EachStopRuleEndsTheSingleSelectionWalk) {
 TEST_F(ScenarioRunTest, MultiSelectionFiltersOnceAndUndoesAnEmptyingStep) {
     // Keeping the combinations with one of the first 9 numbers drops only those of the other 11.
     Lines({"FULL:0#NONE|TMF1#NUMS:10#LNO:#ST:9| | | | | | |"});
-    run.Forecast();
+    (void)run.Forecast();
     EXPECT_EQ(combs.Count(), kCombCount - Binomial(11, 8));
     EXPECT_EQ(combs.FilterLog().size(), 1u);
     // Deleting those with one of 13 numbers would leave none: the step is rolled back.
     Lines({"FULL:0#NONE|TMD1#NUMS:10#LNO:#ST:13| | | | | | |"});
-    run.Forecast();
+    (void)run.Forecast();
     EXPECT_EQ(combs.Count(), kCombCount);
     EXPECT_EQ(Undone(), 1);
 }
@@ -154,7 +154,7 @@ TEST_F(ScenarioRunTest, EveryActionOnThreeCombinationsAndOnOne) {
             Lines({KeepAllLine(std::string("CURR:0#") + c.action), KeepAllLine("CURR:0#LAST")});
             combs.Working() = one ? TCombsArray{Comb(1)} : TCombsArray{Comb(1), Comb(2), Comb(3)};
             ui.Clear();
-            run.Forecast();
+            (void)run.Forecast();
             std::vector<int> firsts;
             for (const TStakeRec& s : Stakes()) firsts.push_back(s.Numbers.Numbers[0]);
             EXPECT_EQ(firsts, one ? c.single : c.staked) << c.action << one;
@@ -183,7 +183,7 @@ TEST_F(ScenarioRunTest, EveryActionOnThreeCombinationsAndOnOne) {
 TEST_F(ScenarioRunTest, AStakeCarriesItsLineAndVariant) {
     Lines({KeepAllLine("CURR:0#FIRST") + "Мой комментарий"});
     combs.Working() = {Comb(3), Comb(4)};
-    run.Forecast();
+    (void)run.Forecast();
     const std::vector<TStakeRec> stakes = Stakes();
     ASSERT_EQ(stakes.size(), 1u);
     EXPECT_EQ(stakes[0].Kind, kStakeScenario);
@@ -216,9 +216,9 @@ TEST_F(ScenarioRunTest, NewOnlySkipsAStakeThatExistsInAnyOrder) {
     AppendStakes(session.Stakes().FileForWriting(), {old});
     Lines({KeepAllLine("CURR:0#ALL#NEX")});
     combs.Working() = {Comb(1), Comb(2)};
-    run.Forecast();
+    (void)run.Forecast();
     EXPECT_EQ(run.StakesAdded(), 1);
-    run.Forecast();  // the second forecast finds both
+    (void)run.Forecast();  // the second forecast finds both
     EXPECT_EQ(run.StakesAdded(), 0);
     EXPECT_EQ(Stakes().size(), 2u);
 }
@@ -229,7 +229,7 @@ TEST_F(ScenarioRunTest, NewOnlySeesTheStakesThePassMadeEarlier) {
     session.Core().Settings().Options().StakesCheckOnLine = false;
     Lines({KeepAllLine("CURR:0#ALL"), KeepAllLine("CURR:0#ALL#NEX")});
     combs.Working() = {Comb(1), Comb(2)};
-    run.Forecast();
+    (void)run.Forecast();
     EXPECT_EQ(run.StakesAdded(), 2);
     EXPECT_EQ(Stakes().size(), 2u);
 }
@@ -239,7 +239,7 @@ TEST_F(ScenarioRunTest, TheLogOfOneSmallRun) {
     run.SetLogOverride(true);
     Lines({"CURR:0#FIRST|TSD1#NUMS:10#LVA:5#SF:0| | | | | | |Малый"});
     combs.Working() = {Comb(1), Comb(6), Comb(11)};
-    run.Forecast();
+    (void)run.Forecast();
     SetClock({});
     const std::string path = dir.File("ScriptLog_2026-03-04-05-06-07.txt");
     ASSERT_EQ(run.LogPath(), path);
@@ -298,7 +298,7 @@ TEST_F(ScenarioRunTest, ATestRunsTheLastDrawsAndRestoresTheOffset) {
     archive.SetDrawsOffset(5);
     Lines({KeepAllLine("CURR:0#FIRST")});
     combs.Working() = {Comb(1), Comb(2)};
-    run.RunTest(3);
+    (void)run.RunTest(3);
     std::vector<int> offsets;
     for (const TRunPass& pass : run.Passes()) offsets.push_back(pass.offset);
     EXPECT_EQ(offsets, (std::vector<int>{3, 2, 1}));
@@ -340,7 +340,7 @@ TEST_F(ScenarioRunTest, AStopRequestEndsATestWhereItIs) {
     TStopAtCycle observer(run, 2);
     run.SetObserver(&observer);
     ui.answers.push_back(TMsgResult::Yes);
-    run.RunTest(5);
+    (void)run.RunTest(5);
     run.SetObserver(nullptr);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, kStopQuestion);
@@ -371,7 +371,7 @@ TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
                KeepAllLine("CURR:0#LAST")});
         combs.Working() = {Comb(1), Comb(2)};
         ui.Clear();
-        run.Forecast();
+        (void)run.Forecast();
         ASSERT_EQ(ui.messages.size(), 1u) << c.filter;
         EXPECT_EQ(ui.messages[0].title, "Ошибка");
         EXPECT_TRUE(ui.messages[0].text.starts_with(c.message)) << ui.messages[0].text;
@@ -385,15 +385,15 @@ TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
 // in the same order, each step kept, removed or undone alike.
 TEST_F(ScenarioRunTest, AForecastEqualsTheSameStepsByHand) {
     Lines({"FULL:0#NONE|TSD1#NUMS:10#LMV:4#SF:0|TSF1#EVEN:15#LNO:#ST:2| | | | | |"});
-    run.Forecast();
+    (void)run.Forecast();
     const TCombsArray byRun = combs.Combs();
 
-    combs.GenerateCombs(true, 0, "");
+    (void)combs.GenerateCombs(true, 0, "");
     auto byHand = [&](const std::string& code, int window, bool keep, auto passes, int maxSteps) {
         const int entry = stats.Registry().FindCode(code);
-        stats.SelectPosition(stats.MethodRegistry().StatsPosition(entry));
+        (void)stats.SelectPosition(stats.MethodRegistry().StatsPosition(entry));
         stats.SetWindowLength(window);
-        stats.CalcStatTable(true);
+        (void)stats.CalcStatTable(true);
         while (stats.Table().SortColumn() != kColCount || !stats.Table().SortDescending())
             stats.SortByClick(kColCount);
         int steps = 0;

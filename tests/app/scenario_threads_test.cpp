@@ -86,14 +86,14 @@ struct TRunSession {
     test::TFakeUi ui;
     TMainSession session{dir.Path(), ui};
     explicit TRunSession(const std::vector<std::string>& lines) {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         session.Combs().InitArrays();
         session.Archive().Assign(MakeDemoDraws(90, 7, 45292));
         EXPECT_TRUE(session.TryDataLock());
-        session.OpenStakes();
-        session.Combs().GenerateCombs(false, 0, "");
-        for (const std::string& line : lines) session.Scenario().AddScriptLine(line);
+        (void)session.OpenStakes();
+        (void)session.Combs().GenerateCombs(false, 0, "");
+        for (const std::string& line : lines) (void)session.Scenario().AddScriptLine(line);
     }
 };
 
@@ -113,7 +113,7 @@ TOutcome RunWith(const TCase& c, int threads) {
     run.SetObserver(&panels);
     if (c.stopAtCycle > 0) ui.answers.push_back(TMsgResult::Yes);
     SetClock([] { return EncodeDateTime({2026, 12, 13, 1, 2, 3}); });
-    run.RunTest(c.passes);
+    (void)run.RunTest(c.passes);
     SetClock({});
     run.SetObserver(nullptr);
 
@@ -204,7 +204,7 @@ TEST(ScenarioThreads, RandDependsOnTheSeedAndThePassOnly) {
         run.SetLogOverride(false);
         run.SetSeed(seed);
         run.SetThreads(2);
-        run.RunTest(passes);
+        (void)run.RunTest(passes);
         // The stake of the pass at offset 1 comes last.
         const std::optional<TStakeRec> last = session.Stakes().File().Last();
         EXPECT_TRUE(last.has_value());

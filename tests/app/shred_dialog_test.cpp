@@ -33,8 +33,8 @@ struct ShredDialogTest : ::testing::Test {
     TStatsController& stats = session.Stats();
 
     ShredDialogTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         session.Combs().InitArrays();
         session.Archive().Assign(MakeDemoDraws(60, 3, 777));
         ui.Clear();
@@ -68,7 +68,7 @@ TEST_F(ShredDialogTest, OkSavesRebuildsTheFullSetFilesAndTheNames) {
     model.SetDigits(1, 9);  // the spin stops at 5
     model.SetDigits(2, 0);  // and at 1
     EXPECT_EQ(model.digits, (std::array<uint8_t, 3>{2, 5, 1}));
-    session.Config().ApplyShredding(model);
+    (void)session.Config().ApplyShredding(model);
 
     const TIniFile ini(dir.File("Zentrix_8x20.ini"));
     EXPECT_EQ(ini.ReadString("SHREDDING", "Formula1", ""), "n1/10");
@@ -93,7 +93,7 @@ TEST_F(ShredDialogTest, OkSavesRebuildsTheFullSetFilesAndTheNames) {
 }
 
 TEST_F(ShredDialogTest, CancelLeavesEverythingAsItWas) {
-    session.Config().ApplyShredding(session.Config().OpenShredding());
+    (void)session.Config().ApplyShredding(session.Config().OpenShredding());
     const std::string before = FolderState(dir.Path());
     const std::string caption = Caption("SHR1");
     {
@@ -112,7 +112,7 @@ TEST_F(ShredDialogTest, AWriteFailureKeepsTheNewFormulasForTheRun) {
     std::filesystem::create_directory(dir.File("Zentrix_8x20.ini"));
     TShredDialogModel model = session.Config().OpenShredding();
     model.formulas[2] = "n8/7";
-    session.Config().ApplyShredding(model);
+    (void)session.Config().ApplyShredding(model);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка записи в файл конфигурации!\n\n", 0), 0u);
     EXPECT_EQ(Caption("SHR3"), "{ shr } Метод шинковки 3: n8/7");
@@ -123,15 +123,15 @@ TEST_F(ShredDialogTest, AWriteFailureKeepsTheNewFormulasForTheRun) {
 TEST_F(ShredDialogTest, TableOfAShreddingMethod) {
     TShredDialogModel model = session.Config().OpenShredding();
     model.formulas[0] = "(n1+n2)/(p1+p2+1)";
-    session.Config().ApplyShredding(model);
+    (void)session.Config().ApplyShredding(model);
     const int entry = stats.Registry().FindCode("SHR1");
     const auto& items = stats.MethodLists().Stats;
     const auto item = std::find_if(items.begin(), items.end(),
                                    [entry](const TMethodListItem& i) { return i.Entry == entry; });
     ASSERT_NE(item, items.end());
-    stats.SelectPosition(static_cast<int>(item - items.begin()));
+    (void)stats.SelectPosition(static_cast<int>(item - items.begin()));
     stats.SetWindowLength(1000);
-    stats.CalcStatTable(true);
+    (void)stats.CalcStatTable(true);
     ASSERT_TRUE(stats.HasTable());
     int64_t total = 0;
     for (int r = 0; r < stats.Table().RowCount(); ++r) {

@@ -37,8 +37,8 @@ struct StakesTest : ::testing::Test {
     // An archive of draws 1 and 2, the prize table of the stakes tests, the stakes file open.
     void Start() {
         WriteDrawsFile(dir.File("Zentrix_8x20.ldr"), {Draw(1, kDrawn), Draw(2, kDrawn)});
-        session->LoadConfig();
-        session->Config().ApplyParams(test::PrizeConfig());
+        (void)session->LoadConfig();
+        (void)session->Config().ApplyParams(test::PrizeConfig());
         ASSERT_TRUE(session->Initialize());
         startMessages = ui.MessageTexts();
         ui.Clear();
@@ -71,7 +71,7 @@ TEST_F(StakesTest, StartOpensTheHeldFileChecksItAndLoadsTheRatingsAfterIt) {
     session.reset();
     ui.Clear();
     session = std::make_unique<TMainSession>(dir.Path(), ui);
-    session->LoadConfig();
+    (void)session->LoadConfig();
     ASSERT_TRUE(session->Initialize());
     const std::vector<std::string> statuses = ui.StatusTexts();
     const auto stakesAt = std::find(statuses.begin(), statuses.end(), "Загрузка файла ставок...");
@@ -98,13 +98,13 @@ TEST_F(StakesTest, AStakeOfAnotherVersionIsWarnedAboutAndEmptied) {
 
 TEST_F(StakesTest, MakeStakeRefusesBadInputAndAppendsForEachDraw) {
     Start();
-    EXPECT_FALSE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;5;6;7;21")));
+    EXPECT_FALSE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;5;6;7;21")).value);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kBadStakeNumbers});
     EXPECT_EQ(Stakes().Count(), 0);
 
     ui.Clear();
     // Draw 2 is in the archive, draw 3 is not yet.
-    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 2, "12;11;10;9;4;3;2;1")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 2, "12;11;10;9;4;3;2;1")).value);
     EXPECT_TRUE(ui.MessageTexts().empty());
     ASSERT_EQ(Stakes().Count(), 3);
     EXPECT_EQ(Stakes().RowCells(1).at(0), "2");
@@ -117,7 +117,7 @@ TEST_F(StakesTest, MakeStakeRefusesBadInputAndAppendsForEachDraw) {
 
     // The draw's arrival completes the waiting stake.
     ui.Clear();
-    session->Archive().AppendDraws({Draw(3, kDrawn)});
+    (void)session->Archive().AppendDraws({Draw(3, kDrawn)});
     EXPECT_EQ(Stakes().RowCells(3).at(5), "4");
     EXPECT_EQ(Ratings().Ratings().at(0).Stakes, 2);
     const std::vector<std::string> statuses = ui.StatusTexts();
@@ -129,13 +129,13 @@ TEST_F(StakesTest, MakeStakeRefusesBadInputAndAppendsForEachDraw) {
 // stakes unchecked, and the next check counts them once.
 TEST_F(StakesTest, ACheckWhoseRatingsCannotBeSavedChangesNothing) {
     Start();
-    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 1, "1;2;3;4;9;10;11;12")));
-    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 1, "1;2;3;4;9;10;11;12")).value);
+    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;9;10;11;12")).value);
     const std::string ratings = dir.File("Zentrix_8x20.lrt");
     const std::string before = ReadFileBytes(ratings);
     ASSERT_EQ(::chmod(ratings.c_str(), 0444), 0);
     ui.Clear();
-    session->Archive().AppendDraws({Draw(3, kDrawn)});
+    (void)session->Archive().AppendDraws({Draw(3, kDrawn)});
     ASSERT_EQ(ui.MessageTexts().size(), 1u);
     EXPECT_EQ(ui.MessageTexts()[0].rfind("Ошибка проверки ставок!", 0), 0u);
     EXPECT_FALSE(Stakes().File().Read(1).Checked);
@@ -146,15 +146,15 @@ TEST_F(StakesTest, ACheckWhoseRatingsCannotBeSavedChangesNothing) {
     // The user's check says what it did in the status line, and says nothing after a failure.
     ASSERT_EQ(::chmod(ratings.c_str(), 0444), 0);
     ui.status.clear();
-    EXPECT_EQ(Stakes().CheckCommand(), 0);
+    EXPECT_EQ(Stakes().CheckCommand().value, 0);
     EXPECT_EQ(ui.status, "");
     ASSERT_EQ(::chmod(ratings.c_str(), 0644), 0);
-    EXPECT_EQ(Stakes().CheckCommand(), 1);
+    EXPECT_EQ(Stakes().CheckCommand().value, 1);
     EXPECT_EQ(ui.status, "Проверка ставок: проверено ставок: 1");
     EXPECT_TRUE(Stakes().File().Read(1).Checked);
     EXPECT_EQ(Ratings().Ratings().at(0).Stakes, 2);
     EXPECT_EQ(RebuildRatings(Stakes().File().ReadAll()), Ratings().Ratings());
-    EXPECT_EQ(Stakes().CheckCommand(), 0);
+    EXPECT_EQ(Stakes().CheckCommand().value, 0);
     EXPECT_EQ(ui.status.rfind("Проверка ставок: проверять нечего", 0), 0u) << ui.status;
 }
 
@@ -162,16 +162,16 @@ TEST_F(StakesTest, ACheckWhoseRatingsCannotBeSavedChangesNothing) {
 // never over it.
 TEST_F(StakesTest, ACheckBeforeTheRatingsWereLoadedAddsToThem) {
     Start();
-    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 1, "1;2;3;4;9;10;11;12")));
-    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 1, "1;2;3;4;9;10;11;12")).value);
+    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;9;10;11;12")).value);
     ASSERT_EQ(Ratings().Ratings().at(0).Stakes, 1);
     session.reset();
     session = std::make_unique<TMainSession>(dir.Path(), ui);
-    session->LoadConfig();
+    (void)session->LoadConfig();
     ASSERT_TRUE(session->TryDataLock());
-    ASSERT_TRUE(session->OpenStakes());
-    session->Archive().LoadArchive();
-    session->Archive().AppendDraws({Draw(3, kDrawn)});
+    ASSERT_TRUE(session->OpenStakes().value);
+    (void)session->Archive().LoadArchive();
+    (void)session->Archive().AppendDraws({Draw(3, kDrawn)});
     TRatingsFile file(dir.File("Zentrix_8x20.lrt"));
     TRatingsArray stored;
     file.Load(stored);
@@ -184,7 +184,7 @@ TEST_F(StakesTest, CommandsWaitWhileBusyAndForRecords) {
     EXPECT_TRUE(Stakes().CanMakeStake());
     EXPECT_FALSE(Stakes().CanCheck());
     EXPECT_FALSE(Stakes().CanClearAll());
-    ASSERT_TRUE(Stakes().MakeStake(Fields(5, 1, "1;2;3;4;5;6;7;8")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(5, 1, "1;2;3;4;5;6;7;8")).value);
     EXPECT_TRUE(Stakes().CanCheck());
     EXPECT_TRUE(Stakes().CanDeleteRows(1, 1));
     EXPECT_FALSE(Stakes().CanDeleteRows(1, 2));
@@ -198,39 +198,39 @@ TEST_F(StakesTest, CommandsWaitWhileBusyAndForRecords) {
 
 TEST_F(StakesTest, DeletingAsksFirstAndClearingOffersTheRebuild) {
     Start();
-    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 2, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 2, "1;2;3;4;9;10;11;12")).value);
     ASSERT_EQ(Stakes().Count(), 3);
     ui.Clear();
     ui.answers = {TMsgResult::No};
-    EXPECT_EQ(Stakes().DeleteRows(1, 2), 0);
+    EXPECT_EQ(Stakes().DeleteRows(1, 2).value, 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Удалить все выделенные записи (всего будет удалено 2 "
                                        "записи(ей))?"});
     ui.answers = {TMsgResult::Yes};
-    EXPECT_EQ(Stakes().DeleteRows(1, 1), 1);
+    EXPECT_EQ(Stakes().DeleteRows(1, 1).value, 1);
     EXPECT_EQ(Stakes().Count(), 2);
-    EXPECT_EQ(Stakes().DeleteWhere(TStakeCondition::Equal, 4), 1);
+    EXPECT_EQ(Stakes().DeleteWhere(TStakeCondition::Equal, 4).value, 1);
     EXPECT_EQ(Stakes().Count(), 1);  // the separator stays
 
     // The ratings keep the deleted stakes until rebuilt.
     ui.Clear();
     ui.answers = {TMsgResult::Yes, TMsgResult::No};
-    EXPECT_TRUE(Stakes().ClearAll());
+    EXPECT_TRUE(Stakes().ClearAll().value);
     EXPECT_EQ(Stakes().Count(), 0);
     EXPECT_EQ(ui.MessageTexts(),
               (std::vector<std::string>{"Удалить выделенную запись?", kRebuildRatingsQuestion}));
     EXPECT_EQ(Ratings().Count(), 1);
     ui.answers = {TMsgResult::Yes};
-    EXPECT_TRUE(Ratings().Rebuild(Stakes().File()));
+    EXPECT_TRUE(Ratings().Rebuild(Stakes().File()).Ok());
     EXPECT_EQ(Ratings().Count(), 0);
     EXPECT_EQ(ui.panels[5], "Рейтинг: 0");
 }
 
 TEST_F(StakesTest, RatingsRowsWithoutFiltersAreRefusedAsScenarioLines) {
     Start();
-    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 1, "1;2;3;4;9;10;11;12")).value);
     ui.Clear();
-    EXPECT_EQ(Ratings().ToScenario({0}), 0);
+    EXPECT_EQ(Ratings().ToScenario({0}).value, 0);
     EXPECT_EQ(ui.MessageTexts(),
               std::vector<std::string>{"Строку\n\nМоя\n\nневозможно добавить в сценарий!"});
     EXPECT_EQ(session->Scenario().Count(), 0);
@@ -241,10 +241,10 @@ TEST_F(StakesTest, RatingsRowsWithoutFiltersAreRefusedAsScenarioLines) {
 
 TEST_F(StakesTest, TheRatingsSortOfAHeaderClickIsKeptForTheNextStart) {
     Start();
-    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 1, "1;2;3;4;9;10;11;12")));
+    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 1, "1;2;3;4;9;10;11;12")).value);
     TStakeDialogFields other = Fields(1, 1, "1;2;3;9;10;11;12;13");
     other.comment = "Другая";
-    ASSERT_TRUE(Stakes().MakeStake(other));
+    ASSERT_TRUE(Stakes().MakeStake(other).value);
     ASSERT_EQ(Ratings().Count(), 2);
     EXPECT_EQ(Ratings().SortColumn(), kRatingAverageColumn);
     EXPECT_TRUE(Ratings().SortDescending());
@@ -264,8 +264,8 @@ TEST_F(StakesTest, TheRatingsSortOfAHeaderClickIsKeptForTheNextStart) {
 
     session.reset();
     session = std::make_unique<TMainSession>(dir.Path(), ui);
-    session->LoadWindowSettings();
-    session->LoadConfig();
+    (void)session->LoadWindowSettings();
+    (void)session->LoadConfig();
     ASSERT_TRUE(session->Initialize());
     EXPECT_EQ(session->Ratings().SortColumn(), 2);
     EXPECT_TRUE(session->Ratings().SortDescending());
@@ -273,19 +273,19 @@ TEST_F(StakesTest, TheRatingsSortOfAHeaderClickIsKeptForTheNextStart) {
 
 TEST_F(StakesTest, TheGridMarksMatchedNumbersAndTheGraphsNeedDraws) {
     Start();
-    EXPECT_FALSE(Stakes().ProfitGraph());
-    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 2, "1;2;3;4;9;10;11;12")));
+    EXPECT_FALSE(Stakes().ProfitGraph().value);
+    ASSERT_TRUE(Stakes().MakeStake(Fields(2, 2, "1;2;3;4;9;10;11;12")).value);
     ASSERT_EQ(Stakes().Count(), 3);
     EXPECT_EQ(Stakes().RowColour(1), (TColor{234, 255, 234}));
     EXPECT_FALSE(Stakes().RowColour(2));
     EXPECT_TRUE(Stakes().RowNumberMarks(1, kStakeNumbersColumn)[0].matched);
     EXPECT_TRUE(std::count(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::StakesList));
-    const auto profit = Stakes().ProfitGraph();
+    const auto profit = Stakes().ProfitGraph().value;
     ASSERT_TRUE(profit);
     EXPECT_EQ(GraphSeries(*profit).size(), 3u);
     // One checked draw is too few for the graphs of the rating rows.
     ui.Clear();
-    EXPECT_FALSE(Stakes().RatingGraph({0}, false));
+    EXPECT_FALSE(Stakes().RatingGraph({0}, false).value);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kTooFewGraphDraws});
     EXPECT_EQ(Ratings().MatchGraph({0}).size(), 18u);
 }

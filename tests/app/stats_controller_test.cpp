@@ -25,11 +25,11 @@ struct StatsTest : ::testing::Test {
     TStatsController& stats = session.Stats();
 
     StatsTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         combs.InitArrays();
         archive.Assign(MakeDemoDraws(40, 3, 45292));
-        combs.GenerateCombs(false, 0, "");
+        (void)combs.GenerateCombs(false, 0, "");
         session.Views().Recompute(true);  // the grid views as the start builds them
         ui.Clear();
     }
@@ -43,20 +43,20 @@ struct StatsTest : ::testing::Test {
 
 TEST_F(StatsTest, CacheKeysDecideANonForcedRecomputation) {
     ASSERT_EQ(stats.SelectedCaption(), "{ num } Числа тиража [ N ]");
-    stats.CalcStatTable(false);
+    (void)stats.CalcStatTable(false);
     ASSERT_TRUE(stats.HasTable());
     EXPECT_EQ(stats.Table().RowCount(), 20);
     EXPECT_EQ(stats.Table().WindowSize(), 40);
     EXPECT_EQ(ui.StatusTexts(), (std::vector<std::string>{kStatCalcStatus}));
     ui.Clear();
-    stats.CalcStatTable(false);  // nothing changed
+    (void)stats.CalcStatTable(false);  // nothing changed
     EXPECT_TRUE(ui.StatusTexts().empty());
 
     // Editing a draw in place changes no key: the old table stays until forced.
     const std::string before = stats.Table().CellText(0, kColCount);
     TDraw edited = archive.Draws().back();
     edited.Numbers = {1, 2, 3, 4, 5, 6, 7, 8};
-    archive.EditDraw(0, edited);
+    (void)archive.EditDraw(0, edited);
     // The graph tab, never built before, builds now; the table does not.
     EXPECT_TRUE(ui.StatusTexts() ==
                 (std::vector<std::string>{"Сохранение файла тиражей...", kDrawsGraphStatus}));
@@ -70,7 +70,7 @@ TEST_F(StatsTest, CacheKeysDecideANonForcedRecomputation) {
 }
 
 TEST_F(StatsTest, RemovingSelectedValuesFiltersAndLogsAndUndoes) {
-    stats.CalcStatTable(true);
+    (void)stats.CalcStatTable(true);
     const int row = Row("5");
     ASSERT_GE(row, 0);
     ASSERT_TRUE(stats.CanStatFilter({row}));
@@ -92,7 +92,7 @@ TEST_F(StatsTest, RemovingSelectedValuesFiltersAndLogsAndUndoes) {
 }
 
 TEST_F(StatsTest, AFilterWhoseCallerSavedNoUndoStillUndoes) {
-    stats.CalcStatTable(true);
+    (void)stats.CalcStatTable(true);
     ASSERT_FALSE(combs.CanUndo());
     stats.FilterCombs(nullptr, true, {Row("5")});
     EXPECT_EQ(combs.Count(), 75582);
@@ -102,13 +102,13 @@ TEST_F(StatsTest, AFilterWhoseCallerSavedNoUndoStillUndoes) {
 }
 
 TEST_F(StatsTest, NothingToFilterChangesNothing) {
-    stats.CalcStatTable(true);
+    (void)stats.CalcStatTable(true);
     combs.Working().clear();
     combs.SaveUndo(false);
     EXPECT_FALSE(stats.CanStatFilter({0}));
     stats.FilterCombs(nullptr, false, {0});
     EXPECT_TRUE(combs.FilterLog().empty());
-    combs.GenerateCombs(false, 0, "");
+    (void)combs.GenerateCombs(false, 0, "");
     combs.SaveUndo(false);
     stats.FilterCombs(nullptr, false, {});  // no rows selected: the list stays
     EXPECT_EQ(combs.Count(), kCombCount);
@@ -116,7 +116,7 @@ TEST_F(StatsTest, NothingToFilterChangesNothing) {
 }
 
 TEST_F(StatsTest, ComparisonBuildsTheFullSetFilesWithProgress) {
-    stats.CalcStatTable(true);
+    (void)stats.CalcStatTable(true);
     EXPECT_EQ(stats.Table().CellText(0, kColNorm), "-");
     stats.TogglePrefetchsEnabled();
     EXPECT_TRUE(stats.NormColumnsShown());
@@ -141,7 +141,7 @@ TEST_F(StatsTest, ADamagedFullSetFileIsReportedAndTheTableHasNoNorms) {
     stats.TogglePrefetchsEnabled();
     AtomicWriteFile(dir.File("Prefetchs/Zentrix_8x20_NUMS.dfc"), "garbage!");
     ui.Clear();
-    stats.CalcStatTable(true);
+    (void)stats.CalcStatTable(true);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind(
                   "Ошибка открытия файла данных для полного набора вариантов!\n\nИмя файла: ", 0),
@@ -150,11 +150,11 @@ TEST_F(StatsTest, ADamagedFullSetFileIsReportedAndTheTableHasNoNorms) {
 }
 
 TEST_F(StatsTest, ParametersRebuildKeepsTheSelectedMethod) {
-    stats.SelectPosition(3);
+    (void)stats.SelectPosition(3);
     const std::string caption = stats.SelectedCaption();
     TConfigData data = session.Config().Data();
     data.MatrixCols = 5;
-    session.Config().ApplyParams(data);
+    (void)session.Config().ApplyParams(data);
     EXPECT_EQ(stats.SelectedCaption(), caption);
     EXPECT_TRUE(FileExists(dir.File("Zentrix_8x20.flt")));
 }
@@ -192,7 +192,7 @@ TEST_F(StatsTest, ALayoutChangeRebuildsTheFullSetFilesOfItsGroup) {
         TConfigData data = session.Config().Data();
         c.change(data);
         ui.Clear();
-        session.Config().ApplyParams(data);
+        (void)session.Config().ApplyParams(data);
         EXPECT_EQ(BuiltFiles(ui), c.rebuilt) << c.checked;
         const int entry = stats.Registry().FindCode(c.checked);
         ASSERT_GE(entry, 0);
@@ -212,7 +212,7 @@ TEST_F(StatsTest, ALayoutChangeWithoutTheComparisonDeletesTheFilesOfItsGroup) {
     TConfigData data = session.Config().Data();
     data.ChannelSize = 5;
     ui.Clear();
-    session.Config().ApplyParams(data);
+    (void)session.Config().ApplyParams(data);
     EXPECT_TRUE(BuiltFiles(ui).empty());
     EXPECT_FALSE(FileExists(dir.File("Prefetchs/Zentrix_8x20_CHNV.dfc")));
     EXPECT_FALSE(FileExists(dir.File("Prefetchs/Zentrix_8x20_CHN1.dfc")));
@@ -241,10 +241,10 @@ TEST_F(StatsTest, AllFavouritesAsksFirst) {
 
 TEST_F(StatsTest, FavouritesNamingNoMethodMeanAll) {
     WriteTextLines(dir.File("Zentrix_8x20.flt"), {"[FILTERS]", "Favorites=COL7,NOPE"});
-    session.InitRegistry();
+    (void)session.InitRegistry();
     EXPECT_EQ(static_cast<int>(stats.MethodLists().Stats.size()), stats.Registry().MethodCount());
     WriteTextLines(dir.File("Zentrix_8x20.flt"), {"[FILTERS]", "Favorites=POS2"});
-    session.InitRegistry();
+    (void)session.InitRegistry();
     ASSERT_EQ(stats.MethodLists().Stats.size(), 1u);
     EXPECT_EQ(stats.SelectedCaption(), "{ num } Число в 2 позиции тиража [ SNG ]");
 }
@@ -254,7 +254,7 @@ TEST_F(StatsTest, InformationDialogListsTheGraphValues) {
     d.Number = 41;
     d.Numbers = {2, 1, 4, 3, 6, 5, 8, 7};
     d.Extra = 3;
-    archive.AddDraw(d);
+    (void)archive.AddDraw(d);
     auto props = archive.InfoProperties(0);
     auto find = [&](const std::string& name) {
         for (const TInfoProperty& p : props)

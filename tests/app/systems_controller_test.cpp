@@ -29,12 +29,12 @@ struct SystemsTest : ::testing::Test {
     TSystemsController& systems = session.Systems();
 
     SystemsTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         combs.InitArrays();
         session.Archive().Assign(MakeDemoDraws(60, 3, 45292));
         EXPECT_TRUE(session.TryDataLock());
-        session.OpenStakes();
+        (void)session.OpenStakes();
         combs.Working() = {Comb(1), Comb(2), Comb(3)};
         EnsureDirectory(systems.Folder());
         WriteTextLines(JoinPath(systems.Folder(), "8-10-2_0005.dat"),
@@ -43,19 +43,19 @@ struct SystemsTest : ::testing::Test {
     }
     std::vector<TStakeRec> Records() { return session.Stakes().File().ReadAll(); }
     int Play(bool whole) {
-        const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole);
+        const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(whole).value;
         if (!play) return -2;
-        return systems.Play(*play, play->fields);
+        return systems.Play(*play, play->fields).value;
     }
 };
 
 TEST_F(SystemsTest, TheWholeSystemStakesEveryLineSorted) {
     ASSERT_TRUE(systems.CanPlay());
-    const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(true);
+    const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(true).value;
     ASSERT_TRUE(play);
     EXPECT_EQ(play->fields.comment, "Системная игра для 10 чисел [вся система]: 8-10-2_0005");
     EXPECT_EQ(play->fields.draw, session.Stakes().NextDraw());
-    EXPECT_EQ(systems.Play(*play, play->fields), 3);
+    EXPECT_EQ(systems.Play(*play, play->fields).value, 3);
     const std::vector<TStakeRec> records = Records();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].Numbers.Numbers[0], 1);
@@ -71,12 +71,12 @@ TEST_F(SystemsTest, TheWholeSystemStakesEveryLineSorted) {
 
 TEST_F(SystemsTest, TheFilteredPlayStakesOnlyTheListsCombinations) {
     ASSERT_EQ(Play(true), 3);
-    const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(false);
+    const std::optional<TSystemsController::TPlay> play = systems.PreparePlay(false).value;
     ASSERT_TRUE(play);
     EXPECT_EQ(play->fields.comment, "Системная игра для 10 чисел [комбинации]: 8-10-2_0005");
     TStakeDialogFields fields = play->fields;
     fields.comment = "Своя";
-    EXPECT_EQ(systems.Play(*play, fields), 2);
+    EXPECT_EQ(systems.Play(*play, fields).value, 2);
     const std::vector<TStakeRec> records = Records();
     ASSERT_EQ(records.size(), 6u);  // three, a separator, two
     EXPECT_TRUE(records[3].IsSeparator());
@@ -139,13 +139,13 @@ TEST_F(SystemsTest, ScenarioActionsFindTheLocalSystem) {
         TScenarioController& scenario = session.Scenario();
         if (scenario.Count() > 0) {
             ui.answers.push_back(TMsgResult::Yes);
-            scenario.DeleteAll();
+            (void)scenario.DeleteAll();
         }
-        scenario.AddScriptLine(std::string("CURR:0#") + c.action +
-                               "|TMF1#NUMS:10#LNO:#SF:0| | | | | | |");
+        (void)scenario.AddScriptLine(std::string("CURR:0#") + c.action +
+                                     "|TMF1#NUMS:10#LNO:#SF:0| | | | | | |");
         combs.Working() = {Comb(1), Comb(2), Comb(3)};
         ui.Clear();
-        run.Forecast();
+        (void)run.Forecast();
         size_t stakes = 0;
         for (const TStakeRec& r : Records()) stakes += !r.IsSeparator();
         EXPECT_EQ(stakes, c.stakes) << c.action;

@@ -23,7 +23,7 @@ TEST(TypedText, EveryDialogRefusesAControlCharacter) {
     TMainSession session{dir.Path(), ui};
     const std::string ini = dir.File("Zentrix_8x20.ini");
     AtomicWriteFile(ini, "[PROXY]\r\nProxyMode=2\r\nProxyServer=old\r\n");
-    session.LoadConfig();
+    (void)session.LoadConfig();
     const TProxy proxyBefore = session.Download().Proxy();
     const TConfigSettings settingsBefore = session.Config().Settings();
 
@@ -32,7 +32,7 @@ TEST(TypedText, EveryDialogRefusesAControlCharacter) {
         return [&session, field, text] {
             TProxyDialogModel m = session.Download().OpenProxy();
             m.*field = text;
-            session.Download().ApplyProxy(m);
+            (void)session.Download().ApplyProxy(m);
         };
     };
     struct TCase {
@@ -48,10 +48,10 @@ TEST(TypedText, EveryDialogRefusesAControlCharacter) {
          [&] {
              TShredDialogModel m = session.Config().OpenShredding();
              m.formulas[1] = "n1+n2\r\n";
-             session.Config().ApplyShredding(m);
+             (void)session.Config().ApplyShredding(m);
          },
          "Формула 2"},
-        {"generation defaults", [&] { session.Combs().CombsGenerate(1, "1\n2", true); },
+        {"generation defaults", [&] { (void)session.Combs().CombsGenerate(1, "1\n2", true); },
          "Параметры генерации"},
         {"scenario line comment",
          [&] {

@@ -91,7 +91,7 @@ struct UpdateTest : ::testing::Test {
         lines.insert(lines.end(), extra.begin(), extra.end());
         WriteTextLines(updates + "/Numerra_AU.cfg", lines);
     }
-    int Check(bool silent) { return update.CheckForUpdate(update.Address(), silent, 1049); }
+    int Check(bool silent) { return update.CheckForUpdate(update.Address(), silent, 1049).value; }
     Snapshot Program() const { return test::FolderSnapshot(program.Path()); }
     // Nothing of the check stays in the data folder.
     // Nothing of the update stays behind (the network log keeps the failures' raw texts).
@@ -282,7 +282,7 @@ TEST_F(UpdateTest, ThePlainAddressAndAnUntrustedServerAreRefused) {
 
 TEST_F(UpdateTest, ADescriptionInAFolderIsCopied) {
     Describe({}, updates + "/package.tar.gz");
-    EXPECT_EQ(update.CheckForUpdate(updates + "/Numerra_AU.cfg", true, 1049),
+    EXPECT_EQ(update.CheckForUpdate(updates + "/Numerra_AU.cfg", true, 1049).value,
               TUpdateController::kInstalled);
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_EQ(offers[0].notes.front(), "Исправления");

@@ -39,18 +39,18 @@ struct UserFiles : ::testing::Test {
         test::FillOwnFiles(dir.Path());
         WriteCombFile(other.File("in.lcv"), {TComb{1, 2, 3, 4, 5, 6, 7, 8}});
 
-        session.Archive().LoadArchive();
-        session.InitRegistry();
-        session.Ratings().Load();
-        session.Combs().ReadCombFile(other.File("in.lcv"));
-        session.Scenario().AddScriptLine("FULL:0#RAND| | | | | | |A");
+        (void)session.Archive().LoadArchive();
+        (void)session.InitRegistry();
+        (void)session.Ratings().Load();
+        (void)session.Combs().ReadCombFile(other.File("in.lcv"));
+        (void)session.Scenario().AddScriptLine("FULL:0#RAND| | | | | | |A");
         ui.Clear();
     }
 };
 
 TEST_F(UserFiles, NoWindowActionWritesOverTheFoldersOwnFiles) {
     TExportController exporter(session);
-    TExportJob job = exporter.Open(*FindExportTable("draws"), {});
+    TExportJob job = exporter.Open(*FindExportTable("draws"), {}).value;
     job.allowStored = false;  // the options stay out of the settings file, which must not change
     TFavouritesModel favourites(session.Stats().Registry());
     // Each writer as the window runs it; the file is chosen in the file dialog where it has one.
@@ -59,8 +59,8 @@ TEST_F(UserFiles, NoWindowActionWritesOverTheFoldersOwnFiles) {
         {"combination file", [&](const std::string&) { session.Combs().CombsSave(); }},
         {"scenario", [&](const std::string&) { session.Scenario().Save(); }},
         {"ratings", [&](const std::string&) { session.Ratings().Export(); }},
-        {"workbook", [&](const std::string&) { exporter.Export(job); }},
-        {"export options", [&](const std::string& f) { exporter.SaveOptionsFile(job, f); }},
+        {"workbook", [&](const std::string&) { (void)exporter.Export(job); }},
+        {"export options", [&](const std::string& f) { (void)exporter.SaveOptionsFile(job, f); }},
         {"method names",
          [&](const std::string& f) {
              std::string message;

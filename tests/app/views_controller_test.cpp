@@ -28,11 +28,11 @@ struct ViewsTest : ::testing::Test {
     TViewsController& views = session.Views();
 
     ViewsTest() {
-        session.LoadConfig();
-        session.InitRegistry();
+        (void)session.LoadConfig();
+        (void)session.InitRegistry();
         combs.InitArrays();
         archive.Assign(MakeDemoDraws(40, 3, 45292));
-        combs.GenerateCombs(false, 0, "");
+        (void)combs.GenerateCombs(false, 0, "");
         session.Core().Announce(TChange::SessionStarted);
         ui.Clear();
     }
@@ -61,7 +61,7 @@ TEST_F(ViewsTest, RefreshBuildsEachVisibleViewOnlyWhenItsInputsChanged) {
     EXPECT_FALSE(views.Visible(TGridView::Week));
     views.BuildWeekStats(true);
     EXPECT_TRUE(ui.StatusTexts().empty());
-    archive.AppendDraws({test::MakeDraw(41, {1, 2, 3, 4, 5, 6, 7, 8}, 1, "01.01.2024 12:00")});
+    (void)archive.AppendDraws({test::MakeDraw(41, {1, 2, 3, 4, 5, 6, 7, 8}, 1, "01.01.2024 12:00")});
     EXPECT_EQ(views.Card().DataRows(), 41);
     EXPECT_EQ(views.Card().Text(1, 0), "41");
     EXPECT_TRUE(Has(ui.StatusTexts(), "Обновление карты тиражей..."));
@@ -141,7 +141,7 @@ TEST_F(ViewsTest, SchemeAndWeekdayFiltersKeepTheirNumbers) {
     EXPECT_EQ(combs.FilterLog().back().values, selection.text);
     EXPECT_EQ(combs.FilterLog().back().mark, TFilterMark::Inclusion);
 
-    combs.GenerateCombs(false, 0, "");
+    (void)combs.GenerateCombs(false, 0, "");
     views.Filter(TGridView::Week, false, {3, 2, 4, 6});
     EXPECT_EQ(combs.FilterLog().back(),
               (TFilterLogLine{"Неделя", "3; 4", kCombCount - 43758, TFilterMark::Inclusion}));

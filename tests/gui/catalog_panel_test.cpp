@@ -179,7 +179,7 @@ class TestCatalogPanel : public QObject {
         QVERIFY(readOnly);
 
         // Downloaded into an emptied scenario: the lines, the list and the working file.
-        w->Session().Scenario().ReplaceLines({});
+        QVERIFY(w->Session().Scenario().ReplaceLines({}).Ok());
         QCOMPARE(w->ScenarioPage()->List()->model()->rowCount(), 0);
         QVERIFY(Run(*w, a.download));
         QCOMPARE(w->Session().Scenario().Scenario().Lines(), kLines);

@@ -99,7 +99,7 @@ void Trigger(TFormMain& w, QAction* action) {
 
 // Five checked stakes with prizes: the profit graph has something to show.
 void MakeStakes(TFormMain& w) {
-    w.Session().Config().ApplyParams(test::PrizeConfig());
+    QVERIFY(w.Session().Config().ApplyParams(test::PrizeConfig()).Ok());
     TListView* combs = w.CombsPage()->List();
     combs->selectionModel()->select(
         QItemSelection(combs->model()->index(0, 0), combs->model()->index(4, 0)),

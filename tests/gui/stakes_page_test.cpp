@@ -135,7 +135,7 @@ class TestStakesPage : public QObject {
         TStakesController& stakes = w->Session().Stakes();
         TListView* combs = w->CombsPage()->List();
         const int last = LastDraw(*w);
-        w->Session().Config().ApplyParams(test::PrizeConfig());
+        QVERIFY(w->Session().Config().ApplyParams(test::PrizeConfig()).Ok());
 
         // Five selected combinations for the last draw; the selection is cleared after.
         combs->selectRow(0);

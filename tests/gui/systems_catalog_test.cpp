@@ -138,7 +138,7 @@ class TestSystemsCatalog : public QObject {
             second.list =
                 "01 02 03 04 05 06 07 08\r\n02 03 04 05 06 07 08 09\r\n"
                 "01 03 04 05 06 07 08 09\r\n";
-            QVERIFY(w->Session().SystemsCatalog().AddSystem(second));
+            QVERIFY(w->Session().SystemsCatalog().AddSystem(second).value);
         }
 
         auto w = Open(bob_, "bob");
