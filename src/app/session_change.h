@@ -98,8 +98,8 @@ class TChangeChannel {
         return Add(reaction, {changes.begin(), changes.end()}, Wrap(std::move(handler)));
     }
     template <class F>
-    [[nodiscard]] TSubscription Subscribe(TReaction reaction, std::initializer_list<TChange> changes,
-                                          F handler) {
+    [[nodiscard]] TSubscription Subscribe(TReaction reaction,
+                                          std::initializer_list<TChange> changes, F handler) {
         return Add(reaction, changes, Wrap(std::move(handler)));
     }
 

@@ -243,7 +243,8 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         ctx.out << "made\t" << run.StakesAdded() << "\n";
         ctx.out << "checked\t" << run.StakesChecked() << "\n";
         Require(result);
-        if (const std::optional<int> above = Require(ReportAboveChance(SignificanceSources(s.session))))
+        if (const std::optional<int> above =
+                Require(ReportAboveChance(SignificanceSources(s.session))))
             ctx.out << "above-chance\t" << *above << "\n";
     });
 }

@@ -52,8 +52,7 @@ TFormUser::TFormUser(QWidget* parent, TSessionCore& core, TConfigController& con
     keyRow->addWidget(export_);
     keyRow->addWidget(import_);
     layout->addLayout(keyRow);
-    connect(export_, &QPushButton::clicked, this,
-            [this] { (void)ExportCatalogKeyCommand(core_); });
+    connect(export_, &QPushButton::clicked, this, [this] { (void)ExportCatalogKeyCommand(core_); });
     connect(import_, &QPushButton::clicked, this,
             [this] { (void)ImportCatalogKeyCommand(core_, scenarioCatalog_); });
 

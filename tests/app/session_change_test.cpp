@@ -34,16 +34,16 @@ TEST(ChangeChannel, ReactionsRunInTheirOrderThenTheRepaints) {
     TSubscription gone = channel.Subscribe(R::Charts, kViewInputs, record("charts"));
     gone.Reset();
 
-    channel.Announce(C::ArchiveEdited);
+    (void)channel.Announce(C::ArchiveEdited);
     EXPECT_EQ(calls, (std::vector<std::string>{"table:0", "grid:0", "stakes:0"}));
     EXPECT_EQ(ui.invalidated, (std::vector<P>{P::DrawsList, P::DrawsOffset}));
 
     // A run suspends the views, not the other reactions; forcing comes from the change.
     calls.clear();
     channel.SuspendViews(true);
-    channel.Announce(C::ArchiveEdited);
+    (void)channel.Announce(C::ArchiveEdited);
     channel.SuspendViews(false);
-    channel.Announce(C::SettingsApplied);
+    (void)channel.Announce(C::SettingsApplied);
     EXPECT_EQ(calls, (std::vector<std::string>{"stakes:2", "table:4:forced", "grid:4:forced"}));
 
     // A reaction may announce a change of its own and end a subscription meanwhile.
@@ -51,13 +51,25 @@ TEST(ChangeChannel, ReactionsRunInTheirOrderThenTheRepaints) {
     ui.invalidated.clear();
     TSubscription nested =
         channel.Subscribe(R::MethodRegistry, {C::ShreddingApplied}, [&](const TChangeNote&) {
-            channel.Announce(C::RegistryRebuilt);
+            (void)channel.Announce(C::RegistryRebuilt);
             stakes.Reset();
         });
-    channel.Announce(C::ShreddingApplied);
-    channel.Announce(C::ArchiveEdited);
+    (void)channel.Announce(C::ShreddingApplied);
+    (void)channel.Announce(C::ArchiveEdited);
     EXPECT_EQ(ui.invalidated, (std::vector<P>{P::MethodLists, P::DrawsList, P::DrawsOffset}));
     EXPECT_EQ(calls, (std::vector<std::string>{"table:1", "grid:1"}));
+
+    // Every reaction runs; the announcement carries the first failure, for the action.
+    int after = 0;
+    TSubscription first = channel.Subscribe(R::CardColours, {C::RunEnded}, [](const TChangeNote&) {
+        return TActionResult::Failed("первая");
+    });
+    TSubscription second = channel.Subscribe(R::Watcher, {C::RunEnded}, [&](const TChangeNote&) {
+        ++after;
+        return TActionResult::Failed("вторая");
+    });
+    EXPECT_EQ(channel.Announce(C::RunEnded).Error(), "первая");
+    EXPECT_EQ(after, 1);
 }
 
 // Which reactions of the session and which repaints follow each change.
@@ -111,7 +123,7 @@ TEST(SessionChanges, EachChangeRunsItsReactionsThenRepaintsItsParts) {
         // Announced where nothing reacts, the change repaints exactly its parts.
         test::TFakeUi bare;
         TChangeChannel channel(bare);
-        channel.Announce(c.change);
+        (void)channel.Announce(c.change);
         EXPECT_EQ(bare.invalidated, c.repaints);
     }
 }
