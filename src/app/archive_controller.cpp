@@ -4,7 +4,7 @@
 
 #include "core/archive.h"
 #include "core/archive_file.h"
-#include "core/list_rows.h"
+#include "present/list_rows.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/format.h"

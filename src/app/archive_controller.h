@@ -9,7 +9,7 @@
 #include "app/session_core.h"
 #include "core/config_data.h"
 #include "core/draw.h"
-#include "core/info_dialog.h"
+#include "present/info_dialog.h"
 
 namespace zentrix {
 

@@ -8,7 +8,7 @@
 #include "app/archive_controller.h"
 #include "app/session_core.h"
 #include "app/stats_controller.h"
-#include "core/chart_series.h"
+#include "present/chart_series.h"
 #include "views/draws_graph.h"
 #include "views/repeats.h"
 #include "views/sum_distribution.h"

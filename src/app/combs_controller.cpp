@@ -4,7 +4,7 @@
 
 #include "core/comb_file.h"
 #include "core/comb_list.h"
-#include "core/list_rows.h"
+#include "present/list_rows.h"
 #include "stats/comb_filter.h"
 #include "util/errors.h"
 #include "util/files.h"

@@ -4,8 +4,8 @@
 
 #include "app/session.h"
 #include "app/worker_progress.h"
-#include "core/list_rows.h"
 #include "exchange/xlsx_export.h"
+#include "present/list_rows.h"
 #include "stakes/stake_view.h"
 #include "stats/stat_table.h"
 #include "util/errors.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/action_result.h"
-#include "core/text_table.h"
 #include "exchange/export_options.h"
+#include "present/text_table.h"
 
 namespace zentrix {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/info_dialog.h"
+#include "present/info_dialog.h"
 #include "util/event.h"
 
 namespace zentrix {

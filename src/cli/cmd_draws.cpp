@@ -8,7 +8,7 @@
 #include "core/archive.h"
 #include "core/comb_text.h"
 #include "core/draw_dialog.h"
-#include "core/list_rows.h"
+#include "present/list_rows.h"
 #include "util/datetime.h"
 #include "util/errors.h"
 #include "util/format.h"

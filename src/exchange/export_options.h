@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text_table.h"
+#include "present/text_table.h"
 
 namespace zentrix {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text_table.h"
 #include "exchange/export_options.h"
+#include "present/text_table.h"
 
 namespace zentrix {
 

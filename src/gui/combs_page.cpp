@@ -19,7 +19,6 @@
 #include "app/combs_controller.h"
 #include "app/config_controller.h"
 #include "app/session_core.h"
-#include "core/list_rows.h"
 #include "gui/action_list.h"
 #include "gui/generate_dialog.h"
 #include "gui/info_dialog.h"
@@ -28,6 +27,7 @@
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
 #include "gui/virtual_model.h"
+#include "present/list_rows.h"
 
 namespace zentrix::gui {
 

@@ -10,7 +10,6 @@
 #include "app/archive_controller.h"
 #include "app/config_controller.h"
 #include "app/session_core.h"
-#include "core/list_rows.h"
 #include "gui/action_list.h"
 #include "gui/draw_dialog.h"
 #include "gui/info_dialog.h"
@@ -18,6 +17,7 @@
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
 #include "gui/virtual_model.h"
+#include "present/list_rows.h"
 
 namespace zentrix::gui {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/chart_series.h"
+#include "present/chart_series.h"
 
 class QCheckBox;
 

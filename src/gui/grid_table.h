@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/palette.h"
+#include "present/palette.h"
 #include "views/grid_selection.h"
 
 namespace zentrix::gui {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/info_dialog.h"
+#include "present/info_dialog.h"
 
 class QSpinBox;
 class QTableWidget;

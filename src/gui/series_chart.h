@@ -6,7 +6,7 @@ class QGraphicsTextItem;
 
 #include <vector>
 
-#include "core/chart_series.h"
+#include "present/chart_series.h"
 
 namespace zentrix::gui {
 

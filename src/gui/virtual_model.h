@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/palette.h"
+#include "present/palette.h"
 
 namespace zentrix::gui {
 

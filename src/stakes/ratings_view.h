@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_table.h"
+#include "present/text_table.h"
 #include "stakes/ratings.h"
 
 namespace zentrix {

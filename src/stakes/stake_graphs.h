@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chart_series.h"
-#include "core/palette.h"
+#include "present/chart_series.h"
+#include "present/palette.h"
 #include "stakes/rating_rec.h"
 #include "stakes/stake_rec.h"
 

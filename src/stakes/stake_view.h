@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/palette.h"
-#include "core/text_table.h"
+#include "present/palette.h"
+#include "present/text_table.h"
 #include "stakes/stakes_file.h"
 
 namespace zentrix {

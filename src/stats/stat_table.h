@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/chart_series.h"
 #include "core/config_data.h"
-#include "core/palette.h"
+#include "present/chart_series.h"
+#include "present/palette.h"
 #include "stats/custom_stat.h"
 #include "stats/prefetch.h"
 #include "stats/stat_draw.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/draw.h"
-#include "core/palette.h"
-#include "core/text_table.h"
+#include "present/palette.h"
+#include "present/text_table.h"
 
 namespace zentrix {
 

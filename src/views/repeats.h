@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/chart_series.h"
 #include "core/draw.h"
+#include "present/chart_series.h"
 
 namespace zentrix {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/chart_series.h"
 #include "core/draw.h"
 #include "core/game.h"
+#include "present/chart_series.h"
 
 namespace zentrix {
 

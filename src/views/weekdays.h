@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/draw.h"
-#include "core/palette.h"
-#include "core/text_table.h"
+#include "present/palette.h"
+#include "present/text_table.h"
 #include "stats/stat_table.h"
 
 namespace zentrix {

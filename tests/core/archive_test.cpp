@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/archive_file.h"
-#include "core/list_rows.h"
+#include "present/list_rows.h"
 #include "support/make_draw.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"

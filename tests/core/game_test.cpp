@@ -4,7 +4,7 @@
 
 #include "core/draw.h"
 #include "core/enumerate.h"
-#include "core/palette.h"
+#include "present/palette.h"
 
 namespace zentrix {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/draw.h"
-#include "core/palette.h"
+#include "present/palette.h"
 
 namespace zentrix {
 

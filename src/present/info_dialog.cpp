@@ -1,4 +1,4 @@
-#include "core/info_dialog.h"
+#include "present/info_dialog.h"
 
 #include <algorithm>
 

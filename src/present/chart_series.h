@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/palette.h"
+#include "present/palette.h"
 
 namespace zentrix {
 

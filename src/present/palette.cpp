@@ -1,4 +1,4 @@
-#include "core/palette.h"
+#include "present/palette.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/list_rows.h"
+#include "present/list_rows.h"
 
 #include "core/archive.h"
 

@@ -1,4 +1,4 @@
-#include "core/chart_series.h"
+#include "present/chart_series.h"
 
 #include "util/strings.h"
 
