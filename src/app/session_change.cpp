@@ -76,14 +76,7 @@ TSubscription TChangeChannel::Add(TReaction reaction, std::vector<TChange> chang
     auto at = std::upper_bound(entries_->begin(), entries_->end(), reaction,
                                [](TReaction r, const auto& e) { return r < e->reaction; });
     entries_->insert(at, entry);
-    std::weak_ptr<TEntries> weakList = entries_;
-    std::weak_ptr<TEntry> weakEntry = entry;
-    return TSubscription([weakList, weakEntry] {
-        auto e = weakEntry.lock();
-        if (!e) return;
-        e->active = false;  // also skipped by an announcement already running
-        if (auto list = weakList.lock()) std::erase(*list, e);
-    });
+    return ListSubscription(entries_, entry);
 }
 
 TActionResult TChangeChannel::Announce(TChange change, const TConfigChange& config) {

@@ -32,6 +32,22 @@ class TSubscription {
     std::function<void()> cancel_;
 };
 
+// The subscription of an item held in a shared list of subscribers (each with an `active` flag):
+// ending it marks the item inactive, so a call already running skips it, and removes it. Either
+// side may go first.
+template <typename TItem>
+TSubscription ListSubscription(const std::shared_ptr<std::vector<std::shared_ptr<TItem>>>& list,
+                               const std::shared_ptr<TItem>& item) {
+    std::weak_ptr<std::vector<std::shared_ptr<TItem>>> weakList = list;
+    std::weak_ptr<TItem> weakItem = item;
+    return TSubscription([weakList, weakItem] {
+        auto s = weakItem.lock();
+        if (!s) return;
+        s->active = false;
+        if (auto l = weakList.lock()) std::erase(*l, s);
+    });
+}
+
 // A typed event with any number of subscribers, called in the order they subscribed. Either
 // side may go first: a subscription that outlives its event cancels nothing.
 template <typename... Args>
@@ -46,15 +62,7 @@ class TEvent {
     [[nodiscard]] TSubscription Subscribe(THandler handler) {
         auto slot = std::make_shared<TSlot>(TSlot{std::move(handler), true});
         slots_->push_back(slot);
-        // Not named "slots": a Qt translation unit defines that as a macro.
-        std::weak_ptr<TSlots> weakList = slots_;
-        std::weak_ptr<TSlot> weakSlot = slot;
-        return TSubscription([weakList, weakSlot] {
-            auto s = weakSlot.lock();
-            if (!s) return;
-            s->active = false;  // also skipped by an emission already running
-            if (auto list = weakList.lock()) std::erase(*list, s);
-        });
+        return ListSubscription(slots_, slot);
     }
 
     // Handlers may subscribe or cancel while called; one cancelled meanwhile is not called.
