@@ -41,7 +41,7 @@ void TSessionCore::SaveUserFile(const std::string& path, const std::function<voi
 void TSessionCore::BeginBusy() {
     if (busy_++ == 0) {
         ui_.SetBusyCursor(true);
-        changes_.Announce(TChange::ActionsChanged);
+        Announce(TChange::ActionsChanged);
     }
 }
 
@@ -49,7 +49,7 @@ void TSessionCore::EndBusy() {
     if (busy_ == 0) return;
     if (--busy_ == 0) {
         ui_.SetBusyCursor(false);
-        changes_.Announce(TChange::ActionsChanged);
+        Announce(TChange::ActionsChanged);
     }
 }
 
