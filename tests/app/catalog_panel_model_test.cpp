@@ -102,7 +102,7 @@ struct CatalogPanelModel : ::testing::Test {
 
 TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     for (const char* title : {"Бета", "альфа", "Гамма"}) Publish(title);
-    (void)ScenarioCatalog().RefreshScenarioCatalog();
+    (void)ScenarioCatalog().RefreshCatalog();
     ASSERT_EQ(ScenarioCatalog().Entries().size(), 3u);
     ASSERT_TRUE(ScenarioCatalog().SelectId(ScenarioCatalog().Entries()[0].Id));
     const int32_t chosen = ScenarioCatalog().SelectedEntry()->Id;
