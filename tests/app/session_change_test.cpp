@@ -136,7 +136,7 @@ struct SessionChangesByAction : ::testing::Test {
     TSubscription watch;
 
     SessionChangesByAction() {
-        session.LoadConfig();
+        (void)session.LoadConfig();
         session.Combs().InitArrays();
         std::vector<TChange> all;
         for (int i = 0; i < kChangeCount; ++i) all.push_back(static_cast<TChange>(i));
@@ -152,10 +152,11 @@ TEST_F(SessionChangesByAction, EachActionAnnouncesItsChangeOnce) {
     const std::vector<std::pair<std::function<void()>, TChange>> cases = {
         {[&] { session.Archive().Assign(MakeDemoDraws(10, 1, 45292)); }, C::ArchiveLoaded},
         {[&] { session.Archive().SetDrawsOffset(3); }, C::ReferenceDrawMoved},
-        {[&] { session.Combs().GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9"); },
+        {[&] { (void)session.Combs().GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9"); },
          C::WorkingListChanged},
-        {[&] { session.InitRegistry(); }, C::RegistryRebuilt},
-        {[&] { session.Archive().AddDraw(session.Archive().NewDrawRecord()); }, C::ArchiveEdited},
+        {[&] { (void)session.InitRegistry(); }, C::RegistryRebuilt},
+        {[&] { (void)session.Archive().AddDraw(session.Archive().NewDrawRecord()); },
+         C::ArchiveEdited},
         {[&] { session.Archive().ToggleSortedDraws(); }, C::DrawsOrderToggled},
     };
     for (const auto& [action, change] : cases) {
@@ -167,17 +168,17 @@ TEST_F(SessionChangesByAction, EachActionAnnouncesItsChangeOnce) {
     // A deletion is an edit like any other: the stakes are checked after it too.
     announced.clear();
     ui.answers.push_back(TMsgResult::Yes);
-    ASSERT_TRUE(session.Archive().DeleteDraws({0}));
+    ASSERT_TRUE(session.Archive().DeleteDraws({0}).value);
     EXPECT_EQ(Count(C::ArchiveEdited), 1);
     // Parameters: the settings, and the statistics refill their lists on them.
     announced.clear();
-    session.Config().ApplyParams(session.Config().Data());
+    (void)session.Config().ApplyParams(session.Config().Data());
     EXPECT_EQ(Count(C::SettingsApplied), 1);
     EXPECT_EQ(Count(C::RegistryRebuilt), 1);
 }
 
 TEST_F(SessionChangesByAction, EverySubscriberAddsItsInformationRows) {
-    session.InitRegistry();
+    (void)session.InitRegistry();
     session.Archive().Assign(MakeDemoDraws(10, 1, 45292));
     const size_t statRows = session.Archive().InfoProperties(0).size();
     {
