@@ -37,7 +37,7 @@ TEST(SessionCore, MessageBoxesAndConfirmations) {
     EXPECT_FALSE(core.ConfirmDelete(1));  // No is the default
     ui.answers.push_back(TMsgResult::Yes);
     EXPECT_TRUE(core.ConfirmDelete(3));
-    core.ReportFailure("Ошибка чтения файла тиражей!\n\n%s", EFileError("disk"));
+    (void)core.ReportFailure("Ошибка чтения файла тиражей!\n\n%s", EFileError("disk"));
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(ui.messages[0].text, "Удалить выделенную запись?");
     EXPECT_EQ(ui.messages[0].title, "Предупреждение");
