@@ -9,13 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zentrix;
     try {
         const TIniFile ini(fuzz::InputFile(fuzz::Bytes(data, size), "Zentrix_8x20.ini"));
-        TConfigData config;
-        LoadConfig(ini, config);
         TConfigSettings settings = DefaultConfigSettings();
-        LoadGenerateDefaults(ini, settings);
-        LoadShredding(ini, settings);
-        LoadServices(ini, settings);
-        LoadUser(ini, settings);
+        LoadConfigSettings(ini, settings);
         TProxy proxy;
         ReadProxySettings(ini, proxy);
         // What was read is written back and reads the same.

@@ -94,7 +94,6 @@ TActionResult TArchiveController::SaveArchive(bool reportFailure) {
     }
     unsaved_ = !saved.Ok();
     RefreshDrawsList();
-    core_.Announce(TChange::DrawsListChanged);
     return saved;
 }
 
@@ -181,7 +180,6 @@ TActionValue<bool> TArchiveController::DeleteDraws(const std::vector<int>& selec
     TBusyScope busy(core_, "Удаление выделенных тиражей....");
     // By index, highest first, so each selected record goes even when numbers repeat.
     for (int i : indexes) DeleteDrawAt(draws_, i);
-    RefreshDrawsList();
     TActionResult saved = SaveArchive();
     // The list's repaint clears the selection.
     TActionResult checked = AnnounceChange();

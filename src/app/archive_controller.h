@@ -49,6 +49,7 @@ class TArchiveController {
     TActionResult LoadArchive(TDamageReport report = TDamageReport::Error);
     // Rewrites the file from the whole array; failed after the error box (none when not
     // `reportFailure`). A failed save keeps the array as it is: the next save writes it whole.
+    // The caller announces the change it saved.
     TActionResult SaveArchive(bool reportFailure = true);
     // The last save failed: the array holds what the file does not.
     bool Unsaved() const { return unsaved_; }

@@ -16,11 +16,7 @@ TActionResult TConfigController::LoadConfig() {
     settings_.savedCDL = saved;
     try {
         const TIniFile ini(core_.FilePath(".ini"));
-        LoadGenerateDefaults(ini, settings_);
-        zentrix::LoadConfig(ini, settings_.data);
-        LoadShredding(ini, settings_);
-        LoadServices(ini, settings_);
-        LoadUser(ini, settings_);
+        LoadConfigSettings(ini, settings_);
         return {};
     } catch (const std::exception& e) {
         return core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);

@@ -21,7 +21,7 @@ class TConfigController {
     TConfigSettings& Settings() { return settings_; }
     const TConfigData& Data() const { return settings_.data; }
 
-    // LoadGenerateDefaults, LoadConfig and LoadShredding under "Загрузка файла конфигурации...".
+    // Every key of the file (LoadConfigSettings) under "Загрузка файла конфигурации...".
     TActionResult LoadConfig();
     // Failed after the error box "Ошибка записи в файл конфигурации!".
     TActionResult SaveConfig();
