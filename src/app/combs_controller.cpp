@@ -50,13 +50,14 @@ TFilterLogLine UndoLogLine(int count) {
 }
 
 void RemoveDrawnCombs(const TDrawnSet& drawn, const TCombsArray& source, TCombsArray& kept,
-                      const std::function<void(size_t done, size_t count)>& progress) {
+                      const std::function<void(size_t done, size_t count)>& progress,
+                      bool canonical) {
     const auto filter =
         MakePredicateFilter([&drawn](const TComb& c) { return drawn.Contains(c); }, true);
     // A generated list is found in by binary search: the few drawn combinations go, the
     // rest is copied.
     std::vector<size_t> drop;
-    const bool found = drawn.PositionsIn(source, drop);
+    const bool found = drawn.PositionsIn(source, drop, canonical);
     auto next = drop.begin();
     const size_t count = source.size();
     const size_t step = std::max<size_t>(1, count / 100);

@@ -47,9 +47,11 @@ using TNarrowFn = std::function<void(const TCombsArray& source, TCombsArray& kep
 bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare, const TNarrowFn& narrow);
 
 // Appends to kept the combinations of source the drawn set does not hold; progress (optional)
-// hears how many were looked at of how many, every hundredth of the list.
+// hears how many were looked at of how many, every hundredth of the list. canonical: the caller
+// knows source is canonical (IsCanonicalList).
 void RemoveDrawnCombs(const TDrawnSet& drawn, const TCombsArray& source, TCombsArray& kept,
-                      const std::function<void(size_t done, size_t count)>& progress);
+                      const std::function<void(size_t done, size_t count)>& progress,
+                      bool canonical = false);
 
 // The working combination list with its undo snapshot, the keyed buffer of scenarios and the
 // filter log, and the actions of the combinations tab. Rows are positions in the working list.

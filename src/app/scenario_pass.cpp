@@ -1,6 +1,7 @@
 #include "app/scenario_pass.h"
 
 #include <random>
+#include <utility>
 
 #include "app/scenario_run.h"
 #include "scenario/filter_variants.h"
@@ -26,17 +27,83 @@ TRandomIndex PassRandomIndex(uint64_t runSeed, int offset) {
     return SeededRandomIndex(z ^ (z >> 31));
 }
 
+void TPassList::Assign(TCombsArray combs, TCombsArray undo) {
+    base_.reset();
+    undoBase_.reset();
+    combs_ = std::move(combs);
+    undo_ = std::move(undo);
+}
+
+void TPassList::Share(std::shared_ptr<const TCombsArray> list) {
+    touched = true;
+    ClearUndo();
+    combs_.clear();
+    base_ = std::move(list);
+    if (!base_) base_ = std::make_shared<const TCombsArray>();
+}
+
+std::shared_ptr<const TCombsArray> TPassList::ShareCombs() {
+    if (!base_) base_ = std::make_shared<const TCombsArray>(std::exchange(combs_, {}));
+    return base_;
+}
+
+void TPassList::ClearUndo() {
+    undoBase_.reset();
+    undo_.clear();
+}
+
 void TPassList::Narrow(bool exclude, const std::string& applied, const std::string& values,
                        const TNarrowFn& narrow) {
     touched = true;
-    if (NarrowList(combs, undo, spare, narrow))
-        log.push_back(FilterLogLine(exclude, applied, values, Count()));
+    bool narrowed = false;
+    if (!base_) {
+        narrowed = NarrowList(combs_, undo_, spare_, narrow);
+        undoBase_.reset();
+    } else if (base_->empty()) {
+        ClearUndo();  // as NarrowList leaves an empty list
+    } else {
+        // The shared list becomes the undo step as it is; the new list goes into the storage the
+        // list had before it was shared.
+        TCombsArray kept = std::move(combs_);
+        kept.clear();
+        try {
+            kept.reserve(base_->size());
+            narrow(*base_, kept);
+        } catch (...) {
+            combs_ = std::move(kept);
+            combs_.clear();
+            throw;
+        }
+        undo_.clear();
+        combs_ = std::move(kept);
+        undoBase_ = std::move(base_);
+        base_.reset();
+        narrowed = true;
+    }
+    if (narrowed) log.push_back(FilterLogLine(exclude, applied, values, Count()));
 }
 
 void TPassList::RestoreUndo() {
     touched = true;
-    combs = undo;
-    undo.clear();
+    if (undoBase_) {
+        combs_.clear();
+        base_ = std::move(undoBase_);
+        undoBase_.reset();
+    } else {
+        base_.reset();
+        combs_ = undo_;
+        undo_.clear();
+    }
+}
+
+TCombsArray TPassList::TakeCombs() {
+    if (base_) return *std::exchange(base_, nullptr);
+    return std::move(combs_);
+}
+
+TCombsArray TPassList::TakeUndo() {
+    if (undoBase_) return *std::exchange(undoBase_, nullptr);
+    return std::move(undo_);
 }
 
 TScenarioPass::TScenarioPass(const TPassShared& shared, int offset, TPassSink& sink,
@@ -64,7 +131,7 @@ void TScenarioPass::Run() {
         if (IsSeparatorLine(shared_.lines[i])) continue;
         sink_.SelectLine(i);
         Log(LogBanner("", '-'));
-        Log(Format("Выполнение строки %.3d: \"%s\"", {i + 1, shared_.lines[i]}));
+        Log("Выполнение строки %.3d: \"%s\"", {i + 1, shared_.lines[i]});
         Log(LogBanner("", '-'));
         ExecuteLine(i);
         if (Poll()) break;
@@ -78,8 +145,8 @@ void TScenarioPass::ExecuteLine(int index) {
     line.comment = LineComment(text);
     line.command = DecodeCommand(LineCommand(text));
     try {
-        if (!list_.undo.empty()) {
-            list_.undo.clear();
+        if (list_.HasUndo()) {
+            list_.ClearUndo();
             list_.touched = true;
         }
         std::vector<TFilterItem> items;
@@ -98,7 +165,7 @@ void TScenarioPass::ExecuteLine(int index) {
         sink_.Panel(TScriptPanel::Text, "Создание всех вариантов фильтров...");
         const TFilterVariants variants(items);
         const int count = static_cast<int>(variants.Count());
-        Log(Format("Создано %d вариантов фильтров.", {count}));
+        Log("Создано %d вариантов фильтров.", {count});
         for (int k = 1; k <= count && !Poll(); ++k) RunVariant(line, variants.At(k - 1), k, count);
     } catch (const ETooManyVariants& e) {
         RequestStop();
@@ -113,13 +180,13 @@ void TScenarioPass::RunVariant(const TLineContext& line, const TFilterVar& var, 
     const std::string filters = JoinFilterParts(var);
     Log("");
     Log(LogBanner("", '-'));
-    Log(Format("Применение набора фильтров %.3d: \"%s\"", {k, filters}));
+    Log("Применение набора фильтров %.3d: \"%s\"", {k, filters});
     Log(LogBanner("", '-'));
     sink_.Panel(TScriptPanel::Line, Format("Строка: %d", {line.number}));
     sink_.Panel(TScriptPanel::Text, Format("Фильтр %d из %d: %s", {k, count, filters}));
     Log("Создание начального списка комбинаций...");
     BuildBase(line.command);
-    Log(Format("Количество комбинаций в списке: %d", {list_.Count()}));
+    Log("Количество комбинаций в списке: %d", {list_.Count()});
     for (const TFilterPart& part : var) {
         if (!part.Enabled || list_.Count() <= 1) continue;
         if (Poll()) return;

@@ -35,10 +35,12 @@ using TSystemLookup =
 struct TRunTrace {
     struct TTable {
         TStatTableRequest request;
+        int refIndex = 0;
         int sortColumn = 0;
     };
     struct TFilter {
         int entry = -1;
+        int refIndex = 0;
         std::vector<TStatDraw> selected;
         bool exclude = false;
         TCombsArray source;
@@ -91,6 +93,7 @@ struct TPassShared {
     bool checkOnLine = false;
     // The regenerated list of FULL and EXCL (null when none is needed).
     std::shared_ptr<const TCombsArray> generated;
+    bool generatedCanonical = false;  // IsCanonicalList, found once for the run
     // The stakes in the file when the run began, and whether a line of the scenario clears them.
     std::shared_ptr<const std::unordered_set<uint64_t>> knownAtStart;
     bool clearsStakes = false;
@@ -104,17 +107,36 @@ struct TPassShared {
     mutable std::mutex systemsMutex;
 };
 
-// The working list of one pass with its undo step, keyed buffer and filter log.
-struct TPassList {
-    TCombsArray combs, undo, spare, buffer;
+// The working list of one pass with its undo step, keyed buffer and filter log. The list and the
+// undo step may be a shared list (the run's generated list, the pass's EXCL buffer) that is never
+// written: a variant that only narrows its base reads it in place instead of copying a megabyte.
+class TPassList {
+  public:
     int bufferKey1 = -1, bufferKey2 = -1;
+    std::shared_ptr<const TCombsArray> buffer;
     std::vector<TFilterLogLine> log;
     bool touched = false;  // the pass changed it: the session takes it after the pass
 
-    int Count() const { return static_cast<int>(combs.size()); }
+    const TCombsArray& Combs() const { return base_ ? *base_ : combs_; }
+    int Count() const { return static_cast<int>(Combs().size()); }
+    bool HasUndo() const { return undoBase_ || !undo_.empty(); }
+    // The list as the session had it (a forecast or a chain goes on from it).
+    void Assign(TCombsArray combs, TCombsArray undo);
+    // The list becomes `list` (null: empty) and has no undo step.
+    void Share(std::shared_ptr<const TCombsArray> list);
+    // The list as a shared one, moved there without a copy; the undo step stays.
+    std::shared_ptr<const TCombsArray> ShareCombs();
+    void ClearUndo();
     void Narrow(bool exclude, const std::string& applied, const std::string& values,
                 const TNarrowFn& narrow);
     void RestoreUndo();
+    // The list and the undo step, copied out of a shared list where needed.
+    TCombsArray TakeCombs();
+    TCombsArray TakeUndo();
+
+  private:
+    TCombsArray combs_, undo_, spare_;
+    std::shared_ptr<const TCombsArray> base_, undoBase_;
 };
 
 // The random index of a pass's RAND: its own generator, seeded from the run's seed and the
@@ -164,6 +186,10 @@ class TScenarioPass {
     bool Poll();
     void Log(const std::string& line) {
         if (shared_.logging) sink_.Log(line);
+    }
+    // Formatted only when the run keeps a log.
+    void Log(std::string_view format, std::initializer_list<TFormatArg> args) {
+        if (shared_.logging) sink_.Log(Format(format, args));
     }
     void RequestStop();
 

@@ -65,21 +65,17 @@ void TScenarioPass::BuildBase(const TScriptCommand& command) {
         list_.log.clear();
         // The EXCL list of this offset is kept for the pass: the same regeneration and removal
         // would give it again.
-        if (!(excluding && list_.bufferKey1 == offset_ &&
-              list_.bufferKey2 == command.ExcludeDraws && !list_.buffer.empty())) {
-            if (shared_.generated)
-                list_.combs = *shared_.generated;
-            else
-                list_.combs.clear();
-            list_.undo.clear();
+        if (excluding && list_.bufferKey1 == offset_ && list_.bufferKey2 == command.ExcludeDraws &&
+            list_.buffer) {
+            list_.Share(list_.buffer);
+        } else {
+            list_.Share(shared_.generated);
             if (excluding) {
                 RemoveDrawn(command.ExcludeDraws);
                 list_.bufferKey1 = offset_;
                 list_.bufferKey2 = command.ExcludeDraws;
-                list_.buffer = list_.combs;
+                list_.buffer = list_.ShareCombs();
             }
-        } else {
-            list_.combs = list_.buffer;
         }
     }
     if (command.ClearStakes) sink_.ClearStakes();
@@ -90,7 +86,8 @@ void TScenarioPass::RemoveDrawn(int n) {
     const TDrawnSet drawn(*shared_.draws, first, refIndex_);
     list_.Narrow(true, kRemoveDrawnApplied, std::to_string(n),
                  [&](const TCombsArray& source, TCombsArray& kept) {
-                     RemoveDrawnCombs(drawn, source, kept, nullptr);
+                     // The source is the run's generated list (BuildBase).
+                     RemoveDrawnCombs(drawn, source, kept, nullptr, shared_.generatedCanonical);
                  });
 }
 
@@ -105,7 +102,7 @@ const TStatTable& TScenarioPass::Table(int entry, int window, const TCDLParams& 
     request.windowLength = window;
     request.cdl = cdl;
     request.prefetch = shared_.prefetch(entry);
-    if (trace_) trace_->tables.push_back({request, sortColumn});
+    if (trace_) trace_->tables.push_back({request, refIndex_, sortColumn});
     TStatTable table = ComputeStatTable(*shared_.registry, request, refIndex_, shared_.sortedDraws);
     table.Sort(sortColumn, true);
     return tables_.emplace(key, std::move(table)).first->second;
@@ -122,8 +119,7 @@ void TScenarioPass::ApplyPart(const TFilterPart& part) {
     const std::string caption = shared_.catalog->StatsCaption(position);
     // The page's window-length spin holds no value below 1.
     const int window = std::clamp(part.DrawsLen, 1, TStatsController::kWindowLengthMax);
-    Log(Format("Анализ тиражей и расчет статистики \"%s\" для выборки в %d тиражей...",
-               {caption, window}));
+    Log("Анализ тиражей и расчет статистики \"%s\" для выборки в %d тиражей...", {caption, window});
     const TCDLParams cdl = part.CDLOverride ? part.Weights() : shared_.savedWeights;
     const TStatTable& table = Table(entry, window, cdl, part.DrawsSortOrder);
     const bool logging = shared_.logging;
@@ -189,7 +185,7 @@ void TScenarioPass::ApplyPart(const TFilterPart& part) {
             Log(keepText);
         }
         Narrow(*stat, entry, exclude, table.SelectedRecords({r}), caption, row.Label);
-        Log(Format("Количество комбинаций в списке: %d", {list_.Count()}));
+        Log("Количество комбинаций в списке: %d", {list_.Count()});
         if (list_.Count() == 0) {
             UndoStep();
             if (part.StopMode == kStopEmpty) break;
@@ -202,7 +198,7 @@ void TScenarioPass::ApplyPart(const TFilterPart& part) {
     std::sort(selected.begin(), selected.end());
     Narrow(*stat, entry, exclude, table.SelectedRecords(selected), caption,
            table.SelectionText(selected));
-    Log(Format("Количество комбинаций в списке: %d", {list_.Count()}));
+    Log("Количество комбинаций в списке: %d", {list_.Count()});
     if (list_.Count() == 0) UndoStep();
 }
 
@@ -210,7 +206,9 @@ void TScenarioPass::Narrow(TCustomStat& stat, int entry, bool exclude,
                            const std::vector<TStatDraw>& selected, const std::string& caption,
                            const std::string& values) {
     if (selected.empty()) return;
-    if (trace_) trace_->filters.push_back({entry, selected, exclude, list_.combs});
+    if (trace_)
+        trace_->filters.push_back(
+            {entry, std::max(0, refIndex_), selected, exclude, list_.Combs()});
     list_.Narrow(exclude, caption, values, [&](const TCombsArray& source, TCombsArray& kept) {
         FilterCombList(stat, selected, std::max(0, refIndex_), shared_.sortedDraws, exclude, source,
                        kept);
@@ -225,7 +223,7 @@ void TScenarioPass::UndoStep() {
 
 void TScenarioPass::Act(const TLineContext& line, const TFilterVar& var, int k) {
     const TScriptCommand& command = line.command;
-    Log(Format("{*} Добавление ставки, режим: \"%s\"", {ResultCombsItem(command.ResultCombsMode)}));
+    Log("{*} Добавление ставки, режим: \"%s\"", {ResultCombsItem(command.ResultCombsMode)});
     const int count = list_.Count();
     if (count <= 0 || command.ResultCombsMode == kResultNone) return;
     const std::string comment = ScenarioStakeComment(line.number, k, line.comment, command, var);
@@ -244,7 +242,7 @@ void TScenarioPass::Act(const TLineContext& line, const TFilterVar& var, int k) 
         return;
     }
     if (Stopped()) return;
-    const TCombsArray& list = list_.combs;
+    const TCombsArray& list = list_.Combs();
     if (count == 1) {
         Stake(list[0], count, line, comment, false);
     } else {
@@ -275,7 +273,7 @@ void TScenarioPass::Act(const TLineContext& line, const TFilterVar& var, int k) 
 
 void TScenarioPass::PlaySystem(const TLineContext& line, bool whole, const std::string& comment) {
     TByteArray numbers;
-    CollectNumbers(list_.combs, list_.combs.size(), numbers);
+    CollectNumbers(list_.Combs(), list_.Combs().size(), numbers);
     TCombsArray system;
     std::string text;
     const int n = static_cast<int>(numbers.size());
@@ -285,20 +283,20 @@ void TScenarioPass::PlaySystem(const TLineContext& line, bool whole, const std::
         found = shared_.systems(numbers, system, text);
     }
     if (!found) {
-        Log(Format("{#} Системная игра для %d чисел [ОШИБКА]: \"%s\"", {n, text}));
+        Log("{#} Системная игра для %d чисел [ОШИБКА]: \"%s\"", {n, text});
         sink_.SystemFailure(text == Format(kNoSystemFound, {n}) ? text + kNoSystemFoundHint : text);
         return;
     }
-    Log(Format(whole ? "{#} Системная игра для %d чисел [все система]: загружен файл \"%s\""
-                     : "{#} Системная игра для %d чисел [система * комбинации]: загружен файл "
-                       "\"%s\"",
-               {n, text}));
+    Log(whole ? "{#} Системная игра для %d чисел [все система]: загружен файл \"%s\""
+              : "{#} Системная игра для %d чисел [система * комбинации]: загружен файл "
+                "\"%s\"",
+        {n, text});
     const int count = list_.Count();
     for (TComb comb : system) {
         if (Poll()) break;
         SortComb(comb);
-        if (!whole && std::find(list_.combs.begin(), list_.combs.end(), comb) == list_.combs.end())
-            continue;
+        const TCombsArray& list = list_.Combs();
+        if (!whole && std::find(list.begin(), list.end(), comb) == list.end()) continue;
         Stake(comb, count, line, comment, true);
     }
 }
@@ -313,12 +311,12 @@ void TScenarioPass::Stake(const TComb& comb, int selection, const TLineContext& 
                     ";");
     const uint64_t key = StakeKey(draw, stake.Numbers);
     if (line.command.NewOnly && sink_.Known(key)) {
-        Log(Format("{-} Ставка на тираж %d не добавлена, так как уже имеется в списке ставок: [%s]",
-                   {draw, numbers}));
+        Log("{-} Ставка на тираж %d не добавлена, так как уже имеется в списке ставок: [%s]",
+            {draw, numbers});
         return;
     }
     sink_.AddStake(std::move(stake), key, bulk);
-    Log(Format("{+} Ставка на тираж %d добавлена в список ставок: [%s]", {draw, numbers}));
+    Log("{+} Ставка на тираж %d добавлена в список ставок: [%s]", {draw, numbers});
 }
 
 }  // namespace zentrix

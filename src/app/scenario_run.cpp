@@ -6,6 +6,7 @@
 
 #include "app/log_files.h"
 #include "app/scenario_pass_record.h"
+#include "core/comb_list.h"
 #include "scenario/filter_item.h"
 #include "scenario/filter_variants.h"
 #include "scenario/scenario_line.h"
@@ -181,6 +182,7 @@ TActionResult TScenarioRun::Forecast() {
         TSuspendViews suspended(core_);
         PassBanner(archive_.DrawsOffset());
         Share();
+        fromSessionList_ = true;
         RunPass(archive_.DrawsOffset(), nullptr);
         if (!stop_) Panel(TScriptPanel::Text, kRunFinished);
     }
@@ -210,7 +212,8 @@ TActionResult TScenarioRun::RunTest(int passes) {
     try {
         TSuspendViews suspended(core_);
         Share();
-        RunTestOn(passes, Chained() ? 1 : ThreadsFor(passes));
+        fromSessionList_ = Chained();
+        RunTestOn(passes, fromSessionList_ ? 1 : ThreadsFor(passes));
         if (!stop_) archive_.SetDrawsOffset(initialOffset);
         Panel(TScriptPanel::Text, kRunFinished);
     } catch (const std::exception& e) {
@@ -326,6 +329,7 @@ void TScenarioRun::Share() {
         const TConfigSettings& s = config_.Settings();
         Failed(combs_.GenerateCombs(true, s.generateMode, s.generateParameters));
         shared->generated = std::make_shared<const TCombsArray>(combs_.Combs());
+        shared->generatedCanonical = IsCanonicalList(*shared->generated);
         combs_.Adopt(std::move(combs), std::move(undo), std::move(log));
     }
     if (newOnly) {
@@ -356,8 +360,9 @@ void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
     }
     combs_.InvalidateBuffer();
     if (!recorded) {
-        // A forecast, and every pass of a chain, goes on from the session's list.
-        RunInline(offset, true);
+        // A forecast, and every pass of a chain, goes on from the session's list; any other pass
+        // starts with its own base list.
+        RunInline(offset, fromSessionList_);
     } else if (!AnswersHold(*recorded, [this](uint64_t key) { return Known(key); })) {
         // A NEX answer the worker could not know (a stake of the same draw from an earlier
         // pass): the pass runs again here.
@@ -369,7 +374,7 @@ void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
             for (auto& f : recorded->trace.filters) trace_->filters.push_back(std::move(f));
         }
         if (recorded->list.touched)
-            combs_.Adopt(std::move(recorded->list.combs), std::move(recorded->list.undo),
+            combs_.Adopt(recorded->list.TakeCombs(), recorded->list.TakeUndo(),
                          std::move(recorded->list.log));
         if (recorded->error) std::rethrow_exception(recorded->error);
     }
@@ -383,13 +388,11 @@ void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
 void TScenarioRun::RunInline(int offset, bool ownList) {
     TPassList list;
     if (ownList) {
-        list.combs = combs_.Combs();
-        list.undo = combs_.UndoSnapshot();
+        list.Assign(combs_.Combs(), combs_.UndoSnapshot());
         list.log = combs_.FilterLog();
     }
     auto adopt = [&] {
-        if (list.touched)
-            combs_.Adopt(std::move(list.combs), std::move(list.undo), std::move(list.log));
+        if (list.touched) combs_.Adopt(list.TakeCombs(), list.TakeUndo(), std::move(list.log));
     };
     try {
         TScenarioPass(*shared_, offset, *this, list, trace_).Run();

@@ -186,6 +186,7 @@ class TScenarioRun : private TPassSink {
 
     bool running_ = false;
     bool stop_ = false;
+    bool fromSessionList_ = true;  // a pass starts from the session's list
     int cycle_ = 0;
     int stakesAdded_ = 0;
     int stakesChecked_ = 0;

@@ -98,6 +98,8 @@ uint64_t OrderWord(const TComb& c) {
     return __builtin_bswap64(CombWord(c));
 }
 
+}  // namespace
+
 bool IsCanonicalList(std::span<const TComb> list) {
     bool ok = true;
     uint64_t previous = 0;
@@ -109,11 +111,10 @@ bool IsCanonicalList(std::span<const TComb> list) {
     return ok;
 }
 
-}  // namespace
-
-bool TDrawnSet::PositionsIn(std::span<const TComb> list, std::vector<size_t>& positions) const {
+bool TDrawnSet::PositionsIn(std::span<const TComb> list, std::vector<size_t>& positions,
+                            bool canonical) const {
     positions.clear();
-    if (!odd_.empty() || !IsCanonicalList(list)) return false;
+    if (!odd_.empty() || !(canonical || IsCanonicalList(list))) return false;
     for (const TDraw* d = begin_; d != end_; ++d) {
         TComb numbers = d->Numbers;
         std::sort(numbers.begin(), numbers.end());

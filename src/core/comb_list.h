@@ -42,9 +42,10 @@ class TDrawnSet {
     TDrawnSet(const TDrawsArray& draws, int first, int last);
     bool Contains(const TComb& comb) const;
     // The positions, ascending, of the list's combinations that the set holds, found by binary
-    // search; false (and nothing found) unless the list is canonical: every combination's
-    // numbers ascend within 1..20 and the list ascends, as a generated list and its narrowings do.
-    bool PositionsIn(std::span<const TComb> list, std::vector<size_t>& positions) const;
+    // search; false (and nothing found) unless the list is canonical (IsCanonicalList), which
+    // `canonical` says the caller knows already.
+    bool PositionsIn(std::span<const TComb> list, std::vector<size_t>& positions,
+                     bool canonical = false) const;
 
   private:
     const TDraw* begin_ = nullptr;  // the window, kept by reference
@@ -52,6 +53,10 @@ class TDrawnSet {
     std::vector<uint64_t> bits_;     // 2^20 bits, one per mask of numbers 1..20
     std::vector<const TDraw*> odd_;  // draws with repeated or out-of-range numbers
 };
+
+// Every combination's numbers ascend within 1..20 and the list ascends, as a generated list and
+// its narrowings do.
+bool IsCanonicalList(std::span<const TComb> list);
 
 // The 20-bit mask of a combination of 8 distinct numbers 1..20; 0 for anything else.
 uint32_t CombMask(const TComb& numbers);
