@@ -25,6 +25,10 @@ constexpr const char* kLogPrefix = "ScriptLog_";
 constexpr const char* kLogSuffix = ".txt";
 constexpr int kCommentLimit = 255;
 constexpr auto kPanelInterval = std::chrono::milliseconds(101);
+// A test checks its stakes in groups of this many passes (and after its last): each check is a
+// transaction of several fsyncs, which cost a short pass more than its filters on a slow disk.
+// Fixed, not timed, so the ratings come out the same on any machine and thread count.
+constexpr int kPassesPerCheck = 8;
 constexpr const char* kAppendFailure = "Ошибка добавления записи в файл ставок!\n\n%s";
 // How often the window gets its events while a worker's pass is awaited.
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
@@ -146,6 +150,7 @@ void TScenarioRun::Begin(int cycle) {
     stop_ = false;
     cycle_ = cycle;
     stakesAdded_ = stakesChecked_ = 0;
+    uncheckedPasses_ = 0;
     passes_.clear();
     firstRecord_ = stakes_.Count();
     systemBoxShown_ = false;
@@ -158,6 +163,7 @@ void TScenarioRun::Begin(int cycle) {
 }
 
 void TScenarioRun::End() {
+    if (uncheckedPasses_ > 0) CheckStakes();
     FlushStakes();
     prefetch_.clear();
     shared_.reset();
@@ -378,7 +384,7 @@ void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
                          std::move(recorded->list.log));
         if (recorded->error) std::rethrow_exception(recorded->error);
     }
-    if (!CheckOnLine()) CheckStakes();
+    if (!CheckOnLine() && ++uncheckedPasses_ >= kPassesPerCheck) CheckStakes();
     FlushStakes();
     combs_.InvalidateBuffer();
     pass.stakes = stakesAdded_ - before;
@@ -487,6 +493,7 @@ void TScenarioRun::ClearStakes() {
 }
 
 void TScenarioRun::CheckStakes() {
+    uncheckedPasses_ = 0;
     FlushStakes();
     TActionValue<int> checked = stakes_.CheckStakes();
     Failed(std::move(checked.result));

@@ -352,6 +352,65 @@ TEST_F(ScenarioRunTest, AStopRequestEndsATestWhereItIs) {
     EXPECT_FALSE(run.StopRequested());
 }
 
+// Counts the file's checked stakes as each pass begins.
+struct TCheckedAtCycle : TScenarioRunObserver {
+    TStakesController& stakes;
+    std::vector<int> checked;
+    explicit TCheckedAtCycle(TStakesController& s) : stakes(s) {}
+    void ShowPanel(TScriptPanel panel, const std::string& text) override {
+        if (panel != TScriptPanel::Cycle || text == "Цикл: 0") return;
+        const std::vector<TStakeRec> records = stakes.File().ReadAll();
+        checked.push_back(static_cast<int>(std::count_if(
+            records.begin(), records.end(), [](const TStakeRec& r) { return r.Checked; })));
+    }
+};
+
+// A test checks its stakes after every eighth pass and after its last, however it ends, so
+// nothing it staked is left unchecked and the ratings count every stake.
+TEST_F(ScenarioRunTest, ATestChecksItsStakesInGroupsOfPassesAndAtItsEnd) {
+    struct TCase {
+        int passes;
+        int stopAtCycle;  // 0: none
+        std::vector<int> checkedAtCycle;
+        int staked;
+    };
+    const TCase cases[] = {
+        {11, 0, {0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8}, 11},
+        {8, 0, {0, 0, 0, 0, 0, 0, 0, 0}, 8},
+        {12, 11, {0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 8}, 10},
+    };
+    session.Core().Settings().Options().StakesCheckOnLine = false;
+    for (const TCase& c : cases) {
+        session.Stakes().FileForWriting().Clear();
+        ASSERT_TRUE(session.Ratings().Rebuild(session.Stakes().File()).Ok());
+        Lines({KeepAllLine("CURR:0#FIRST")});
+        combs.Working() = {Comb(1), Comb(2)};
+        TCheckedAtCycle counter(session.Stakes());
+        TStopAtCycle stopper(run, c.stopAtCycle);
+        struct TBoth : TScenarioRunObserver {
+            TScenarioRunObserver &a, &b;
+            TBoth(TScenarioRunObserver& x, TScenarioRunObserver& y) : a(x), b(y) {}
+            void ShowPanel(TScriptPanel panel, const std::string& text) override {
+                a.ShowPanel(panel, text);
+                b.ShowPanel(panel, text);
+            }
+            void Polled() override { b.Polled(); }
+        } both(counter, stopper);
+        run.SetObserver(&both);
+        if (c.stopAtCycle) ui.answers.push_back(TMsgResult::Yes);
+        (void)run.RunTest(c.passes);
+        run.SetObserver(nullptr);
+        EXPECT_EQ(counter.checked, c.checkedAtCycle) << c.passes;
+        const std::vector<TStakeRec> stakes = Stakes();
+        ASSERT_EQ(static_cast<int>(stakes.size()), c.staked) << c.passes;
+        EXPECT_TRUE(std::all_of(stakes.begin(), stakes.end(),
+                                [](const TStakeRec& r) { return r.Checked; }));
+        EXPECT_EQ(run.StakesChecked(), c.staked);
+        ASSERT_EQ(session.Ratings().Count(), 1);
+        EXPECT_EQ(session.Ratings().Ratings()[0].Stakes, c.staked);
+    }
+}
+
 TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
     struct TCase {
         std::string filter;
