@@ -1,16 +1,18 @@
 // The scenario test of the benchmark scenario on a 10,000-draw synthetic archive: a 100-pass
-// test on 1 and 2 threads, one pass against its table computations and filterings replayed
-// alone, a sweep of 60 variants over 40 passes on 1 and 2 threads, and the peak memory of a
-// 16-thread test.
+// test on 1 and 2 threads, a pass against its table computations and filterings replayed alone
+// (in a one-pass and in a 100-pass test), a sweep of 60 variants over 40 passes on 1 and 2 threads,
+// and the peak memory of a 16-thread test.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/session.h"
+#include "app/stat_table_service.h"
 #include "bench_scenario_lines.h"
 #include "core/demo_archive.h"
 #include "core/enumerate.h"
@@ -86,44 +88,63 @@ BENCHMARK(BM_ScenarioTest100)
     ->Iterations(3)
     ->Repetitions(3);
 
-// One pass at offset 1 (a one-pass test), as the 100-pass test runs each of its passes.
+// A pass as a test of state.range(0) passes on one thread runs it, CPU per pass. A test run first
+// builds the value caches, which a session builds once and the operations below find built.
 static void BM_ScenarioPass(benchmark::State& state) {
     TScenarioBench bench;
     bench.session->Run().SetThreads(1);
-    RunTests(state, bench, 1);
+    const int passes = static_cast<int>(state.range(0));
+    bench.session->Run().RunTest(passes);
+    RunTests(state, bench, passes);
+    state.counters["pass_cpu_ms"] = state.counters["process_cpu_s"] * 1000 / passes;
 }
-BENCHMARK(BM_ScenarioPass)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ScenarioPass)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// The same pass's table computations and filterings, each timed alone and summed.
+// The same passes' table computations and filterings, each timed alone and summed, per pass.
 static void BM_ScenarioPassOperations(benchmark::State& state) {
     TScenarioBench bench;
     TMainSession& s = *bench.session;
+    const int passes = static_cast<int>(state.range(0));
     TRunTrace trace;
+    s.Run().SetThreads(1);
     s.Run().SetTrace(&trace);
-    s.Run().RunTest(1);
+    s.Run().RunTest(passes);
     s.Run().SetTrace(nullptr);
-    s.Archive().SetDrawsOffset(1);
     const TStatList& registry = s.Stats().Registry();
-    const int refIndex = s.Archive().ReferenceIndex();
+    const bool sorted = s.Archive().SortedDraws();
     TCombsArray dest;
     dest.reserve(kCombCount);
+    double cpu = 0;
     for (auto _ : state) {
         for (const TRunTrace::TTable& t : trace.tables) {
-            TStatTable table = s.Stats().Tables().Compute(t.request);
+            const double before = bench::ProcessCpuSeconds();
+            TStatTable table = ComputeStatTable(registry, t.request, t.refIndex, sorted);
             table.Sort(t.sortColumn, true);
+            cpu += bench::ProcessCpuSeconds() - before;
             benchmark::DoNotOptimize(table.RowCount());
         }
         for (const TRunTrace::TFilter& f : trace.filters) {
             auto stat = registry.CreateStat(f.entry);
             dest.clear();
-            FilterCombList(*stat, f.selected, refIndex, false, f.exclude, f.source, dest);
+            // The pass filters the list the step before it wrote; the trace's copy is cold.
+            benchmark::DoNotOptimize(
+                std::accumulate(f.source.begin(), f.source.end(), 0,
+                                [](int sum, const TComb& c) { return sum + c[7]; }));
+            const double before = bench::ProcessCpuSeconds();
+            FilterCombList(*stat, f.selected, f.refIndex, sorted, f.exclude, f.source, dest);
+            cpu += bench::ProcessCpuSeconds() - before;
             benchmark::DoNotOptimize(dest.data());
         }
     }
-    state.counters["tables"] = static_cast<double>(trace.tables.size());
-    state.counters["filters"] = static_cast<double>(trace.filters.size());
+    state.counters["pass_cpu_ms"] = cpu * 1000 / static_cast<double>(state.iterations()) / passes;
+    state.counters["tables"] = static_cast<double>(trace.tables.size()) / passes;
+    state.counters["filters"] = static_cast<double>(trace.filters.size()) / passes;
 }
-BENCHMARK(BM_ScenarioPassOperations)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ScenarioPassOperations)
+    ->Arg(1)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 // A sweep: one line of 6 window lengths x 10 levels = 60 variants, each a full regeneration
 // and two tables, over 40 passes, on state.range(0) threads.
