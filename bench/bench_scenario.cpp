@@ -1,7 +1,7 @@
 // The scenario test of the benchmark scenario on a 10,000-draw synthetic archive: a 100-pass
 // test on 1 and 2 threads, a pass against its table computations and filterings replayed alone
-// (in a one-pass and in a 100-pass test), a sweep of 60 variants over 40 passes on 1 and 2 threads,
-// and the peak memory of a 16-thread test.
+// (in a one-pass and in a 100-pass test), a test over a large stakes file, a sweep of 60 variants
+// over 40 passes on 1 and 2 threads, and the peak memory of a 16-thread test.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,6 +18,8 @@
 #include "core/enumerate.h"
 #include "process_cpu.h"
 #include "quiet_ui.h"
+#include "stakes/stake_check.h"
+#include "stakes/stake_make.h"
 #include "stats/filter.h"
 
 namespace zentrix {
@@ -145,6 +147,39 @@ BENCHMARK(BM_ScenarioPassOperations)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
+
+// A 100-pass test on one thread over a stakes file that already holds 100,000 checked stakes,
+// with the check after each line off (0) and on (1, the default): the checks of a run read only
+// what the run wrote.
+static void BM_ScenarioTestOverManyStakes(benchmark::State& state) {
+    TScenarioBench bench;
+    TMainSession& s = *bench.session;
+    s.Run().SetThreads(1);
+    s.Core().Settings().Options().StakesCheckOnLine = state.range(0) != 0;
+    const TDrawsArray& draws = s.Archive().Draws();
+    std::vector<TStakeRec> stakes;
+    std::mt19937 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const TDraw& draw = draws[random() % draws.size()];
+        TComb comb = AllCombs()[random() % kCombCount];
+        TStakeRec stake = NewStake(s.Config().Data(), kStakeManual, draw.Number, 1, comb, "");
+        FillStakeResult(stake, draw, s.Config().Data());
+        stakes.push_back(stake);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Stakes().FileForWriting().Rewrite(stakes);
+        state.ResumeTiming();
+        s.Run().RunTest(100);
+    }
+}
+BENCHMARK(BM_ScenarioTestOverManyStakes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 // A sweep: one line of 6 window lengths x 10 levels = 60 variants, each a full regeneration
 // and two tables, over 40 passes, on state.range(0) threads.

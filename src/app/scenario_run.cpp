@@ -151,6 +151,7 @@ void TScenarioRun::Begin(int cycle) {
     cycle_ = cycle;
     stakesAdded_ = stakesChecked_ = 0;
     uncheckedPasses_ = 0;
+    checkedThrough_ = 0;
     passes_.clear();
     firstRecord_ = stakes_.Count();
     systemBoxShown_ = false;
@@ -489,13 +490,23 @@ void TScenarioRun::ClearStakes() {
     }
     if (known_) known_->clear();
     firstRecord_ = 0;
+    checkedThrough_ = 0;
     stakes_.Refresh();
 }
 
 void TScenarioRun::CheckStakes() {
     uncheckedPasses_ = 0;
     FlushStakes();
-    TActionValue<int> checked = stakes_.CheckStakes();
+    // The archive stays as it is during a run, so after its first check only the records written
+    // since can have become checkable: a large stakes file is not read again for every line.
+    int64_t through = 0;
+    try {
+        through = stakes_.Count();
+    } catch (const std::exception&) {
+        // The check meets the same failure and reports it; the next one reads the whole file.
+    }
+    TActionValue<int> checked = stakes_.CheckStakes(checkedThrough_);
+    if (checked.result.Ok()) checkedThrough_ = through;
     Failed(std::move(checked.result));
     stakesChecked_ += checked.value;
 }

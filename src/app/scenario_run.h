@@ -190,7 +190,8 @@ class TScenarioRun : private TPassSink {
     int cycle_ = 0;
     int stakesAdded_ = 0;
     int stakesChecked_ = 0;
-    int uncheckedPasses_ = 0;  // passes since the last check of the stakes
+    int uncheckedPasses_ = 0;     // passes since the last check of the stakes
+    int64_t checkedThrough_ = 0;  // the run's checks have read the records before this one
     int64_t firstRecord_ = 0;
     std::vector<TRunPass> passes_;
     TScenarioLog log_;

@@ -249,7 +249,7 @@ int TStakesController::Check() {
     return CheckStakes().value;
 }
 
-TActionValue<int> TStakesController::CheckStakes() {
+TActionValue<int> TStakesController::CheckStakes(int64_t first) {
     checkFailed_ = false;
     if (!file_.IsOpen() || file_.Count() == 0) return {};
     std::vector<TStakeUpdate> updates;
@@ -268,7 +268,8 @@ TActionValue<int> TStakesController::CheckStakes() {
                 core_.ShowStatus(
                     Format("Проверка результатов ставок ( завершено %.0f %% )...", {percent}));
             };
-            updates = PlanStakeCheck(file_.ReadAll(), archive_.Draws(), config_.Data(), progress);
+            updates = PlanStakeCheck(file_.ReadFrom(first), archive_.Draws(), config_.Data(),
+                                     progress, first);
             if (!updates.empty()) CommitCheck(updates);
         } catch (const std::exception& e) {
             result = core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);

@@ -99,7 +99,9 @@ class TStakesController {
     // failure is shown and no caller reads it.
     int Check();
     // The same for an action whose change is checked: the number checked and the failure shown.
-    TActionValue<int> CheckStakes();
+    // A caller that knows no record before `first` can have become checkable since its last
+    // check (a scenario run, while the archive stays as it is) reads only those from `first` on.
+    TActionValue<int> CheckStakes(int64_t first = 0);
     // The user's check: the check, then the status line says how many were checked, or that
     // there was nothing to check.
     TActionValue<int> CheckCommand();

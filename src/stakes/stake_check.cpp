@@ -81,22 +81,23 @@ void FillStakeResult(TStakeRec& rec, const TDraw& draw, const TConfigData& confi
 
 std::vector<TStakeUpdate> PlanStakeCheck(const std::vector<TStakeRec>& records,
                                          const TDrawsArray& draws, const TConfigData& config,
-                                         const std::function<void(long double)>& progress) {
+                                         const std::function<void(long double)>& progress,
+                                         int64_t first) {
     const int64_t count = static_cast<int64_t>(records.size());
-    int64_t first = -1;
+    int64_t firstCandidate = -1;
     std::vector<TStakeUpdate> updates;
     for (int64_t i = 0; i < count; ++i) {
         const TStakeRec& rec = records[i];
         if (!IsCheckCandidate(rec)) continue;
-        if (first < 0) first = i;
-        const int64_t remaining = count - first;
-        const int64_t done = i - first;
+        if (firstCandidate < 0) firstCandidate = i;
+        const int64_t remaining = count - firstCandidate;
+        const int64_t done = i - firstCandidate;
         if (progress && done % std::max<int64_t>(1, remaining / 100) == 0)
             progress(100.0L * done / remaining);
         const int index = FindDrawIndex(draws, rec.Draw);
         // A damaged draw record is not a result: the stake waits for the draw to be corrected.
         if (index < 0 || !IsSoundDraw(draws[index])) continue;
-        TStakeUpdate u{i, rec, rec};
+        TStakeUpdate u{first + i, rec, rec};
         FillStakeResult(u.after, draws[index], config);
         updates.push_back(std::move(u));
     }

@@ -24,10 +24,12 @@ struct TStakeUpdate {
 };
 
 // The results of every candidate whose draw is in the archive (and sound), in file order;
-// nothing is written. `progress` gets the share done, 0..100, at the progress steps.
+// nothing is written. `records` are the file's from record `first` on. `progress` gets the share
+// done, 0..100, at the progress steps.
 std::vector<TStakeUpdate> PlanStakeCheck(const std::vector<TStakeRec>& records,
                                          const TDrawsArray& draws, const TConfigData& config,
-                                         const std::function<void(long double)>& progress = {});
+                                         const std::function<void(long double)>& progress = {},
+                                         int64_t first = 0);
 
 // A check changes two files, the stakes and the ratings, and must never leave one counted without
 // the other. It runs as a transaction with the journal "<stakes stem>.~chk" as its commit record:

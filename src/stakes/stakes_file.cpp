@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/archive_file.h"
@@ -118,9 +119,11 @@ std::optional<TStakeRec> TStakesFile::Last() const {
     return Read(count - 1);
 }
 
-std::vector<TStakeRec> TStakesFile::ReadAll() const {
-    const int64_t count = Count();
-    const std::string bytes = ReadAt(Fd(), Path(), 0, count * kRecordSize);
+std::vector<TStakeRec> TStakesFile::ReadFrom(int64_t first) const {
+    const int64_t total = Count();
+    first = std::clamp<int64_t>(first, 0, total);
+    const int64_t count = total - first;
+    const std::string bytes = ReadAt(Fd(), Path(), first * kRecordSize, count * kRecordSize);
     std::vector<TStakeRec> records;
     records.reserve(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i)

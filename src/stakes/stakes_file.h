@@ -55,7 +55,9 @@ class TStakesFile {
     // Raises EFileError kStakeNotFound for an index outside the file.
     TStakeRec Read(int64_t index) const;
     std::optional<TStakeRec> Last() const;
-    std::vector<TStakeRec> ReadAll() const;
+    std::vector<TStakeRec> ReadAll() const { return ReadFrom(0); }
+    // The records from index `first` (at most Count()) to the end.
+    std::vector<TStakeRec> ReadFrom(int64_t first) const;
 
     // The records after the last one, in order. When writing fails part way, the records written
     // whole before the failure stay and the failure is raised (EFileError).

@@ -411,6 +411,31 @@ TEST_F(ScenarioRunTest, ATestChecksItsStakesInGroupsOfPassesAndAtItsEnd) {
     }
 }
 
+// A run's first check reads the whole file, so a stake left unchecked before the run is checked
+// with the run's own; the later checks read only what the run wrote since, and every line's stakes
+// are checked all the same.
+TEST_F(ScenarioRunTest, ARunChecksTheStakesLeftBeforeItAndEachLinesOwn) {
+    const TConfigData& config = session.Config().Data();
+    const TStakeRec known = NewStake(config, kStakeManual, 20, 1, Comb(3), "до");
+    const TStakeRec future =
+        NewStake(config, kStakeManual, NextDrawNumber(archive.Draws(), 0) + 1, 1, Comb(4), "");
+    AppendStakes(session.Stakes().FileForWriting(), {known, future});
+    Lines({KeepAllLine("CURR:0#FIRST"), KeepAllLine("CURR:0#LAST")});
+    combs.Working() = {Comb(1), Comb(2)};
+    TCheckedAtCycle counter(session.Stakes());
+    run.SetObserver(&counter);
+    (void)run.RunTest(3);
+    run.SetObserver(nullptr);
+    // Checked after each line: the old stake and both of the pass before.
+    EXPECT_EQ(counter.checked, (std::vector<int>{0, 3, 5}));
+    const std::vector<TStakeRec> stakes = Stakes();
+    ASSERT_EQ(stakes.size(), 8u);
+    EXPECT_TRUE(stakes[0].Checked);
+    EXPECT_FALSE(stakes[1].Checked);  // its draw has not come
+    for (size_t i = 2; i < stakes.size(); ++i) EXPECT_TRUE(stakes[i].Checked) << i;
+    EXPECT_EQ(run.StakesChecked(), 7);
+}
+
 TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
     struct TCase {
         std::string filter;
