@@ -303,12 +303,13 @@ void TScenarioRun::Share() {
         return found == prefetch_.end() ? nullptr : found->second;
     };
     shared->systems = systems_;
-    bool needsBase = false, newOnly = false;
+    bool needsBase = false, excludes = false, newOnly = false;
     for (const std::string& line : shared->lines) {
         if (IsSeparatorLine(line)) continue;
         try {
             const TScriptCommand command = DecodeCommand(LineCommand(line));
             needsBase = needsBase || command.StartCombsType != kStartCurrent;
+            excludes = excludes || command.StartCombsType == kStartExclude;
             newOnly = newOnly || command.NewOnly;
             shared->clearsStakes = shared->clearsStakes || command.ClearStakes;
             for (int slot = 1; slot <= kFilterSlotCount; ++slot) {
@@ -336,7 +337,8 @@ void TScenarioRun::Share() {
         const TConfigSettings& s = config_.Settings();
         Failed(combs_.GenerateCombs(true, s.generateMode, s.generateParameters));
         shared->generated = std::make_shared<const TCombsArray>(combs_.Combs());
-        shared->generatedCanonical = IsCanonicalList(*shared->generated);
+        // Only EXCL's removal of the drawn combinations asks.
+        shared->generatedCanonical = excludes && IsCanonicalList(*shared->generated);
         combs_.Adopt(std::move(combs), std::move(undo), std::move(log));
     }
     if (newOnly) {
