@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "stakes/stake_make.h"
+#include "stakes/system_store.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -50,7 +51,37 @@ bool TSystemsController::Toggle() {
     bool& shown = core_.Settings().Options().SystemsEnabled;
     shown = !shown;
     core_.StoreOption(&TMainOptions::SystemsEnabled);
+    ReloadLocal();
     return shown;
+}
+
+void TSystemsController::ReloadLocal() {
+    local_ = Enabled() ? LocalSystems() : std::vector<TLocalSystem>{};
+    localRows_.clear();
+    for (const TLocalSystem& system : local_) {
+        std::string count;
+        try {
+            count = std::to_string(ReadSystemFile(system.path, system.numbers).size());
+        } catch (const std::exception&) {
+            count = "ошибка";
+        }
+        localRows_.push_back({system.name, Format("%.2d", {system.numbers}),
+                              system.block >= 0 ? std::to_string(system.block) : "",
+                              system.id >= 0 ? std::to_string(system.id) : "", count});
+    }
+    (void)core_.Announce(TChange::SystemsChanged);
+}
+
+std::optional<std::string> TSystemsController::SaveDownloaded(
+    const TSystemInfo& system, const std::vector<std::string>& lines,
+    const std::vector<TSystemInfo>& others) {
+    const std::string path =
+        WriteSystemFile(Folder(), system.nums, system.olap, system.id, system.created, lines);
+    if (!FileExists(path)) return std::nullopt;
+    for (const TSystemInfo& other : others)
+        DeleteSystemFile(Folder(), other.nums, other.olap, other.id);
+    ReloadLocal();
+    return path;
 }
 
 bool TSystemsController::CanPlay() const {
@@ -101,19 +132,19 @@ TActionValue<int> TSystemsController::Play(const TPlay& play, const TStakeDialog
             NewStake(config_.Data(), kStakeSystem, int32_t(fields.draw), selection, comb, comment));
     }
     TActionResult result;
+    const int64_t first = stakes_.Count();
     {
         TBusyScope busy(core_, "Создание ставок...");
         try {
-            TStakesFile& file = stakes_.FileForWriting();
-            AppendGroupSeparator(file);
-            if (!made.empty()) AppendStakes(file, made, int(fields.draws));
+            stakes_.AppendSeparator();
+            if (!made.empty()) stakes_.AppendRecords(made, int(fields.draws));
         } catch (const std::exception& e) {
             result = core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
         }
     }
     const bool appended = result.Ok();
     if (appended && !made.empty()) result = stakes_.CheckStakes().result;
-    stakes_.Refresh();
+    stakes_.Made(first, appended && !made.empty());
     return {std::move(result), appended ? int(made.size()) : -1};
 }
 
@@ -142,6 +173,7 @@ std::string TSystemsController::SaveGenerated(const TWheelGoal& goal, const TCom
     const std::string path = GeneratedPath(goal, out);
     if (out.empty()) EnsureDirectory(Folder());
     core_.SaveUserFile(path, [&] { WriteGeneratedSystem(goal, system, path); });
+    if (out.empty()) ReloadLocal();
     return path;
 }
 
