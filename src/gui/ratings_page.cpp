@@ -24,14 +24,13 @@ namespace zentrix::gui {
 
 TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
                            TStakesController& stakes, TRatingsController& ratings,
-                           TActionList& actions, std::function<void()> showScenario)
+                           TActionList& actions)
     : QWidget(parent),
       core_(core),
       config_(config),
       stakes_(stakes),
       ratings_(ratings),
-      actions_(actions),
-      showScenario_(std::move(showScenario)) {
+      actions_(actions) {
     setObjectName("tsRatings");
 
     const TTextTable frame = RatingsTable({}, ratings.EffMode());
@@ -68,9 +67,7 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
     a.toScenario = actions_.Add(
         "Добавить в сценарий", "Добавить выделенные строки рейтинга в сценарий", {},
         [&ratings, rows] { return ratings.CanToScenario(rows()); },
-        [this, &ratings, rows] {
-            if (ratings.ToScenario(rows()).value > 0 && showScenario_) showScenario_();
-        });
+        [&ratings, rows] { (void)ratings.ToScenario(rows()); });
     a.matchCount = actions_.Add(
         "Количество совпадений", kMatchCountGraphTitle, {},
         [&ratings, rows] { return ratings.CanMatchGraph(rows()); },
@@ -146,6 +143,9 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
             &TActionList::RequestUpdate);
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(ratings.EffMode()));
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::RatingsChanged},
+        [this](const TChangeNote&) { ShowRatings(); }, "RatingsPage");
 }
 
 TRatingsPage::~TRatingsPage() = default;
@@ -196,8 +196,7 @@ void TRatingsPage::StoreSettings(TWindowSettings& settings) {
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
-void TRatingsPage::OnInvalidated(TUiPart part) {
-    if (part != TUiPart::RatingsList) return;
+void TRatingsPage::ShowRatings() {
     // Rows against chance hold for the ratings they were found for only.
     if (chance_->Shown()) {
         chance_->Hide();
