@@ -128,4 +128,5 @@ for f in "$dir"/Zentrix_8x20.* "$work"/*.csv "$work"/*.lcv "$work"/*.lsc; do
 done
 # Each run makes its own computer id and account key.
 [ -f "$out/file_Zentrix_8x20.ini" ] && sed -i '/^ComputerId=\|^AccountKey=/d' "$out/file_Zentrix_8x20.ini"
+sed -i 's/^USER\tComputerId\t.\+$/USER\tComputerId\t(made by the run)/' "$out"/*.out
 exit 0
