@@ -170,7 +170,7 @@ TActionValue<bool> TSystemsCatalogController::DeleteSystem(int row) {
     } catch (const std::exception& e) {
         return {core_.ReportFailure("Ошибка удаления системы!\n\n%s", e), false};
     }
-    DeleteSystemFile(Folder(), s.nums, s.olap, s.id);
+    systems_.DeleteDownloaded(s);
     entries_.erase(entries_.begin() + row);
     selected_ = -1;
     return {{}, true};

@@ -84,6 +84,11 @@ std::optional<std::string> TSystemsController::SaveDownloaded(
     return path;
 }
 
+void TSystemsController::DeleteDownloaded(const TSystemInfo& system) {
+    DeleteSystemFile(Folder(), system.nums, system.olap, system.id);
+    ReloadLocal();
+}
+
 bool TSystemsController::CanPlay() const {
     return core_.NotBusy() && Enabled() && !combs_.Combs().empty() && stakes_.IsOpen();
 }

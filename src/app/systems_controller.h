@@ -59,6 +59,8 @@ class TSystemsController {
     std::optional<std::string> SaveDownloaded(const TSystemInfo& system,
                                               const std::vector<std::string>& lines,
                                               const std::vector<TSystemInfo>& others);
+    // A system the catalog no longer holds: its downloaded file goes too.
+    void DeleteDownloaded(const TSystemInfo& system);
     // The new state.
     bool Toggle();
 

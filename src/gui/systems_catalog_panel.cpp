@@ -301,10 +301,7 @@ void TSystemsCatalogPanel::ShowProperties() {
 void TSystemsCatalogPanel::DeleteSelected() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    if (systemsCatalog_.DeleteSystem(entry).value) {
-        Rebuild();
-        if (localChanged_) localChanged_();
-    }
+    if (systemsCatalog_.DeleteSystem(entry).value) Rebuild();
 }
 
 void TSystemsCatalogPanel::RestoreSettings(TWindowSettings& settings) {
