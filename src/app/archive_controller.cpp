@@ -123,10 +123,7 @@ TActionResult TArchiveController::ArchiveChanged(TEdit edit, TRows draws) {
 }
 
 TActionResult TArchiveController::AnnounceChange(TEdit edit, TRows draws) {
-    TChangeNote note{TChange::ArchiveEdited};
-    note.edit = edit;
-    note.rows = draws;
-    return core_.Announce(note);
+    return core_.Announce(TChangeNote(TChange::ArchiveEdited, edit, draws));
 }
 
 void TArchiveController::Assign(TDrawsArray draws) {
@@ -147,10 +144,7 @@ void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
 }
 
 void TArchiveController::AnnounceAppended(int first) {
-    TChangeNote note{TChange::ArchiveAppended};
-    note.edit = TEdit::Added;
-    note.rows = {first, Count() - 1};
-    (void)core_.Announce(note);
+    (void)core_.Announce(TChangeNote(TChange::ArchiveAppended, TEdit::Added, {first, Count() - 1}));
 }
 
 bool TArchiveController::CanDrawsAdd() const {

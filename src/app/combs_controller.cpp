@@ -227,10 +227,9 @@ void TCombsController::ClearSelection() {
 }
 
 void TCombsController::LogChanged(TEdit edit) {
-    TChangeNote note{TChange::FilterLogChanged};
-    note.edit = edit;
-    if (edit == TEdit::Added) note.rows = {int64_t(log_.size()) - 1, int64_t(log_.size()) - 1};
-    (void)core_.Announce(note);
+    const int64_t last = int64_t(log_.size()) - 1;
+    (void)core_.Announce(TChangeNote(TChange::FilterLogChanged, edit,
+                                     edit == TEdit::Added ? TRows{last, last} : TRows{}));
 }
 
 void TCombsController::ClearFilterLog() {

@@ -43,11 +43,7 @@ std::string TScenarioController::WorkingPath() const {
 }
 
 void TScenarioController::ListChanged(TEdit edit, TRows lines, bool reveal) {
-    TChangeNote note{TChange::ScenarioChanged};
-    note.edit = edit;
-    note.rows = lines;
-    note.reveal = reveal;
-    (void)core_.Announce(note);
+    (void)core_.Announce(TChangeNote(TChange::ScenarioChanged, edit, lines, reveal));
 }
 
 TActionResult TScenarioController::LoadWorkingFile() {

@@ -66,6 +66,9 @@ struct TRows {
 // One announcement: the change and its subject, so a listener does only its part.
 struct TChangeNote {
     explicit TChangeNote(TChange c) : change(c) {}
+    // A change of rows of a list.
+    TChangeNote(TChange c, TEdit e, TRows r, bool toSee = false)
+        : change(c), edit(e), rows(r), reveal(toSee) {}
     TChange change;
     TEdit edit = TEdit::Whole;
     TRows rows;

@@ -111,11 +111,7 @@ std::string TStakesController::PanelText() const {
 }
 
 void TStakesController::Changed(TEdit edit, TRows records, bool reveal) {
-    TChangeNote note{TChange::StakesChanged};
-    note.edit = edit;
-    note.rows = records;
-    note.reveal = reveal;
-    (void)core_.Announce(note);
+    (void)core_.Announce(TChangeNote(TChange::StakesChanged, edit, records, reveal));
 }
 
 void TStakesController::AppendRecords(const std::vector<TStakeRec>& records, int draws) {
