@@ -1,5 +1,8 @@
 #include "stakes/rating_significance_view.h"
 
+#include <algorithm>
+
+#include "stakes/ratings.h"
 #include "util/format.h"
 
 namespace zentrix {
@@ -57,14 +60,82 @@ std::optional<TColor> VerdictColor(TChanceVerdict verdict) {
             return TColor{200, 240, 200};
         case TChanceVerdict::Below:
             return TColor{255, 210, 210};
+        case TChanceVerdict::NoStakes:
         case TChanceVerdict::Chance:
             break;
     }
     return std::nullopt;
 }
 
-std::string AboveChanceSummary(const std::vector<TRatingSignificance>& rows) {
-    return Format(kAboveChanceText, {CountAboveChance(rows), static_cast<int>(rows.size())});
+std::string ChanceSummary(const std::vector<TRatingSignificance>& rows) {
+    return Format(kChanceSummaryText,
+                  {CountAboveChance(rows), CountBelowChance(rows), static_cast<int>(rows.size())});
+}
+
+namespace {
+
+template <typename T>
+int Compare(T a, T b) {
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// Below chance, as chance, above chance: the direction the verdict points.
+int VerdictRank(TChanceVerdict verdict) {
+    switch (verdict) {
+        case TChanceVerdict::Below:
+            return 0;
+        case TChanceVerdict::Above:
+            return 2;
+        case TChanceVerdict::Chance:
+        case TChanceVerdict::NoStakes:
+            break;
+    }
+    return 1;
+}
+
+int CompareSignificance(const TRatingSignificance& a, const TRatingSignificance& b, int column) {
+    switch (column) {
+        case 0:
+            return CompareComments(a.Comment, b.Comment);
+        case 1:
+            return Compare(a.Stakes, b.Stakes);
+        case 2:
+            return Compare(a.Draws, b.Draws);
+        case 3:
+            return Compare(a.Mean(), b.Mean());
+        case 4:
+            return Compare(a.ExpectedMean(), b.ExpectedMean());
+        case 5:
+            return Compare(a.PMatches, b.PMatches);
+        case 6:
+            return Compare(a.Profit, b.Profit);
+        case 7:
+            return Compare(a.ExpectedProfit, b.ExpectedProfit);
+        case 8:
+            return Compare(a.PProfit, b.PProfit);
+        case 9:
+            return Compare(a.PAdjusted, b.PAdjusted);
+        case kSignificanceVerdictColumn:
+            return Compare(VerdictRank(a.Verdict), VerdictRank(b.Verdict));
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::vector<size_t> SignificanceOrder(const std::vector<TRatingSignificance>& rows, int column,
+                                      bool descending) {
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t ia, size_t ib) {
+        const TRatingSignificance& a = rows[ia];
+        const TRatingSignificance& b = rows[ib];
+        if ((a.Stakes == 0) != (b.Stakes == 0)) return b.Stakes == 0;
+        const int c = CompareSignificance(a, b, column);
+        return descending ? c > 0 : c < 0;
+    });
+    return order;
 }
 
 }  // namespace zentrix
