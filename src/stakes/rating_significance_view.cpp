@@ -1,6 +1,7 @@
 #include "stakes/rating_significance_view.h"
 
 #include <algorithm>
+#include <array>
 
 #include "stakes/ratings.h"
 #include "util/format.h"
@@ -74,11 +75,6 @@ std::string ChanceSummary(const std::vector<TRatingSignificance>& rows) {
 
 namespace {
 
-template <typename T>
-int Compare(T a, T b) {
-    return a < b ? -1 : b < a ? 1 : 0;
-}
-
 // Below chance, as chance, above chance: the direction the verdict points.
 int VerdictRank(TChanceVerdict verdict) {
     switch (verdict) {
@@ -93,33 +89,26 @@ int VerdictRank(TChanceVerdict verdict) {
     return 1;
 }
 
+// What each column after the comment sorts by (a long double holds every count and sum exactly).
+std::array<long double, kSignificanceColumnCount> SortValues(const TRatingSignificance& r) {
+    return {0,
+            static_cast<long double>(r.Stakes),
+            static_cast<long double>(r.Draws),
+            r.Mean(),
+            r.ExpectedMean(),
+            r.PMatches,
+            static_cast<long double>(r.Profit),
+            r.ExpectedProfit,
+            r.PProfit,
+            r.PAdjusted,
+            static_cast<long double>(VerdictRank(r.Verdict))};
+}
+
 int CompareSignificance(const TRatingSignificance& a, const TRatingSignificance& b, int column) {
-    switch (column) {
-        case 0:
-            return CompareComments(a.Comment, b.Comment);
-        case 1:
-            return Compare(a.Stakes, b.Stakes);
-        case 2:
-            return Compare(a.Draws, b.Draws);
-        case 3:
-            return Compare(a.Mean(), b.Mean());
-        case 4:
-            return Compare(a.ExpectedMean(), b.ExpectedMean());
-        case 5:
-            return Compare(a.PMatches, b.PMatches);
-        case 6:
-            return Compare(a.Profit, b.Profit);
-        case 7:
-            return Compare(a.ExpectedProfit, b.ExpectedProfit);
-        case 8:
-            return Compare(a.PProfit, b.PProfit);
-        case 9:
-            return Compare(a.PAdjusted, b.PAdjusted);
-        case kSignificanceVerdictColumn:
-            return Compare(VerdictRank(a.Verdict), VerdictRank(b.Verdict));
-        default:
-            return 0;
-    }
+    if (column == 0) return CompareComments(a.Comment, b.Comment);
+    if (column < 0 || column >= kSignificanceColumnCount) return 0;
+    const long double va = SortValues(a)[column], vb = SortValues(b)[column];
+    return va < vb ? -1 : vb < va ? 1 : 0;
 }
 
 }  // namespace
