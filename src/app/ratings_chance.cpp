@@ -22,7 +22,8 @@ TRatingsChance::TRatingsChance(const TSignificanceSources& sources) : sources_(s
 
 TActionValue<bool> TRatingsChance::Show() {
     const int generation = generation_;
-    const TConfigData config = sources_.config.Data();
+    cost_ = sources_.config.Data().Cost;
+    prizes_ = sources_.config.Data().Profits;
     std::optional<std::vector<TRatingSignificance>> rows;
     try {
         rows = RatingsAgainstChance(sources_);
@@ -36,8 +37,6 @@ TActionValue<bool> TRatingsChance::Show() {
         return {{}, false};
     }
     rows_ = std::move(*rows);
-    cost_ = config.Cost;
-    prizes_ = config.Profits;
     shown_ = true;
     Arrange();
     sources_.core.ShowStatus(ChanceSummary(rows_));

@@ -226,45 +226,44 @@ TResampleCounts CountResamples(const TLayout& layout, const std::vector<TRowNull
     std::atomic<bool> stop{false};
     std::mutex failureMutex;
     std::exception_ptr failure;
-    // Batches are handed out one at a time, so a thread slowed by other work takes fewer.
-    auto work = [&](TBatchWorker& worker) {
-        for (int b; !stop && (b = next++) < batches;) done += worker.Run(b * kLanes);
+    // Batches are handed out one at a time, so a thread slowed by other work takes fewer. Only
+    // the calling thread reports.
+    auto work = [&](TBatchWorker& worker, bool report) {
+        for (int b; !stop && (b = next++) < batches;) {
+            done += worker.Run(b * kLanes);
+            if (report && run.progress) run.progress(done, run.resamples);
+        }
     };
 
     std::vector<std::unique_ptr<TBatchWorker>> helpers(threads - 1);
-    {
-        std::vector<std::jthread> running;
-        // Whatever leaves this block (the progress's stop included), the helpers end first.
-        struct TJoin {
-            std::atomic<bool>& stop;
-            std::vector<std::jthread>& running;
-            ~TJoin() {
-                stop = true;
-                running.clear();
-            }
-        } join{stop, running};
-        for (auto& helper : helpers)
-            running.emplace_back([&] {
-                try {
-                    helper = std::make_unique<TBatchWorker>(layout, nulls, order, run);
-                    work(*helper);
-                } catch (...) {
-                    std::lock_guard lock(failureMutex);
-                    if (!failure) failure = std::current_exception();
-                    stop = true;
-                }
-            });
-        TBatchWorker own(layout, nulls, order, run);
-        for (int b; !stop && (b = next++) < batches;) {
-            done += own.Run(b * kLanes);
-            if (run.progress) run.progress(done, run.resamples);
+    std::vector<std::jthread> running;
+    // Whatever leaves here (the progress's stop included), the helpers end first.
+    struct TJoin {
+        std::atomic<bool>& stop;
+        std::vector<std::jthread>& running;
+        ~TJoin() {
+            stop = true;
+            running.clear();
         }
-        running.clear();
-        if (failure) std::rethrow_exception(failure);
-        for (const auto& helper : helpers) AddCounts(own.counts, helper->counts);
-        if (run.progress) run.progress(run.resamples, run.resamples);
-        return std::move(own.counts);
-    }
+    } join{stop, running};
+    for (auto& helper : helpers)
+        running.emplace_back([&] {
+            try {
+                helper = std::make_unique<TBatchWorker>(layout, nulls, order, run);
+                work(*helper, false);
+            } catch (...) {
+                std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+        });
+    TBatchWorker own(layout, nulls, order, run);
+    work(own, true);
+    running.clear();
+    if (failure) std::rethrow_exception(failure);
+    for (const auto& helper : helpers) AddCounts(own.counts, helper->counts);
+    if (run.progress) run.progress(run.resamples, run.resamples);
+    return std::move(own.counts);
 }
 
 }  // namespace zentrix::significance_detail
