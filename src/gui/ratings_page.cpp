@@ -144,27 +144,27 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(ratings.EffMode()));
     changes_ = core_.Changes().Subscribe(
-        TReaction::Watcher, {TChange::RatingsChanged},
+        TReaction::Watcher,
+        // The rows against chance are dropped on any of these: the ratings come back.
+        {TChange::RatingsChanged, TChange::StakesChanged, TChange::SettingsApplied},
         [this](const TChangeNote&) { ShowRatings(); }, "RatingsPage");
 }
 
 TRatingsPage::~TRatingsPage() = default;
 
 void TRatingsPage::ToggleChance() {
-    if (chance_->Shown()) {
+    if (chance_->Shown())
         chance_->Hide();
-        list_->show();
-    } else if (chance_->Show()) {
-        list_->hide();
-    }
+    else
+        (void)chance_->Show();
+    list_->setVisible(!chance_->Shown());
 }
 
 std::vector<size_t> TRatingsPage::SelectedRows() const {
+    if (chance_->Shown()) return chance_->SelectedRatingRows();
     std::vector<size_t> rows;
     const int count = ratings_.Count();
-    // Both lists hold the ratings' rows in the same order.
-    const TListView* shown = chance_->Shown() ? chance_->List() : list_;
-    for (int r : shown->SelectedRows())
+    for (int r : list_->SelectedRows())
         if (r < count) rows.push_back(size_t(r));
     return rows;
 }
@@ -197,11 +197,10 @@ void TRatingsPage::StoreSettings(TWindowSettings& settings) {
 }
 
 void TRatingsPage::ShowRatings() {
-    // Rows against chance hold for the ratings they were found for only.
-    if (chance_->Shown()) {
-        chance_->Hide();
-        list_->show();
-    }
+    // Rows against chance hold only for what they were found from: dropped by now when that
+    // changed.
+    chance_->Sync();
+    list_->setVisible(!chance_->Shown());
     model_->Reload();
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(ratings_.EffMode()));
