@@ -218,36 +218,47 @@ def rating_flood(binary):
     srv = Server(binary)
     try:
         target = entry_id(publish(srv.port, user("owner"), "Target"))
-        accepted = 0
+        accepted = connections = 0
         start = time.time()
-        with connect(srv.port) as s:
-            for i in range(300):
-                fields = {"scr_id": target, "rate_value": 5, "rate_notes": ""}
-                fields.update(user(f"r{i}", f"r{i}@example.org"))
+        s = None
+        for i in range(300):
+            fields = {"scr_id": target, "rate_value": 5, "rate_notes": ""}
+            fields.update(user(f"r{i}", f"r{i}@example.org"))
+            for _ in range(2):  # a connection the server closed is opened again
+                if s is None:
+                    s = connect(srv.port)
+                    connections += 1
                 s.sendall(post_text("scr_setrate.php", fields))
                 status, body = read_reply(s)
-                if status == 0:
+                if status:
                     break
-                accepted += status == 200 and not error_of(body)
-        return f"{accepted} of 300 ratings accepted in {time.time() - start:.1f} s"
+                s.close()
+                s = None
+            accepted += status == 200 and not error_of(body)
+        if s:
+            s.close()
+        return (f"{accepted} of 300 ratings accepted in {time.time() - start:.1f} s "
+                f"({connections} connection(s))")
     finally:
         srv.stop()
 
 
 def upload_flood(binary):
-    """5: one key stores private scenarios of ~0.95 MiB for 20 s."""
+    """5: one key publishes 100 small scenarios in a row, another 25 of ~0.95 MiB."""
     srv = Server(binary)
     try:
+        start = time.time()
+        small = user("quick")
+        fast = sum(bool(entry_id(publish(srv.port, small, f"Q{i}"))) for i in range(100))
+        took = time.time() - start
         key = os.urandom(32).hex()
         script = ("FULL:0#RAND| | | | | | | |\r\n" * 36000)[:1000000]
         stored = 0
-        start = time.time()
-        i = 0
-        while time.time() - start < 20 and i < 80:
+        for i in range(25):
             body = publish(srv.port, user("hoarder", key=key), f"H{i}", public=False, script=script)
             stored += len(script) if entry_id(body) else 0
-            i += 1
-        return f"{stored / 2**20:.1f} MiB stored by one key in {time.time() - start:.1f} s ({i} uploads)"
+        return (f"{fast} of 100 small uploads in a row accepted ({took:.1f} s); "
+                f"{stored / 2**20:.1f} MiB of 25 x 0.95 MiB stored by one key")
     finally:
         srv.stop()
 
@@ -327,20 +338,24 @@ def many_headers(binary):
     """8: 60,000 headers of 8 KB on one request: the server's memory growth."""
     srv = Server(binary)
     try:
-        header = b"X-Fill: " + b"v" * 8192 + b"\r\n"
+        header = b"X-Fill: " + b"v" * 8000 + b"\r\n"
         sent = 0
+        start = time.time()
+        # Bounded: a server that reads them all slowly is measured after 90 s of sending.
         with connect(srv.port, timeout=30) as s:
             try:
                 s.sendall(b"POST /scripts/scr_getlist.php HTTP/1.1\r\nHost: x\r\n")
-                for _ in range(60000):
+                while sent < 60000 and time.time() - start < 90:
                     s.sendall(header)
                     sent += 1
-                s.sendall(b"Content-Length: 7\r\n\r\nfltid=1")
+                if sent == 60000:
+                    s.sendall(b"Content-Length: 7\r\n\r\nfltid=1")
             except OSError:
                 pass
-            status, _ = read_reply(s)
-        peak = srv.status("VmHWM") - srv.baseline
-        return f"{sent} headers sent, status {status or 'none'}, memory +{peak:.0f} MiB"
+            peak = srv.status("VmHWM") - srv.baseline
+            status = read_reply(s)[0] if sent == 60000 or time.time() - start < 90 else 0
+        return (f"{sent} headers sent in {time.time() - start:.0f} s, status {status or 'none'}, "
+                f"memory +{peak:.0f} MiB")
     finally:
         srv.stop()
 
