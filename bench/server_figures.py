@@ -76,6 +76,12 @@ class Server:
                     return int(line.split()[1]) / 1024
         return 0
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
     def stop(self):
         self.proc.terminate()
         try:
@@ -164,8 +170,7 @@ def entry_id(body):
 
 def old_entries(binary):
     """1: a stranger who types an old author's address deletes his pre-account entry."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         request(srv.port, "scr_getlist.php", {"fltid": 1})
         db = sqlite3.connect(srv.db, timeout=10)
         db.execute("INSERT INTO scripts (title, title_key, descr, script, author, author_mail, "
@@ -180,14 +185,11 @@ def old_entries(binary):
         fields.update(user("stranger", "ann@example.org"))
         body = request(srv.port, "scr_putscript.php", fields)[1]
         return ("deleted by a stranger" if not error_of(body) else "refused: " + error_of(body))
-    finally:
-        srv.stop()
 
 
 def oracles(binary):
     """3: what a stranger learns: an address taken, another's private title."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         publish(srv.port, user("ann", "ann@example.org"), "Private", public=False)
         taken = error_of(publish(srv.port, user("eve", "ann@example.org"), "Probe1"))
         free = error_of(publish(srv.port, user("eve2", "nobody@example.org"), "Probe2"))
@@ -195,28 +197,22 @@ def oracles(binary):
         code = code.split("<ret_code>")[1].split("</ret_code>")[0] if "<ret_code>" in code else "?"
         return (f"registered address: '{taken or 'accepted'}' vs unknown: '{free or 'accepted'}'; "
                 f"chktitle of another's private title: {code}")
-    finally:
-        srv.stop()
 
 
 def look_alikes(binary):
     """4: names that look like "Анна" and are taken as other names."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         publish(srv.port, user("Анна", "anna@example.org"), "Hers")
         variants = ["Анна\u00a0", "Ан\u00adна", "Aнна", "AHHA", "Ан на"]
         accepted = 0
         for i, name in enumerate(variants):
             accepted += not error_of(publish(srv.port, user(name, f"x{i}@example.org"), f"T{i}"))
         return f"{accepted} of {len(variants)} look-alikes of \"Анна\" accepted"
-    finally:
-        srv.stop()
 
 
 def rating_flood(binary):
     """5: 300 ratings with fresh keys on one entry over one kept-alive connection."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         target = entry_id(publish(srv.port, user("owner"), "Target"))
         accepted = connections = 0
         start = time.time()
@@ -239,14 +235,11 @@ def rating_flood(binary):
             s.close()
         return (f"{accepted} of 300 ratings accepted in {time.time() - start:.1f} s "
                 f"({connections} connection(s))")
-    finally:
-        srv.stop()
 
 
 def upload_flood(binary):
     """5: one key publishes 100 small scenarios in a row, another 25 of ~0.95 MiB."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         start = time.time()
         small = user("quick")
         fast = sum(bool(entry_id(publish(srv.port, small, f"Q{i}"))) for i in range(100))
@@ -259,14 +252,11 @@ def upload_flood(binary):
             stored += len(script) if entry_id(body) else 0
         return (f"{fast} of 100 small uploads in a row accepted ({took:.1f} s); "
                 f"{stored / 2**20:.1f} MiB of 25 x 0.95 MiB stored by one key")
-    finally:
-        srv.stop()
 
 
 def slow_clients(binary):
     """6: 32 clients (own addresses) send requests a byte every 2 s; another user's listing."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         text = post_text("scr_getlist.php", {"fltid": 1})
         slow = [connect(srv.port, f"127.0.1.{i + 1}") for i in range(32)]
         stop = threading.Event()
@@ -295,14 +285,11 @@ def slow_clients(binary):
             s.close()
         return (f"listing answered in {took:.2f} s" if status == 200
                 else f"listing not answered within {took:.0f} s")
-    finally:
-        srv.stop()
 
 
 def silent_handshake(binary):
     """7: a TLS socket that never sends its handshake: seconds until the server drops it."""
-    srv = Server(binary, tls=True)
-    try:
+    with Server(binary, tls=True) as srv:
         start = time.time()
         with connect(srv.port, timeout=45) as s:
             try:
@@ -311,14 +298,11 @@ def silent_handshake(binary):
                 closed = False
         took = time.time() - start
         return f"dropped after {took:.1f} s" if closed or took < 44 else "not dropped in 45 s"
-    finally:
-        srv.stop()
 
 
 def parallel_one_address(binary):
     """7: 20 requests at once from one address."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         socks = [connect(srv.port) for _ in range(20)]
         text = post_text("scr_getlist.php", {"fltid": 1})
         for s in socks:
@@ -330,14 +314,11 @@ def parallel_one_address(binary):
         for s in socks:
             s.close()
         return f"{served} served, {20 - served} reset"
-    finally:
-        srv.stop()
 
 
 def many_headers(binary):
     """8: 60,000 headers of 8 KB on one request: the server's memory growth."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         header = b"X-Fill: " + b"v" * 8000 + b"\r\n"
         sent = 0
         start = time.time()
@@ -356,14 +337,11 @@ def many_headers(binary):
             status = read_reply(s)[0] if sent == 60000 or time.time() - start < 90 else 0
         return (f"{sent} headers sent in {time.time() - start:.0f} s, status {status or 'none'}, "
                 f"memory +{peak:.0f} MiB")
-    finally:
-        srv.stop()
 
 
 def big_downloads(binary, folder):
     """8: 8 parallel downloads of a 200 MB update file: the server's memory growth."""
-    srv = Server(binary, updates=folder)
-    try:
+    with Server(binary, updates=folder) as srv:
         done = []
 
         def download():
@@ -384,14 +362,11 @@ def big_downloads(binary, folder):
         peak = srv.status("VmHWM") - srv.baseline
         whole = sum(g >= 200 * 2**20 for g in done)
         return f"{whole} of 8 downloads whole, memory +{peak:.0f} MiB"
-    finally:
-        srv.stop()
 
 
 def kept_alive(binary):
     """9: requests a second, one after another on one kept-alive connection."""
-    srv = Server(binary)
-    try:
+    with Server(binary) as srv:
         text = post_text("scr_getlist.php", {"fltid": 1})
         with connect(srv.port) as s:
             start = time.time()
@@ -403,16 +378,13 @@ def kept_alive(binary):
                 n += 1
             took = time.time() - start
         return f"{n / took:.0f} requests/s ({n} in {took:.1f} s)"
-    finally:
-        srv.stop()
 
 
 def strict_edges(binary, folder):
     """10: two lengths, a chunked body with extension and trailer, a script link, a dot-file,
     a CBC suite over TLS 1.2."""
-    srv = Server(binary, updates=folder)
     results = []
-    try:
+    with Server(binary, updates=folder) as srv:
         head = b"POST /scripts/scr_getlist.php HTTP/1.1\r\nHost: x\r\n"
         for what, req in [
                 ("two Content-Length", head + b"Content-Length: 7\r\nContent-Length: 8\r\n\r\nfltid=1x"),
@@ -430,10 +402,7 @@ def strict_edges(binary, folder):
         with connect(srv.port) as s:
             s.sendall(b"GET /updates/.secret HTTP/1.1\r\nHost: x\r\n\r\n")
             results.append(f"dot-file: {read_reply(s)[0]}")
-    finally:
-        srv.stop()
-    srv = Server(binary, tls=True)
-    try:
+    with Server(binary, tls=True) as srv:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
         ctx.check_hostname = False
         ctx.verify_mode = ssl.CERT_NONE
@@ -448,8 +417,6 @@ def strict_edges(binary, folder):
             except (ssl.SSLError, OSError):
                 pass
         results.append("weak TLS 1.2 suites accepted: " + (", ".join(accepted) or "none"))
-    finally:
-        srv.stop()
     return "; ".join(results)
 
 
