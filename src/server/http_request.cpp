@@ -182,6 +182,14 @@ size_t THttpRequestReader::HeadEnd(std::string_view input) {
     return std::string_view::npos;
 }
 
+bool THttpRequestReader::TakeBody(const std::string& input) {
+    const size_t take = std::min(remaining_, input.size() - pos_);
+    request_.body.append(input, pos_, take);
+    pos_ += take;
+    remaining_ -= take;
+    return remaining_ == 0;
+}
+
 bool THttpRequestReader::Line(const std::string& input, std::string_view& line, size_t maxLength,
                               bool& tooLong) {
     const size_t nl = input.find('\n', pos_);
@@ -215,11 +223,7 @@ THttpRequestReader::TState THttpRequestReader::Feed(std::string& input) {
             continue;
         }
         if (phase_ == TPhase::Body) {
-            const size_t take = std::min(remaining_, input.size() - pos_);
-            request_.body.append(input, pos_, take);
-            pos_ += take;
-            remaining_ -= take;
-            if (remaining_ > 0) break;
+            if (!TakeBody(input)) break;
             phase_ = TPhase::Done;
             state = TState::Complete;
             continue;
@@ -244,11 +248,7 @@ THttpRequestReader::TState THttpRequestReader::Feed(std::string& input) {
             remaining_ = bytes;
             phase_ = bytes == 0 ? TPhase::Trailer : TPhase::ChunkData;
         } else if (phase_ == TPhase::ChunkData) {
-            const size_t take = std::min(remaining_, input.size() - pos_);
-            request_.body.append(input, pos_, take);
-            pos_ += take;
-            remaining_ -= take;
-            if (remaining_ > 0) break;
+            if (!TakeBody(input)) break;
             phase_ = TPhase::ChunkEnd;
         } else if (phase_ == TPhase::ChunkEnd) {
             if (!Line(input, line, 2, tooLong)) {

@@ -58,6 +58,8 @@ class THttpRequestReader {
     TState ParseHead(std::string_view head);
     // Where the head ends (after its empty line), npos while it has not all arrived.
     size_t HeadEnd(std::string_view input);
+    // Moves the body bytes that have come (of the body or the chunk); true when all are there.
+    bool TakeBody(const std::string& input);
     // One line (without its end) from input at pos_; false when it has not all arrived.
     bool Line(const std::string& input, std::string_view& line, size_t maxLength, bool& tooLong);
 
