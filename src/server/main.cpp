@@ -61,18 +61,9 @@ TServerReply Answer(TCatalogStore& store, const std::string& updatesFolder,
 // "zentrix-server --db FILE claim ADDRESS": a one-time code for the entries published under the
 // address before accounts existed.
 int IssueClaimCode(const std::string& dbFile, const std::string& address) {
-    // Run by root on a service's database: act as the file's owner, so that the journal files
-    // SQLite makes stay the service's. The folder is entered first: a dynamic user's state lies
-    // below a folder only root may pass.
-    const std::filesystem::path path = std::filesystem::absolute(dbFile);
-    struct stat st {};
-    if (geteuid() == 0 && stat(path.c_str(), &st) == 0 && st.st_uid != 0) {
-        if (chdir(path.parent_path().c_str()) != 0 || setgroups(0, nullptr) != 0 ||
-            setgid(st.st_gid) != 0 || setuid(st.st_uid) != 0)
-            throw std::runtime_error("cannot act as the owner of " + path.string());
-    }
-    zentrix::server::TCatalogStore store(
-        geteuid() == st.st_uid && st.st_uid != 0 ? path.filename().string() : path.string());
+    // Run by root on a service's database: SQLite gives the journal files it makes to the
+    // database file's owner, so the database stays the service's.
+    TCatalogStore store(dbFile);
     const auto code = store.IssueClaimCode(address);
     std::cout << "Code for " << zentrix::Trim(address) << ": " << code.code << "\n"
               << "Entries waiting under that address: " << code.waiting << "\n"
