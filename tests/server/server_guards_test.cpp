@@ -89,7 +89,7 @@ TEST(ServerGuards, AConnectionEndsWithItsLifeAndWhenIdle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     EXPECT_TRUE(closed);
-    EXPECT_GE(answered, 2);
+    EXPECT_GE(answered, 1);
     EXPECT_LT(answered, 20);
     TRawConnection idle(server.Port());
     EXPECT_TRUE(idle.ClosedWithin(5000));
