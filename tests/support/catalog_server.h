@@ -24,6 +24,7 @@ class TCatalogServer {
     const std::string& DbFile() const { return dbFile_; }
     // Stops the program (a later request finds nothing listening).
     void Stop();
+    // Defined apart (catalog_server_db.cpp), for the tests that link the server's library.
     // An entry as published before the catalog had accounts: no owner, only its author's address.
     int64_t AddOldEntry(const std::string& title, const std::string& mail, bool isPublic);
     // The one-time code "zentrix-server claim ADDRESS" prints for the address.
