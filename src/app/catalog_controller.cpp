@@ -211,7 +211,8 @@ std::optional<TScriptDataProblem> TCatalogController::CheckScriptData(TScriptDat
     if (title.empty())
         return TScriptDataProblem{F::Title, "Название сценария должно быть указано обязательно!"};
     try {
-        if (!IsTitleFree(CatalogTarget(config_), data.Id, title))
+        if (!IsTitleFree(CatalogTarget(config_), AccountIdentity(core_, config_), data.Id, title,
+                         data.Public))
             return TScriptDataProblem{
                 F::Title, "Сценарий с таким названием уже существует!\nВыберите другое название."};
     } catch (const std::exception& e) {
