@@ -5,6 +5,7 @@
 //   zentrix_wheel_table SECONDS N K-if-T ...                   chosen goals
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ using namespace zentrix;
 
 namespace {
 
-void Row(const TWheelGoal& goal, double seconds) {
+void Row(const TWheelGoal& goal, double seconds) try {
     const double started = bench::ProcessCpuSeconds();
     const size_t greedy = GenerateWheel(goal).size();
     const double greedySeconds = bench::ProcessCpuSeconds() - started;
@@ -29,6 +30,11 @@ void Row(const TWheelGoal& goal, double seconds) {
     std::printf("%d\t%d-if-%d\t%zu\t%zu\t%lld\t%.1f\t%.1f\t%llu\t%s\n", goal.numbers, goal.matches,
                 goal.drawn, greedy, r.system.size(), (long long)r.bound, greedySeconds, r.seconds,
                 (unsigned long long)r.moves, MeetsWheelGoal(goal, r.system) ? "ok" : "FAILS");
+    std::fflush(stdout);
+} catch (const std::exception& e) {
+    // A goal the search gives nothing for within its time still gets its row.
+    std::printf("%d\t%d-if-%d\t-\t-\t%lld\t-\t-\t-\t%s\n", goal.numbers, goal.matches, goal.drawn,
+                (long long)WheelLowerBound(goal), e.what());
     std::fflush(stdout);
 }
 
