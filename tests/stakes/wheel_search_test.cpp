@@ -34,6 +34,10 @@ TEST(WheelSearch, LowerBounds) {
         // The 3-subsets inside tickets meet every 4-subset: at least 378 of them (a covering
         // of the 16-subsets by 17-subsets), 56 per ticket.
         {{20, 3, 4}, 7},
+        // Counting is stronger here: a ticket holds 4 of 896 of the 15,504 5-subsets.
+        {{20, 4, 5}, 18},
+        // A ticket holds 2 of 10,752 of the 5-subsets.
+        {{20, 2, 5}, 2},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(WheelLowerBound(c.goal), c.bound)
@@ -98,6 +102,22 @@ TEST(WheelSearch, ACancelKeepsTheBestSoFar) {
     TWheelSearchOptions none;
     none.seconds = 0;
     EXPECT_EQ(SearchWheel(goal, none).system, GenerateWheel(goal));
+}
+
+// A stop while the greedy start is still under way (20 numbers "5 if 5" is the largest start of
+// the four-to-five range) still gives a whole system the checker passes, at once.
+TEST(WheelSearch, AStopDuringTheGreedyStartStillGivesACheckedSystem) {
+    for (const TWheelGoal goal : {TWheelGoal{20, 5, 5}, TWheelGoal{20, 4, 6}}) {
+        TWheelSearchOptions options = Moves(0);
+        int polls = 0;
+        options.cancel = [&] { return ++polls > 3; };
+        const TWheelSearchResult r = SearchWheel(goal, options);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.moves, 0u);
+        EXPECT_TRUE(MeetsWheelGoal(goal, r.system)) << goal.numbers << " " << goal.drawn;
+        // A stop from the first poll on: the cheapest start.
+        EXPECT_TRUE(MeetsWheelGoal(goal, GenerateWheel(goal, 1, [] { return true; })));
+    }
 }
 
 }  // namespace
