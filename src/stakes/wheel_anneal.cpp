@@ -19,7 +19,7 @@ constexpr double kCooling = 0.995;
 constexpr uint64_t kMovesPerStep = 2000;
 constexpr double kReheat = 2;
 // Cycles at one size without success before a restart from the best system.
-constexpr int kCyclesPerStart = 2;
+constexpr int kCyclesPerStart = 4;
 constexpr size_t kAcceptTable = 64;
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stakes/bit_subsets.h"
 #include "stakes/wheel_check.h"
 #include "stakes/wheel_cover.h"
+#include "stakes/wheel_improve.h"
 #include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
@@ -21,10 +22,12 @@ namespace {
 // at most kGreedyTries), so that a round's cost is bounded whatever N and the guarantee.
 constexpr uint64_t kRoundBudget = 400'000;
 constexpr int kGreedyTries = 8;
+// Below this many subsets counted per round every ticket is weighed: the true greedy.
+constexpr uint64_t kEveryTicketBudget = 1'000'000;
 
 // The greedy start: each round a ticket grown from an uncovered t-subset, one number at a time,
 // each the number that covers most of what is still uncovered; of a few such tickets grown from
-// different subsets the one covering most is kept. Then tickets that cover nothing alone go.
+// different subsets the one covering most is kept (every ticket is weighed when that is cheap).
 class TWheelBuilder {
   public:
     TWheelBuilder(const TWheelGoal& goal, uint64_t seed, const std::function<bool()>& stop)
@@ -37,6 +40,8 @@ class TWheelBuilder {
             uint64_t(std::max(1, kCombSize - goal.drawn)) * uint64_t(goal.numbers) * perNumber;
         tries_ = int(
             std::clamp<uint64_t>(kRoundBudget / std::max<uint64_t>(perTicket, 1), 1, kGreedyTries));
+        if (uint64_t(Choose(goal.numbers, kCombSize)) * cover_.PerTicket() <= kEveryTicketBudget)
+            every_ = BitSubsets(goal.numbers, kCombSize);
     }
 
     std::vector<uint32_t> Build() {
@@ -51,16 +56,23 @@ class TWheelBuilder {
             // Stopped, the rest is covered at the least cost: one ticket grown per round.
             if (!stopped && stop_ && stop_()) stopped = true;
             uint32_t best = 0;
-            uint64_t bestGain = 0;
-            for (int i = 0; i < (stopped ? 1 : tries_); ++i) {
-                const uint32_t target = cover_.Target(open_[PickIndex(rng_, open_.Count())]);
-                const uint32_t ticket = Grow(target);
+            uint64_t bestGain = 0, ties = 0;
+            auto weigh = [&](uint32_t ticket) {
                 const uint64_t gain = Gain(ticket);
-                if (gain > bestGain) best = ticket, bestGain = gain;
+                if (gain > bestGain) {
+                    best = ticket, bestGain = gain, ties = 1;
+                } else if (gain == bestGain && gain > 0 && PickIndex(rng_, ++ties) == 0) {
+                    best = ticket;
+                }
+            };
+            if (!stopped && !every_.empty()) {
+                for (uint32_t ticket : every_) weigh(ticket);
+            } else {
+                for (int i = 0; i < (stopped ? 1 : tries_); ++i)
+                    weigh(Grow(cover_.Target(open_[PickIndex(rng_, open_.Count())])));
             }
             Add(best);
         }
-        DropRedundant();
         return tickets_;
     }
 
@@ -97,21 +109,11 @@ class TWheelBuilder {
         }
         return ticket;
     }
-    // Tickets every subset of which another ticket covers too go, the last first.
-    void DropRedundant() {
-        for (size_t i = tickets_.size(); i-- > 0;) {
-            bool needed = false;
-            cover_.ForCovered(tickets_[i], [&](uint32_t r) { needed |= counts_[r] == 1; });
-            if (needed) continue;
-            cover_.ForCovered(tickets_[i], [&](uint32_t r) { --counts_[r]; });
-            tickets_.erase(tickets_.begin() + std::ptrdiff_t(i));
-        }
-    }
-
     TWheelCover cover_;
     std::mt19937_64 rng_;
     const std::function<bool()>& stop_;
     int tries_ = 1;
+    std::vector<uint32_t> every_;  // every ticket, when weighing them all is cheap
     std::vector<uint32_t> tickets_;
     std::vector<uint32_t> counts_;
     TOpenTargets open_;
@@ -173,8 +175,8 @@ bool MeetsWheelGoal(const TWheelGoal& goal, const TCombsArray& system) {
 TCombsArray GenerateWheel(const TWheelGoal& goal, uint64_t seed,
                           const std::function<bool()>& stop) {
     CheckWheelGoal(goal);
-    const TCombsArray system =
-        WheelFromMasks(goal.numbers, TWheelBuilder(goal, seed, stop).Build());
+    const TCombsArray system = WheelFromMasks(
+        goal.numbers, ImproveWheel(goal, TWheelBuilder(goal, seed, stop).Build(), seed, stop));
     // The checker has the last word: a system short of its guarantee is never handed out.
     if (!MeetsWheelGoal(goal, system))
         throw EZentrix("Построенная система не дает заданной гарантии");

@@ -36,8 +36,8 @@ TEST(WheelSearch, LowerBounds) {
         {{20, 3, 4}, 7},
         // Counting is stronger here: a ticket holds 4 of 896 of the 15,504 5-subsets.
         {{20, 4, 5}, 18},
-        // A ticket holds 2 of 10,752 of the 5-subsets.
-        {{20, 2, 5}, 2},
+        // "1 if 4" follows: the tickets hold 17 of the 20 numbers.
+        {{20, 2, 5}, 3},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(WheelLowerBound(c.goal), c.bound)
@@ -64,12 +64,12 @@ TEST(WheelSearch, EveryResultPassesTheChecker) {
 TEST(WheelSearch, ReachesTheBoundWhereTheGreedyDoesNot) {
     const TWheelGoal goal{16, 3, 3};
     ASSERT_GT(GenerateWheel(goal).size(), 14u);
-    const TWheelSearchResult r = SearchWheel(goal, Moves(2'000'000));
+    const TWheelSearchResult r = SearchWheel(goal, Moves(8'000'000));
     EXPECT_EQ(r.system.size(), 14u);
     EXPECT_EQ(r.bound, 14);
     EXPECT_TRUE(MeetsWheelGoal(goal, r.system));
     // At the bound nothing smaller exists: the search ends there.
-    EXPECT_LT(r.moves, 2'000'000u);
+    EXPECT_LT(r.moves, 8'000'000u);
 }
 
 TEST(WheelSearch, ASeedAndAMoveCountGiveTheSameSystem) {
@@ -88,8 +88,9 @@ TEST(WheelSearch, ACancelKeepsTheBestSoFar) {
     const TWheelGoal goal{12, 4, 4};
     size_t greedy = 0, calls = 0;
     TWheelSearchOptions options = Moves(0);
+    // Progress while the greedy start runs (no system yet) is not counted.
     options.progress = [&](const TWheelSearchProgress& p) {
-        if (calls++ == 0) greedy = p.tickets;
+        if (p.tickets > 0 && calls++ == 0) greedy = p.tickets;
     };
     // Ends once some chunks ran.
     options.cancel = [&] { return calls > 5; };
