@@ -33,6 +33,15 @@ TComb Comb(int first) {
     return c;
 }
 
+// The window on a folder of 100 draws with the catalog set up, the page "Системы" in front.
+std::unique_ptr<TFormMain> OpenOnSystemsPage(test::TTempDir& dir, test::TCatalogServer& server) {
+    test::WriteArchive(dir.Path(), 100);
+    test::UseCatalog(dir.Path(), server.Url(), "ann");
+    auto w = test::OpenWindow(dir.Path());
+    w->MainPages()->setCurrentWidget(w->SystemsPage());
+    return w;
+}
+
 QAction* ToggleAction(TFormMain& w) {
     for (const TFormMain::TTabEntry& entry : w.TabEntries())
         if (entry.page == w.SystemsPage()) return entry.action;
@@ -121,12 +130,9 @@ class TestSystemsPage : public QObject {
     void theBuiltSystemIsShownCheckedThenSaved() {
         test::TTempDir dir;
         test::TCatalogServer server;
-        test::WriteArchive(dir.Path(), 100);
-        test::UseCatalog(dir.Path(), server.Url(), "ann");
-        auto w = test::OpenWindow(dir.Path());
+        auto w = OpenOnSystemsPage(dir, server);
         QVERIFY(w->Initialized());
         TSystemsPage* page = w->SystemsPage();
-        w->MainPages()->setCurrentWidget(page);
         size_t errors = 0;
         ModalHooks().dialogActions.push_back([&](QDialog* d) {
             auto* dialog = static_cast<TFormWheelBuild*>(d);
@@ -162,12 +168,9 @@ class TestSystemsPage : public QObject {
     void stoppingABuildOffersTheBestSystemSoFar() {
         test::TTempDir dir;
         test::TCatalogServer server;
-        test::WriteArchive(dir.Path(), 100);
-        test::UseCatalog(dir.Path(), server.Url(), "ann");
-        auto w = test::OpenWindow(dir.Path());
+        auto w = OpenOnSystemsPage(dir, server);
         QVERIFY(w->Initialized());
         TSystemsPage* page = w->SystemsPage();
-        w->MainPages()->setCurrentWidget(page);
         ModalHooks().dialogActions.push_back([](QDialog* d) {
             auto* dialog = static_cast<TFormWheelBuild*>(d);
             dialog->NumbersEdit()->setText("20");
