@@ -98,7 +98,9 @@ TEST_F(CliSystems, CheckPrintsTheGuaranteeTable) {
         full.push_back(c);
     }
     WriteTextLines(dir.File("full9.dat"), SystemFileLines(full));
-    auto r = Run({"--decimal-separator", ".", "systems", "check", dir.File("full9.dat")});
+    // The name does not tell N: --numbers does.
+    auto r = Run(
+        {"--decimal-separator", ".", "systems", "check", dir.File("full9.dat"), "--numbers", "9"});
     ASSERT_EQ(r.status, 0) << r.err;
     TLines rows = SplitLines(r.out);
     ASSERT_EQ(rows.size(), 11u);
@@ -117,10 +119,10 @@ TEST_F(CliSystems, CheckPrintsTheGuaranteeTable) {
     EXPECT_EQ(rows[9].rfind("8\t6\t", 0), 0u) << rows[9];
 
     WriteTextLines(dir.File("bad.dat"), {"1 2 3 4 5 6 7 x"});
-    r = Run({"systems", "check", dir.File("bad.dat")});
+    r = Run({"systems", "check", dir.File("bad.dat"), "--numbers", "9"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("строка 1"), std::string::npos) << r.err;
-    EXPECT_EQ(Run({"systems", "check", dir.File("missing.dat")}).status, 1);
+    EXPECT_EQ(Run({"systems", "check", dir.File("missing.dat"), "--numbers", "9"}).status, 1);
 }
 
 TEST_F(CliSystems, GenerateWritesACheckedSystem) {
