@@ -135,6 +135,8 @@ std::string TSystemsController::GeneratedPath(const TWheelGoal& goal, const std:
                                               bool replace) const {
     CheckWheelGoal(goal);
     const std::string path = out.empty() ? JoinPath(Folder(), GeneratedSystemFileName(goal)) : out;
+    // One of the data folder's own files is refused first, as every writer refuses it.
+    core_.SaveUserFile(path, [] {});
     // A system under a name for another N would be played for the wrong numbers.
     const std::string name = std::filesystem::path(path).filename().string();
     if (const std::optional<TLocalSystem> named = ParseSystemFileName(name);
@@ -162,7 +164,6 @@ std::string TSystemsController::GeneratedPath(const TWheelGoal& goal, const std:
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         throw EZentrix(Format("В папку \"%s\" нельзя записать: %s",
                               {folder.string(), SystemErrorText(errno)}));
-    core_.SaveUserFile(path, [] {});
     return path;
 }
 

@@ -195,7 +195,7 @@ TEST_F(CliSystems, GenerateRefusesABadTargetBeforeTheSearch) {
         {{"--out", dir.File("no/such/folder/w.dat")}, "не найдена"},
         // --replace never replaces a file inside the data folder.
         {{"--out", dataFile, "--replace"}, "в папке данных программы не заменяется"},
-        {{"--out", dir.File("Zentrix_8x20.ini"), "--replace"}, "в папке данных"},
+        {{"--out", dir.File("Zentrix_8x20.ini"), "--replace"}, "один из файлов данных программы"},
     };
     for (const TCase& c : cases) {
         // An hour of search: only a refusal before it ends the command at once.
