@@ -1,5 +1,8 @@
 #include "app/systems_controller.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <unordered_set>
 
@@ -8,6 +11,7 @@
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/program_folder.h"
 
 namespace zentrix {
 
@@ -163,19 +167,45 @@ TWheelCheck TSystemsController::CheckWorkingList() const {
     return CheckWheel(int(numbers.size()), tickets);
 }
 
-std::string TSystemsController::GeneratedPath(const TWheelGoal& goal,
-                                              const std::string& out) const {
+std::string TSystemsController::GeneratedPath(const TWheelGoal& goal, const std::string& out,
+                                              bool replace) const {
     CheckWheelGoal(goal);
-    if (!out.empty()) return out;
-    if (const std::optional<TLocalSystem> other = LocalSystemFor(Folder(), goal.numbers))
-        throw EZentrix(Format("В папке \"%s\" уже есть система для %d чисел: \"%s\"",
-                              {kSystemsFolderName, goal.numbers, other->name}));
-    return JoinPath(Folder(), GeneratedSystemFileName(goal));
+    const std::string path = out.empty() ? JoinPath(Folder(), GeneratedSystemFileName(goal)) : out;
+    // One of the data folder's own files is refused first, as every writer refuses it.
+    core_.SaveUserFile(path, [] {});
+    // A system under a name for another N would be played for the wrong numbers.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (const std::optional<TLocalSystem> named = ParseSystemFileName(name);
+        named && named->numbers != goal.numbers)
+        throw EZentrix(
+            Format("Имя файла \"%s\" - для системы на %d чисел, а строится система на %d",
+                   {name, named->numbers, goal.numbers}));
+    if (out.empty()) {
+        if (const std::optional<TLocalSystem> other = LocalSystemFor(Folder(), goal.numbers))
+            throw EZentrix(Format("В папке \"%s\" уже есть система для %d чисел: \"%s\"",
+                                  {kSystemsFolderName, goal.numbers, other->name}));
+    } else if (std::error_code ec; std::filesystem::symlink_status(path, ec).type() !=
+                                   std::filesystem::file_type::not_found) {
+        if (!replace) throw EZentrix(Format("Файл \"%s\" уже существует", {path}));
+        if (IsInsideFolder(core_.Folder(), path))
+            throw EZentrix(Format("Файл \"%s\" в папке данных программы не заменяется", {path}));
+    }
+    // The folder is looked at before the search, not after it.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (std::error_code ec; out.empty() && !std::filesystem::exists(folder, ec))
+        folder = core_.Folder();  // made at the save
+    if (folder.empty()) folder = ".";
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec))
+        throw EZentrix(Format("Папка \"%s\" не найдена", {folder.string()}));
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        throw EZentrix(Format("В папку \"%s\" нельзя записать: %s",
+                              {folder.string(), SystemErrorText(errno)}));
+    return path;
 }
 
 std::string TSystemsController::SaveGenerated(const TWheelGoal& goal, const TCombsArray& system,
-                                              const std::string& out) {
-    const std::string path = GeneratedPath(goal, out);
+                                              const std::string& out, bool replace) {
+    const std::string path = GeneratedPath(goal, out, replace);
     if (out.empty()) EnsureDirectory(Folder());
     core_.SaveUserFile(path, [&] { WriteGeneratedSystem(goal, system, path); });
     if (out.empty()) ReloadLocal();
@@ -183,16 +213,16 @@ std::string TSystemsController::SaveGenerated(const TWheelGoal& goal, const TCom
 }
 
 TSystemsController::TGenerated TSystemsController::Generate(const TWheelGoal& goal,
-                                                            const std::string& out,
+                                                            const std::string& out, bool replace,
                                                             const TWheelSearchOptions& options) {
-    // Refused before the search rather than after it: a taken count, or one of the data files.
-    core_.SaveUserFile(GeneratedPath(goal, out), [] {});
+    // Refused before the search rather than after it.
+    (void)GeneratedPath(goal, out, replace);
     TGenerated generated;
     {
         TBusyScope busy(core_, "Построение системы...");
         generated.search = SearchWheel(goal, options);
     }
-    generated.path = SaveGenerated(goal, generated.search.system, out);
+    generated.path = SaveGenerated(goal, generated.search.system, out, replace);
     return generated;
 }
 

@@ -85,18 +85,22 @@ class TSystemsController {
     TWheelCheck CheckLocal(const TLocalSystem& system) const;
     TWheelCheck CheckWorkingList() const;
 
-    // Where a built system for the goal goes: `out`, or the folder under its generated name,
-    // refused (EZentrix) when the folder already holds a system for N.
-    std::string GeneratedPath(const TWheelGoal& goal, const std::string& out) const;
+    // Where a built system for the goal goes, checked before any search: `out`, or the folder
+    // under its generated name. Refused (EZentrix) when the folder already holds a system for N,
+    // when the file's name is that of a system for another N, when `out` exists (unless
+    // `replace`, and never for a file inside the data folder), when its folder is missing or
+    // cannot be written, and for one of the data folder's own files.
+    std::string GeneratedPath(const TWheelGoal& goal, const std::string& out,
+                              bool replace = false) const;
     // A built system saved (checked) where GeneratedPath says; the file written.
     std::string SaveGenerated(const TWheelGoal& goal, const TCombsArray& system,
-                              const std::string& out);
+                              const std::string& out, bool replace = false);
     // Searches a system for the goal and saves it; the search's result and the file.
     struct TGenerated {
         TWheelSearchResult search;
         std::string path;
     };
-    TGenerated Generate(const TWheelGoal& goal, const std::string& out,
+    TGenerated Generate(const TWheelGoal& goal, const std::string& out, bool replace = false,
                         const TWheelSearchOptions& options = {});
 
   private:
