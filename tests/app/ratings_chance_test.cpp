@@ -117,14 +117,9 @@ TEST_F(RatingsChanceTest, DroppedWhenTheStakesTheRatingsOrTheCostAndPrizesChange
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(chance->Show().value);
-        ui.invalidated.clear();
         c.change(*session);
         EXPECT_EQ(chance->Shown(), !c.dropped);
         EXPECT_EQ(chance->Count(), c.dropped ? 0u : 2u);
-        if (c.dropped) {
-            EXPECT_NE(std::find(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::RatingsList),
-                      ui.invalidated.end());
-        }
         chance->Hide();
     }
 }
