@@ -17,7 +17,8 @@ TRatingsChance::TRatingsChance(const TSignificanceSources& sources) : sources_(s
             }
             ++generation_;
             Drop();
-        });
+        },
+        "RatingsChance");
 }
 
 TActionValue<bool> TRatingsChance::Show() {

@@ -373,7 +373,7 @@ class TestWindowState : public QObject {
             {C::WorkingListChanged, {"CombsPage"}},
             {C::CombsSelected, {"CombsPage"}},
             {C::FilterLogChanged, {"CombsPage"}},
-            {C::SettingsApplied, {"DrawsPage", "CombsPage"}},
+            {C::SettingsApplied, {"DrawsPage", "CombsPage", "RatingsPage"}},
             {C::ShreddingApplied, {}},
             {C::RegistryRebuilt, {"StatsTab", "GraphsTab"}},
             {C::FavouritesApplied, {}},
@@ -384,7 +384,7 @@ class TestWindowState : public QObject {
             {C::WeekTableBuilt, {"WeekTab"}},
             {C::DrawsGraphBuilt, {"GraphsTab"}},
             {C::ScenarioChanged, {"ScenarioPage"}},
-            {C::StakesChanged, {"StakesPage"}},
+            {C::StakesChanged, {"StakesPage", "RatingsPage"}},
             {C::RatingsChanged, {"RatingsPage"}},
             {C::RegularsChanged, {"RegularsPage"}},
             {C::CatalogChanged, {"CatalogPanel"}},
@@ -396,9 +396,9 @@ class TestWindowState : public QObject {
             {C::ViewShown, {}},
         };
         QCOMPARE(cases.size(), size_t(kChangeCount));
-        const std::vector<std::string> session{"MethodRegistry", "CardColours", "StatTable",
-                                               "Charts",         "GridViews",   "StakesCheck",
-                                               "StatusPanels"};
+        const std::vector<std::string> session{"MethodRegistry", "CardColours",  "StatTable",
+                                               "Charts",         "GridViews",    "StakesCheck",
+                                               "StatusPanels",   "RatingsChance"};
         for (const auto& [change, pages] : cases) {
             std::vector<std::string> window;
             for (const std::string& name : w->Session().Core().Changes().ListenersOf(change))
