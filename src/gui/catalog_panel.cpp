@@ -18,6 +18,7 @@
 #include "gui/script_props_dialog.h"
 #include "gui/script_rates_dialog.h"
 #include "gui/service_note.h"
+#include "gui/scroll_paging.h"
 #include "gui/virtual_model.h"
 
 namespace zentrix::gui {
@@ -69,6 +70,12 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     list_->horizontalHeader()->setSortIndicatorShown(true);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         actions_.Run([this, column] { scenarioCatalog_.SortByClick(column); });
+    });
+    // A page at a time, the next one as the user scrolls to the end.
+    scenarioCatalog_.SetListRequest({0, kCatalogPageSize, ""});
+    LoadMoreAtScrollEnd(list_, [this] {
+        if (scenarioCatalog_.CanLoadMore())
+            actions_.Run([this] { (void)scenarioCatalog_.LoadMore(); });
     });
 
     TActions& a = commands_;

@@ -21,6 +21,7 @@
 #include "gui/qt_ui_port.h"
 #include "gui/service_note.h"
 #include "gui/system_dialog.h"
+#include "gui/scroll_paging.h"
 #include "gui/virtual_model.h"
 #include "util/strings.h"
 
@@ -104,6 +105,14 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
     list_->setModel(model_);
     list_->setShowGrid(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A page at a time, the next one as the user scrolls to the end.
+    systemsCatalog_.SetListRequest({0, kCatalogPageSize, ""});
+    LoadMoreAtScrollEnd(list_, [this] {
+        if (!systemsCatalog_.HasMore() || !core_.NotBusy()) return;
+        (void)systemsCatalog_.LoadMore();
+        Rebuild();
+        if (localChanged_) localChanged_();
+    });
     list_->horizontalHeader()->setSortIndicatorShown(true);
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
