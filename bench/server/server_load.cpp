@@ -170,8 +170,7 @@ void Uploads(benchmark::State& state, const TServer* s) {
         const std::string title = who + " " + std::to_string(n++);
         const std::string body =
             "del_mode=0&scr_id=-1&scr_uniapps=0&scr_publics=1&scr_title=" + Encode(title) +
-            "&scr_descr=d&scr_script=" + Encode(std::string(500, 'x')) + "&" +
-            Identity(who, key);
+            "&scr_descr=d&scr_script=" + Encode(std::string(500, 'x')) + "&" + Identity(who, key);
         if (!Request(conn, "scr_putscript.php", body)) state.SkipWithError("upload refused");
     }
     state.SetItemsProcessed(state.iterations());
@@ -207,7 +206,8 @@ void Connections200(benchmark::State& state, const TServer* s) {
         const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
         std::sort(times.begin(), times.end());
         const auto at = [&](double q) {
-            return times.empty() ? 0.0 : times[std::min(times.size() - 1, size_t(q * times.size()))];
+            return times.empty() ? 0.0
+                                 : times[std::min(times.size() - 1, size_t(q * times.size()))];
         };
         state.counters["p50_ms"] = at(0.50);
         state.counters["p99_ms"] = at(0.99);

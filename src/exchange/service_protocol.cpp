@@ -179,8 +179,7 @@ int64_t ListTotal(std::string_view reply) {
     const std::string_view head = reply.substr(0, end);
     const size_t at = head.find("<total>");
     if (at == std::string_view::npos) return -1;
-    const auto total = TryStrToInt64(
-        Trim(head.substr(at + 7, head.find("</total>", at) - at - 7)));
+    const auto total = TryStrToInt64(Trim(head.substr(at + 7, head.find("</total>", at) - at - 7)));
     return total && *total >= 0 ? *total : -1;
 }
 

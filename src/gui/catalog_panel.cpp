@@ -17,8 +17,8 @@
 #include "gui/qt_ui_port.h"
 #include "gui/script_props_dialog.h"
 #include "gui/script_rates_dialog.h"
-#include "gui/service_note.h"
 #include "gui/scroll_paging.h"
+#include "gui/service_note.h"
 #include "gui/virtual_model.h"
 
 namespace zentrix::gui {

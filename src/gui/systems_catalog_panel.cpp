@@ -19,9 +19,9 @@
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
+#include "gui/scroll_paging.h"
 #include "gui/service_note.h"
 #include "gui/system_dialog.h"
-#include "gui/scroll_paging.h"
 #include "gui/virtual_model.h"
 #include "util/strings.h"
 

@@ -30,8 +30,8 @@ int64_t TCatalogStore::AccountOf(TDatabase& db, const TCaller& caller, bool crea
     // counted over every server of the catalog.
     if (!caller.address.empty()) {
         db.LockKey("address " + caller.address);
-        auto q = db.Prepare(
-            "SELECT COUNT(*) FROM accounts WHERE created_from = ?1 AND created > ?2");
+        auto q =
+            db.Prepare("SELECT COUNT(*) FROM accounts WHERE created_from = ?1 AND created > ?2");
         q.Bind(1, caller.address).Bind(2, UtcTextShifted(NowText(), -3600));
         if (q.Step() && q.Int(0) >= rules_.newAccountsPerHour)
             throw ERefused(
@@ -96,8 +96,8 @@ void TCatalogStore::ClaimName(TDatabase& db, int64_t account, const std::string&
     CheckName(db, account, name);
 }
 
-void TCatalogStore::CheckUpload(TDatabase& db, int64_t account, const char* table,
-                                int64_t replaced, int64_t bytes) {
+void TCatalogStore::CheckUpload(TDatabase& db, int64_t account, const char* table, int64_t replaced,
+                                int64_t bytes) {
     // The account's uploads through every server are counted one after another.
     db.LockKey("account " + std::to_string(account));
     const std::string now = NowText();
@@ -188,8 +188,7 @@ int64_t TCatalogStore::ClaimEntries(const std::string& code, const TCaller& call
         while (q.Step()) waiting.emplace_back(q.Int(0), q.Text(1));
     }
     for (const auto& [id, key] : waiting) {
-        const std::string own =
-            "owner " + std::to_string(account) + key.substr(key.find('\n'));
+        const std::string own = "owner " + std::to_string(account) + key.substr(key.find('\n'));
         db->Prepare(
               "UPDATE scripts SET title_key = ?1 WHERE id = ?2 AND NOT EXISTS "
               "(SELECT 1 FROM scripts WHERE title_key = ?3)")
@@ -221,8 +220,8 @@ bool TCatalogStore::MoveAccount(const std::string& oldKey, const TCaller& caller
 void TCatalogStore::CheckOwner(TDatabase& db, const char* table, int64_t id, int64_t account,
                                const char* notFound) {
     auto q = db.Prepare(std::string("SELECT CASE WHEN owner = ?2 THEN 1 ELSE 0 END, ") +
-                        (std::string_view(table) == "scripts" ? "public" : "1") + " FROM " +
-                        table + " WHERE id = ?1");
+                        (std::string_view(table) == "scripts" ? "public" : "1") + " FROM " + table +
+                        " WHERE id = ?1");
     q.Bind(1, id).Bind(2, account);
     // Another's private entry is not there for the caller.
     if (!q.Step() || (q.Int(0) == 0 && q.Int(1) == 0)) throw ERefused(notFound);

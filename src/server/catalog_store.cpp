@@ -106,11 +106,10 @@ bool TitleTaken(TDatabase& db, int64_t id, const std::string& title, bool isPubl
 
 void StrangersMigration(TDatabase& db) {
     db.Exec(kStrangersMigration);
-    for (const char* sql :
-         {"UPDATE scripts SET title_key = 'owner ' || owner || ?1 || title_key "
-          "WHERE public = 0 AND owner IS NOT NULL",
-          "UPDATE scripts SET title_key = 'mail ' || mail_key || ?1 || title_key "
-          "WHERE public = 0 AND owner IS NULL"})
+    for (const char* sql : {"UPDATE scripts SET title_key = 'owner ' || owner || ?1 || title_key "
+                            "WHERE public = 0 AND owner IS NOT NULL",
+                            "UPDATE scripts SET title_key = 'mail ' || mail_key || ?1 || title_key "
+                            "WHERE public = 0 AND owner IS NULL"})
         db.Prepare(sql).Bind(1, "\n").Run();
     // Names are compared by their look-alike key now; of two that meet, the older claim stays.
     std::vector<std::pair<std::string, int64_t>> names;
@@ -384,8 +383,7 @@ bool TCatalogStore::ScriptVisible(TDatabase& db, int64_t id, int64_t account) {
 std::optional<std::string> TCatalogStore::DownloadScript(int64_t id, const TCaller& caller) {
     auto db = pool_.Acquire();
     TTransaction t(*db);
-    auto q =
-        db->Prepare("SELECT script FROM scripts WHERE id = ?1 AND (public = 1 OR owner = ?2)");
+    auto q = db->Prepare("SELECT script FROM scripts WHERE id = ?1 AND (public = 1 OR owner = ?2)");
     q.Bind(1, id).Bind(2, AccountOf(*db, caller, false));
     if (!q.Step()) return std::nullopt;
     std::string script = q.Text(0);
@@ -411,8 +409,7 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
     NeedStorableText(title, "scr_title");
     NeedStorableText(put.descr, "scr_descr");
     NeedStorableText(put.script, "scr_script");
-    const int64_t bytes =
-        static_cast<int64_t>(title.size() + put.descr.size() + put.script.size());
+    const int64_t bytes = static_cast<int64_t>(title.size() + put.descr.size() + put.script.size());
     auto db = pool_.Acquire();
     TTransaction t(*db);
     const int64_t account = NeedAccount(*db, caller);

@@ -128,8 +128,7 @@ class TCatalogStore {
     using TClock = std::function<std::string()>;
     // `location`: an SQLite file (made when missing) or a "postgresql://" address; the schema is
     // made or brought up to date. `connections`: how many calls reach the database at once.
-    explicit TCatalogStore(const std::string& location, TClock clock = {},
-                           size_t connections = 4);
+    explicit TCatalogStore(const std::string& location, TClock clock = {}, size_t connections = 4);
     // Set before the store is shared between threads.
     void SetRules(const TCatalogRules& rules);
 

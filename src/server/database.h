@@ -40,7 +40,9 @@ class TStatement {
         query_->Bind(index, text);
         return *this;
     }
-    TStatement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+    TStatement& Bind(int index, const std::string& text) {
+        return Bind(index, std::string_view(text));
+    }
     TStatement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
     TStatement& Bind(int index, int64_t value) {
         query_->Bind(index, value);
@@ -134,7 +136,8 @@ class TDatabasePool {
 
     class TLease {
       public:
-        TLease(TDatabasePool& pool, std::unique_ptr<TDatabase> db) : pool_(&pool), db_(std::move(db)) {}
+        TLease(TDatabasePool& pool, std::unique_ptr<TDatabase> db)
+            : pool_(&pool), db_(std::move(db)) {}
         TLease(TLease&& other) noexcept = default;
         ~TLease();
         TDatabase& operator*() const { return *db_; }

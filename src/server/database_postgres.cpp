@@ -76,7 +76,8 @@ class TPostgresDb : public TDatabase {
             throw EDatabaseError("PostgreSQL: " + message);
         }
         // "already exists, skipping" and the like are no news.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         if (PQsetClientEncoding(conn_, "UTF8") != 0) Fail("client encoding");
     }
     ~TPostgresDb() override { PQfinish(conn_); }

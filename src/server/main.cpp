@@ -78,7 +78,7 @@ int IssueClaimCode(const std::string& location, const std::string& address) {
 int main(int argc, char** argv) {
     using namespace zentrix::server;
     std::string dbFile, databaseUrl, certFile, keyFile, updatesDir, host = "127.0.0.1",
-                                                                  claimAddress;
+                                                                    claimAddress;
     std::vector<std::string> trustedProxies;
     int port = 0;
     size_t dbConnections = 8;

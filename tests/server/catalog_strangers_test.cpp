@@ -42,8 +42,8 @@ std::string Error(const std::string& reply) {
 class Strangers : public ::testing::TestWithParam<test::TServedCatalog> {
   protected:
     explicit Strangers(std::vector<std::string> args = {})
-        : server_(test::TCatalogServerOptions{
-              "", false, false, std::move(args), db_.Location(), GetParam().servers}) {}
+        : server_(test::TCatalogServerOptions{"", false, false, std::move(args), db_.Location(),
+                                              GetParam().servers}) {}
 
     // The port of the server the next request goes to.
     int NextPort() { return server_.ServerPort(next_++ % server_.Servers()); }

@@ -96,16 +96,16 @@ TEST_P(ServiceRoutes, PublishedTextsComeBackAsBase64OfUtf8) {
 // every entry, as before pages; a search runs over titles and authors.
 TEST_P(ServiceRoutes, ListingsComeInPagesWithTheirTotal) {
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(Error(Post("scr_putscript.php",
-                             With(Caller(i < 3 ? "Анна" : "Борис"),
-                                  {{"del_mode", "0"},
-                                   {"scr_id", "-1"},
-                                   {"scr_uniapps", "0"},
-                                   {"scr_publics", "1"},
-                                   {"scr_title", "T" + std::to_string(i)},
-                                   {"scr_descr", ""},
-                                   {"scr_script", "FULL:0#RAND| | | | | | | |"}}))),
-                  "");
+        ASSERT_EQ(
+            Error(Post("scr_putscript.php", With(Caller(i < 3 ? "Анна" : "Борис"),
+                                                 {{"del_mode", "0"},
+                                                  {"scr_id", "-1"},
+                                                  {"scr_uniapps", "0"},
+                                                  {"scr_publics", "1"},
+                                                  {"scr_title", "T" + std::to_string(i)},
+                                                  {"scr_descr", ""},
+                                                  {"scr_script", "FULL:0#RAND| | | | | | | |"}}))),
+            "");
     const auto ids = [](const std::string& reply) {
         std::vector<std::string> found;
         for (size_t at = 0; (at = reply.find("<id>", at)) != std::string::npos; at += 4)
@@ -126,10 +126,8 @@ TEST_P(ServiceRoutes, ListingsComeInPagesWithTheirTotal) {
         list({{"page", "0"}, {"search", EscapeServiceText(Utf8ToCp1251("бОРис"))}});
     EXPECT_EQ(ExtractBetween(found, "<total>", "</total>", TMissingEnd::Raise), "2");
     EXPECT_EQ(ids(found).size(), 2u);
-    for (const TFormFields& bad : std::vector<TFormFields>{{{"page_size", "501"}},
-                                                          {{"page", "-1"}},
-                                                          {{"page", "x"}},
-                                                          {{"page_size", "0"}}})
+    for (const TFormFields& bad : std::vector<TFormFields>{
+             {{"page_size", "501"}}, {{"page", "-1"}}, {{"page", "x"}}, {{"page_size", "0"}}})
         EXPECT_NE(Error(list(bad)), "") << bad.begin()->first;
     const std::string systems = Post("sys_getlist.php", With(Caller("b"), {{"page", "0"}}));
     EXPECT_EQ(ExtractBetween(systems, "<total>", "</total>", TMissingEnd::Raise), "0");
@@ -258,9 +256,13 @@ class CatalogServerBurst : public ::testing::TestWithParam<test::TServedCatalog>
 TEST_P(CatalogServerBurst, ABurstOfConcurrentRequestsLosesNothing) {
     constexpr int kClients = 20, kRequests = 50, kShared = 5;
     test::TTestDatabase db(GetParam().store);
-    test::TCatalogServer server(test::TCatalogServerOptions{
-        "", false, false, {"--max-per-address", "64", "--new-accounts-per-hour", "100"},
-        db.Location(), GetParam().servers});
+    test::TCatalogServer server(
+        test::TCatalogServerOptions{"",
+                                    false,
+                                    false,
+                                    {"--max-per-address", "64", "--new-accounts-per-hour", "100"},
+                                    db.Location(),
+                                    GetParam().servers});
     THttpOptions options;
     options.connectTimeoutMs = options.readTimeoutMs = 60000;
     auto post = [&](const std::string& script, const TFormFields& fields) {
@@ -383,12 +385,12 @@ TEST_P(CatalogServerBurst, AnAcknowledgedUploadOutlivesItsServer) {
     TFormFields who = Caller("Анна");
     std::vector<std::string> form;
     for (const auto& [k, v] : With(who, {{"del_mode", "0"},
-                                          {"scr_id", "-1"},
-                                          {"scr_uniapps", "0"},
-                                          {"scr_publics", "1"},
-                                          {"scr_title", "Kept"},
-                                          {"scr_descr", ""},
-                                          {"scr_script", "FULL:0#RAND| | | | | | | |"}}))
+                                         {"scr_id", "-1"},
+                                         {"scr_uniapps", "0"},
+                                         {"scr_publics", "1"},
+                                         {"scr_title", "Kept"},
+                                         {"scr_descr", ""},
+                                         {"scr_script", "FULL:0#RAND| | | | | | | |"}}))
         form.push_back(k + "=" + FormEncode(v));
     const std::string put = HttpPostForm(server.ServerUrl(0) + "/scripts/scr_putscript.php", form,
                                          true, THttpOptions());

@@ -111,8 +111,8 @@ std::string TCatalogServer::Url() const {
 }
 
 std::string TCatalogServer::ServerUrl(size_t server) const {
-    return std::string(https_ ? "https" : "http") + "://127.0.0.1:" +
-           std::to_string(servers_.at(server).port);
+    return std::string(https_ ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(servers_.at(server).port);
 }
 
 }  // namespace zentrix::test

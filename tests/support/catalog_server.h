@@ -13,7 +13,7 @@ class TTcpBalancer;
 struct TCatalogServerOptions {
     std::string updatesDir;  // served under "/updates/" when not empty
     bool seedExamples = false;
-    bool https = true;  // false: plain HTTP, as behind a reverse proxy
+    bool https = true;                   // false: plain HTTP, as behind a reverse proxy
     std::vector<std::string> extraArgs;  // more options of the program (limits, time-outs)
     // The database: an SQLite file or a "postgresql://" address; empty: an SQLite file in the
     // server's own folder.

@@ -38,7 +38,8 @@ void Pipe(int a, int b, const std::atomic<bool>& stopping) {
                 break;
             }
             for (ssize_t sent = 0; sent < n && !done;) {
-                const ssize_t w = write(fds[1 - i].fd, buffer + sent, static_cast<size_t>(n - sent));
+                const ssize_t w =
+                    write(fds[1 - i].fd, buffer + sent, static_cast<size_t>(n - sent));
                 if (w <= 0) done = true;
                 sent += w;
             }
