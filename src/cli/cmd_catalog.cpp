@@ -3,6 +3,7 @@
 #include "app/catalog_account.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/list_options.h"
 #include "cli/tsv.h"
 #include "util/errors.h"
 #include "util/format.h"

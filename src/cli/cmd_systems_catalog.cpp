@@ -4,6 +4,7 @@
 #include "app/systems_catalog_controller.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/list_options.h"
 #include "cli/tsv.h"
 #include "stakes/system_store.h"
 #include "util/errors.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "exchange/service_protocol.h"
-
 #include <CLI/CLI.hpp>
 
 #include "cli/context.h"
@@ -37,10 +35,6 @@ void RegisterStatsHelpCommand(CLI::App& stats, TCliContext& ctx);
 // "systems": the group, and the per-command adders it calls (catalog commands add theirs).
 void RegisterSystemsCommand(CLI::App& app, TCliContext& ctx);
 void AddSystemsLocalCommands(CLI::App& systems, TCliContext& ctx);
-// A catalog listing's options --page, --page-size and --search, into the request.
-void AddListOptions(CLI::App& list, TListRequest& request);
-// After a page: which page of how many, on the error stream (the listing stays plain TSV).
-void PrintPageLine(TCliContext& ctx, const TListRequest& request, int64_t total);
 
 // The online scenario catalog: "catalog list|download|publish|replace|delete|rate".
 void RegisterCatalogCommand(CLI::App& app, TCliContext& ctx);
