@@ -36,7 +36,7 @@ TCatalogController& OpenEntry(TCliSession& s, int id) {
 // The properties dialog's OK checks; a failed one ends the command.
 void CheckData(TCliSession& s, TCatalogController& catalog, TScriptData& data) {
     if (const auto problem = catalog.CheckScriptData(data)) {
-        if (!problem->message.empty()) s.session.Core().ErrorBox(problem->message);
+        s.session.Core().ErrorBox(problem->message);
         throw ECliExit(1);
     }
 }
