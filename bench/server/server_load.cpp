@@ -5,11 +5,12 @@
 //   zentrix_server_bench --benchmark_counters_tabular=true
 //
 // FirstPage: the window's first page (100 entries, the default filter) by 8 clients, each on
-// one kept-alive connection. Connections200: 200 clients at once, each on its own connection,
-// 10 first pages each; p50 and p99 of a request's time. Uploads: 8 clients publishing new
-// scenarios, each its own account. The PostgreSQL cluster is a throwaway one with fsync on
-// (scripts/pg-cluster.sh --durable); the SQLite file is in /tmp with the server's own settings
-// (WAL). The load average of the machine is printed before and after.
+// a kept-alive connection (a new one when the server ends it after 100 requests). Connections200:
+// 200 clients at once, each on its own connection, 10 first pages each; p50 and p99 of a request's
+// time. Uploads: 8 clients publishing new scenarios, each its own account. The PostgreSQL cluster
+// is a throwaway one with fsync on (scripts/pg-cluster.sh --durable); the SQLite file is in /tmp
+// with the server's own settings (WAL). The load average of the machine is printed before and
+// after.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,7 +23,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -112,6 +116,58 @@ void Seed(const std::string& location) {
 struct TServer {
     std::string name, location;
     int pid = -1, port = 0;
+    int dbPid = -1;  // PostgreSQL's postmaster, whose children do the queries
+};
+
+// The fields of /proc/PID/stat after the command's name (from the state on); empty when gone.
+std::vector<std::string> StatFields(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream rest(text.substr(close + 1));
+    for (std::string f; rest >> f;) fields.push_back(f);
+    return fields;
+}
+
+double CpuSeconds(const std::vector<std::string>& fields) {
+    return fields.size() < 13 ? 0
+                              : (std::stod(fields[11]) + std::stod(fields[12])) /
+                                    static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU seconds the store has used so far: the server's, and for PostgreSQL the cluster's
+// processes too. Per request it tells what a loaded machine's wall time does not: how many
+// requests two idle cores could take.
+double StoreCpuSeconds(const TServer& s) {
+    double total = CpuSeconds(StatFields(std::to_string(s.pid)));
+    if (s.dbPid <= 0) return total;
+    total += CpuSeconds(StatFields(std::to_string(s.dbPid)));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto fields = StatFields(name);
+        if (fields.size() > 1 && fields[1] == std::to_string(s.dbPid)) total += CpuSeconds(fields);
+    }
+    return total;
+}
+
+// Thread 0 measures the store's CPU over the run, as "cpu_ms" a request.
+class TCpuCounter {
+  public:
+    TCpuCounter(benchmark::State& state, const TServer& s)
+        : state_(state), server_(s), start_(state.thread_index() == 0 ? StoreCpuSeconds(s) : 0) {}
+    ~TCpuCounter() {
+        if (state_.thread_index() != 0 || state_.iterations() == 0) return;
+        const double requests = double(state_.iterations()) * state_.threads();
+        state_.counters["cpu_ms"] = (StoreCpuSeconds(server_) - start_) * 1000 / requests;
+    }
+
+  private:
+    benchmark::State& state_;
+    const TServer& server_;
+    double start_;
 };
 std::vector<TServer> gServers;
 std::string gPgState;
@@ -146,24 +202,44 @@ void StartServer(TServer& s) {
 
 const std::string kFirstPage = "fltid=1&page=0&page_size=100&";
 
-// One request on a kept-alive connection; false when no good reply came.
-bool Request(test::TRawConnection& conn, const std::string& script, const std::string& body) {
-    conn.Send(test::FormPostText("/scripts/" + script, body));
-    const auto reply = conn.Read(60000);
-    return reply.status == 200 && reply.body.find("<error>") == std::string::npos;
-}
+// A kept-alive client: one connection for request after request, a new one when the server
+// ends it (after its 100 requests a connection, as a browser or libcurl would).
+class TClient {
+  public:
+    explicit TClient(int port) : port_(port) {}
+    // One request; what went wrong, or empty.
+    std::string Failure(const std::string& script, const std::string& body) {
+        if (!conn_) conn_ = std::make_unique<test::TRawConnection>(port_);
+        conn_->Send(test::FormPostText("/scripts/" + script, body));
+        const auto reply = conn_->Read(60000);
+        if (reply.status == 0 || reply.head.find("Connection: close") != std::string::npos)
+            conn_.reset();
+        if (reply.status == 200 && reply.body.find("<error>") == std::string::npos) return {};
+        return "status " + std::to_string(reply.status) + ": " + reply.body.substr(0, 200);
+    }
+    bool Request(const std::string& script, const std::string& body) {
+        return Failure(script, body).empty();
+    }
+
+  private:
+    int port_;
+    std::unique_ptr<test::TRawConnection> conn_;
+};
 
 void FirstPage(benchmark::State& state, const TServer* s) {
-    test::TRawConnection conn(s->port);
+    TClient client(s->port);
     const std::string body = kFirstPage + Identity("reader", NewAccountKey());
+    TCpuCounter cpu(state, *s);
     for (auto _ : state)
-        if (!Request(conn, "scr_getlist.php", body)) state.SkipWithError("no listing");
+        if (const std::string failed = client.Failure("scr_getlist.php", body); !failed.empty())
+            state.SkipWithError(("no listing: " + failed).c_str());
     state.SetItemsProcessed(state.iterations());
 }
 
 void Uploads(benchmark::State& state, const TServer* s) {
-    test::TRawConnection conn(s->port);
+    TClient client(s->port);
     const std::string key = NewAccountKey();
+    TCpuCounter cpu(state, *s);
     const std::string who = "uploader" + std::to_string(state.thread_index()) + key.substr(0, 6);
     int n = 0;
     for (auto _ : state) {
@@ -171,7 +247,8 @@ void Uploads(benchmark::State& state, const TServer* s) {
         const std::string body =
             "del_mode=0&scr_id=-1&scr_uniapps=0&scr_publics=1&scr_title=" + Encode(title) +
             "&scr_descr=d&scr_script=" + Encode(std::string(500, 'x')) + "&" + Identity(who, key);
-        if (!Request(conn, "scr_putscript.php", body)) state.SkipWithError("upload refused");
+        if (const std::string failed = client.Failure("scr_putscript.php", body); !failed.empty())
+            state.SkipWithError(("upload refused: " + failed).c_str());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -180,6 +257,7 @@ void Connections200(benchmark::State& state, const TServer* s) {
     constexpr int kClients = 200, kEach = 10;
     for (auto _ : state) {
         std::vector<double> times;
+        const double cpu = StoreCpuSeconds(*s);
         std::mutex mutex;
         std::atomic<int> failed{0};
         const auto start = TClock::now();
@@ -187,12 +265,12 @@ void Connections200(benchmark::State& state, const TServer* s) {
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&] {
                 try {
-                    test::TRawConnection conn(s->port);
+                    TClient client(s->port);
                     const std::string body = kFirstPage + Identity("reader", NewAccountKey());
                     std::vector<double> mine;
                     for (int i = 0; i < kEach; ++i) {
                         const auto t0 = TClock::now();
-                        if (!Request(conn, "scr_getlist.php", body)) ++failed;
+                        if (!client.Request("scr_getlist.php", body)) ++failed;
                         mine.push_back(
                             std::chrono::duration<double, std::milli>(TClock::now() - t0).count());
                     }
@@ -212,7 +290,8 @@ void Connections200(benchmark::State& state, const TServer* s) {
         state.counters["p50_ms"] = at(0.50);
         state.counters["p99_ms"] = at(0.99);
         state.counters["req_per_s"] = double(times.size()) / seconds;
-        state.counters["failed"] = failed;
+        state.counters["failed"] = failed.load();
+        state.counters["cpu_ms"] = (StoreCpuSeconds(*s) - cpu) * 1000 / double(times.size());
     }
 }
 
@@ -239,15 +318,18 @@ int main(int argc, char** argv) {
         std::cerr << "the PostgreSQL cluster did not start\n";
         return 1;
     }
-    std::string pgUrl;
+    std::string pgFolder, pgUrl, postmaster;
     {
         std::ifstream in(gPgState);
+        std::getline(in, pgFolder);
         std::getline(in, pgUrl);
-        std::getline(in, pgUrl);
+        std::ifstream pid(pgFolder + "/data/postmaster.pid");
+        std::getline(pid, postmaster);
     }
     server::OpenPostgres(pgUrl)->Exec("CREATE DATABASE bench");
     gServers = {{"SQLite", folder + "/catalog.db"},
                 {"PostgreSQL", pgUrl.replace(pgUrl.find("/postgres?"), 9, "/bench")}};
+    gServers[1].dbPid = std::atoi(postmaster.c_str());
     for (auto& s : gServers) {
         Seed(s.location);
         StartServer(s);
