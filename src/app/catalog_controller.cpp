@@ -195,8 +195,7 @@ TActionResult TCatalogController::LoadPage(int page) {
 }
 
 bool TCatalogController::HasMore() const {
-    return request_.page >= 0 && total_ >= 0 &&
-           static_cast<int64_t>(nextPage_) * request_.pageSize < total_;
+    return MorePages(request_, total_, nextPage_);
 }
 
 TActionResult TCatalogController::LoadMore() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
+
+#include "exchange/service_protocol.h"
 
 namespace zentrix {
 
@@ -13,6 +16,13 @@ void AppendNew(std::vector<TRow>& rows, std::vector<TRow> more, TIdOf idOf) {
     for (const auto& r : rows) ids.insert(idOf(r));
     for (auto& r : more)
         if (ids.insert(idOf(r)).second) rows.push_back(std::move(r));
+}
+
+// The listing has entries after the pages loaded so far (those before `nextPage`): only when it is
+// loaded in pages and the service told its total.
+inline bool MorePages(const TListRequest& request, int64_t total, int nextPage) {
+    return request.page >= 0 && total >= 0 &&
+           static_cast<int64_t>(nextPage) * request.pageSize < total;
 }
 
 }  // namespace zentrix

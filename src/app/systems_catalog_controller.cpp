@@ -100,8 +100,7 @@ TActionResult TSystemsCatalogController::Refresh(size_t first) {
 }
 
 bool TSystemsCatalogController::HasMore() const {
-    return request_.page >= 0 && total_ >= 0 &&
-           static_cast<int64_t>(nextPage_) * request_.pageSize < total_;
+    return MorePages(request_, total_, nextPage_);
 }
 
 TActionValue<bool> TSystemsCatalogController::LoadMore() {

@@ -39,6 +39,7 @@ class TSystemsCatalogController {
     // How the list is loaded: the whole listing (page -1, the default) or from a page on, a page
     // at a time, each further one by LoadMore; with the search text either way.
     void SetListRequest(const TListRequest& request) { request_ = request; }
+    const TListRequest& ListRequest() const { return request_; }
     // The listing's size as the service gave it; -1 when it gave none (it sent everything).
     int64_t Total() const { return total_; }
     bool HasMore() const;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -149,6 +150,16 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     connect(a.refresh, &QAction::changed, filter_,
             [this] { filter_->setEnabled(commands_.refresh->isEnabled()); });
     filter_->setEnabled(a.refresh->isEnabled());
+    // The search runs in the catalog's database, from the first page again.
+    search_ = NewCatalogSearch(this, "edOnlineScriptsSearch", [this](const std::string& text) {
+        actions_.Run([this, text] {
+            TCatalogController& c = scenarioCatalog_;
+            TListRequest request = c.ListRequest();
+            request.search = text;
+            c.SetListRequest(request);
+            if (c.CanRefresh()) (void)c.RefreshCatalog();
+        });
+    });
 
     buttons_ = {TActionList::Button(a.download, "Скачать", this),
                 TActionList::Button(a.upload, "Опубликовать", this),
@@ -156,6 +167,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(filter_);
+    row->addWidget(search_);
     for (QPushButton* b : buttons_) {
         b->setAutoDefault(false);
         row->addWidget(b);

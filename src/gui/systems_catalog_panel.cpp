@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
@@ -108,9 +109,10 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
     systemsCatalog_.SetListRequest({0, kCatalogPageSize, ""});
     LoadMoreAtScrollEnd(list_, [this] {
         if (!systemsCatalog_.HasMore() || !core_.NotBusy()) return;
-        (void)systemsCatalog_.LoadMore();
-        Rebuild();
-        if (localChanged_) localChanged_();
+        actions_.Run([this] {
+            (void)systemsCatalog_.LoadMore();
+            Rebuild();
+        });
     });
     list_->horizontalHeader()->setSortIndicatorShown(true);
     list_->horizontalHeader()->setSectionsClickable(true);
@@ -163,9 +165,17 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
     for (QAction* action : Actions())
         tools->addWidget(TActionList::Button(action, action->text(), this));
     auto* caption = new QLabel("Системы online-каталога:", this);
+    // The search runs in the catalog's database, from the first page again.
+    search_ = NewCatalogSearch(this, "edSystemsSearch", [this, shown](const std::string& text) {
+        TListRequest request = systemsCatalog_.ListRequest();
+        request.search = text;
+        systemsCatalog_.SetListRequest(request);
+        if (shown()) actions_.Run([this] { Refresh(); });
+    });
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(caption);
+    top->addWidget(search_);
     top->addStretch(1);
     top->addWidget(tools);
     auto* layout = new QVBoxLayout(this);

@@ -5,9 +5,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/catalog_controller.h"
 #include "app/session.h"
 #include "gui/action_list.h"
 #include "gui/catalog_panel.h"
@@ -337,6 +340,57 @@ class TestCatalogPanel : public QObject {
         QCOMPARE(TIniFile(ProgramFile(bobDir.Path(), ".frm"))
                      .ReadInteger("TFormMain", "ScriptLibraryFilter", -1),
                  0);
+    }
+
+    // The list comes a page at a time: scrolled to its end it loads the next page, until the
+    // listing's total; the search box asks the catalog for matching titles and authors only.
+    void pagesAsTheUserScrollsAndSearches() {
+        test::TCatalogServer server(
+            test::TCatalogServerOptions{"", false, true, {"--uploads-per-minute", "100"}});
+        test::TTempDir dir;
+        WriteScenarioFile(WorkingScenarioPath(dir.Path()), kLines);
+        auto w = OpenWindow(dir.Path(), server.Url(), "ann");
+        TCatalogPanel* panel = w->ScenarioPage()->CatalogPanel();
+        TCatalogController& catalog = w->Session().ScenarioCatalog();
+        QCOMPARE(catalog.ListRequest().page, 0);
+        QCOMPARE(catalog.ListRequest().pageSize, kCatalogPageSize);
+        constexpr int kEntries = 45, kPage = 20;
+        for (int i = 1; i <= kEntries; ++i) {
+            TScriptData data = catalog.NewScriptData();
+            data.Title = "Запись " + std::to_string(i);
+            QVERIFY(catalog.Publish(data).value);
+        }
+        catalog.SetListRequest({0, kPage, ""});
+        QVERIFY(Run(*w, panel->Commands().refresh));
+        TListView* list = panel->List();
+        QCOMPARE(list->model()->rowCount(), kPage);
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(list->model()->rowCount(), 2 * kPage);
+        bar->setValue(bar->maximum());
+        QCOMPARE(list->model()->rowCount(), kEntries);
+        bar->setValue(0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(list->model()->rowCount(), kEntries);
+        QSet<QString> titles;
+        for (int row = 0; row < kEntries; ++row) titles.insert(Cell(list, row, 1));
+        QCOMPARE(titles.size(), kEntries);
+
+        QLineEdit* search = panel->SearchBox();
+        QCOMPARE(search->placeholderText(), QString("Поиск по названию и автору"));
+        search->setFocus();
+        QTest::keyClicks(search, "запись 4");
+        QTest::keyClick(search, Qt::Key_Return);
+        // "Запись 4" and "Запись 40".."Запись 45".
+        QCOMPARE(list->model()->rowCount(), 7);
+        QCOMPARE(catalog.Total(), int64_t(7));
+        for (int row = 0; row < 7; ++row) QVERIFY(Cell(list, row, 1).startsWith("Запись 4"));
+        search->clear();
+        QCOMPARE(list->model()->rowCount(), kPage);
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        QVERIFY(ModalHooks().shownMessages.empty());
     }
 };
 
