@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "exchange/http_helpers.h"
 #include "exchange/service_protocol.h"
@@ -388,9 +390,59 @@ TEST_P(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
     EXPECT_EQ(ReadTextLines(handMade), (std::vector<std::string>{"1 2 3 4 5 6 7 8"}));
 }
 
-// A service that answers without any result: the list's placeholder row, as the window shows it.
+// The listing a page at a time: each entry on exactly one page, the page and the total on the
+// error stream; a search by author or title; without --page the whole listing as before.
+TEST_P(CliCatalog, ListsPageByPageAndSearches) {
+    ann.SetScenario(kLines);
+    for (const char* title : {"Один", "Два", "Три"}) ann.Publish(title);
+    bob.SetScenario(kLines);
+    for (const char* title : {"Четыре", "Пять"}) bob.Publish(title);
+    const auto ids = [](const std::string& out) {
+        std::vector<std::string> found;
+        std::istringstream in(out);
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) found.push_back(line.substr(0, line.find('\t')));
+        return found;
+    };
+    TRun whole = ann.Run({"catalog", "list"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(ids(whole.out).size(), 5u);
+    EXPECT_EQ(whole.err, "");
+    std::vector<std::string> paged;
+    for (const char* page : {"0", "1", "2"}) {
+        TRun r = ann.Run({"catalog", "list", "--page", page, "--page-size", "2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "Страница " + std::to_string(std::stoi(page) + 1) + " из 3, записей: 5\n");
+        for (const std::string& id : ids(r.out)) paged.push_back(id);
+    }
+    std::vector<std::string> all = ids(whole.out);
+    std::sort(all.begin(), all.end());
+    std::sort(paged.begin(), paged.end());
+    EXPECT_EQ(paged, all);
+    TRun past = ann.Run({"catalog", "list", "--page", "7", "--page-size", "2"});
+    EXPECT_EQ(past.status, 0) << past.err;
+    EXPECT_TRUE(ids(past.out).empty());
+    TRun found = ann.Run({"catalog", "list", "--page", "0", "--search", "BOB"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(ids(found.out).size(), 2u);
+    EXPECT_EQ(found.err, "Страница 1 из 1, записей: 2\n");
+    TRun title = ann.Run({"catalog", "list", "--search", "тРи"});
+    ASSERT_EQ(title.status, 0) << title.err;
+    ASSERT_EQ(ids(title.out).size(), 1u);
+    EXPECT_NE(title.out.find("\tТри\t"), std::string::npos) << title.out;
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--page", "-1"}, {"--page-size", "501"}, {"--page-size", "0"}}) {
+        std::vector<std::string> args = {"catalog", "list"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_NE(ann.Run(args).status, 0) << bad[0] << " " << bad[1];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CliCatalog, ::testing::ValuesIn(test::ServedCatalogs()),
                          [](const auto& info) { return test::ServedName(info.param); });
+
+// A service that answers without any result: the list's placeholder row, as the window shows it.
 
 TEST(CliSystemsCatalog, NoResultGivesThePlaceholderRow) {
     test::TWebServer site(&test::TestCertificates());
