@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/catalog_controller.h"
 #include "app/session_core.h"
 #include "app/systems_catalog_controller.h"
 #include "app/systems_controller.h"

@@ -49,9 +49,9 @@ class TOwnCluster {
     std::string folder_, state_, url_;
 };
 
-// The address with another database name.
+// The address with another database name: the last "/postgres", as the user's name comes first.
 std::string WithDatabase(const std::string& url, const std::string& name) {
-    const size_t at = url.find("/postgres");
+    const size_t at = url.rfind("/postgres");
     if (at == std::string::npos) throw std::runtime_error("unexpected test cluster address");
     return url.substr(0, at + 1) + name + url.substr(at + 9);
 }
