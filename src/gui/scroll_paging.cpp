@@ -3,14 +3,23 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <memory>
 
 namespace zentrix::gui {
 
 void LoadMoreAtScrollEnd(QAbstractItemView* list, std::function<void()> more) {
     QScrollBar* bar = list->verticalScrollBar();
-    QObject::connect(bar, &QScrollBar::valueChanged, list, [bar, more](int value) {
-        if (value > 0 && value >= bar->maximum() - bar->pageStep()) more();
+    auto atEnd = [bar] { return bar->value() >= bar->maximum() - bar->pageStep(); };
+    QObject::connect(bar, &QScrollBar::valueChanged, list, [atEnd, more](int value) {
+        if (value > 0 && atEnd()) more();
+    });
+    // A list that ends in sight after its rows changed (shorter than the view, or left scrolled
+    // to its end) cannot be scrolled further: it asks once the change is over.
+    QObject::connect(bar, &QScrollBar::rangeChanged, list, [list, atEnd, more] {
+        QTimer::singleShot(0, list, [atEnd, more] {
+            if (atEnd()) more();
+        });
     });
 }
 

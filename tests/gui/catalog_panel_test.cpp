@@ -360,19 +360,27 @@ class TestCatalogPanel : public QObject {
             data.Title = "Запись " + std::to_string(i);
             QVERIFY(catalog.Publish(data).value);
         }
+        TListView* list = panel->List();
+        QScrollBar* bar = list->verticalScrollBar();
+        // Left scrolled to its end, a list shorter than before asks for its next page at once.
+        bar->setValue(bar->maximum());
         catalog.SetListRequest({0, kPage, ""});
         QVERIFY(Run(*w, panel->Commands().refresh));
-        TListView* list = panel->List();
         QCOMPARE(list->model()->rowCount(), kPage);
         QCOMPARE(catalog.Total(), int64_t(kEntries));
-        QScrollBar* bar = list->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        bar->setValue(bar->maximum());
-        QCOMPARE(list->model()->rowCount(), 2 * kPage);
-        bar->setValue(bar->maximum());
+        QTRY_VERIFY(list->model()->rowCount() > kPage);
+        // From the top, each scroll to the end brings a further page, up to the total.
+        QVERIFY(Run(*w, panel->Commands().refresh));
+        bar->setValue(0);
+        QCOMPARE(list->model()->rowCount(), kPage);
+        for (int i = 0; i < 10 && list->model()->rowCount() < kEntries; ++i) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(list->model()->rowCount(), kEntries);
         bar->setValue(0);
         bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
         QCOMPARE(list->model()->rowCount(), kEntries);
         QSet<QString> titles;
         for (int row = 0; row < kEntries; ++row) titles.insert(Cell(list, row, 1));
@@ -381,14 +389,15 @@ class TestCatalogPanel : public QObject {
         QLineEdit* search = panel->SearchBox();
         QCOMPARE(search->placeholderText(), QString("Поиск по названию и автору"));
         search->setFocus();
-        QTest::keyClicks(search, "запись 4");
+        search->setText("запись 4");
         QTest::keyClick(search, Qt::Key_Return);
         // "Запись 4" and "Запись 40".."Запись 45".
         QCOMPARE(list->model()->rowCount(), 7);
         QCOMPARE(catalog.Total(), int64_t(7));
         for (int row = 0; row < 7; ++row) QVERIFY(Cell(list, row, 1).startsWith("Запись 4"));
+        Shot(w.get(), "catalog_search.png");
         search->clear();
-        QCOMPARE(list->model()->rowCount(), kPage);
+        QVERIFY(list->model()->rowCount() >= kPage);
         QCOMPARE(catalog.Total(), int64_t(kEntries));
         QVERIFY(ModalHooks().shownMessages.empty());
     }

@@ -278,7 +278,7 @@ class TestSystemsCatalog : public QObject {
         TSystemsCatalogPanel* panel = w->SystemsPage()->CatalogPanel();
         TSystemsCatalogController& catalog = w->Session().SystemsCatalog();
         QCOMPARE(catalog.ListRequest().pageSize, kCatalogPageSize);
-        constexpr int kEntries = 25, kPage = 10;
+        constexpr int kEntries = 45, kPage = 20;
         for (int i = 1; i <= kEntries; ++i) {
             TSystemData data = catalog.NewSystem();
             data.info.title = "Система " + std::to_string(i);
@@ -288,16 +288,19 @@ class TestSystemsCatalog : public QObject {
             data.list = "01 02 03 04 05 06 07 08\r\n02 03 04 05 06 07 08 09\r\n";
             QVERIFY(catalog.AddSystem(data).value);
         }
+        TListView* list = panel->List();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(0);
         catalog.SetListRequest({0, kPage, ""});
         panel->Refresh();
-        TListView* list = panel->List();
         QCOMPARE(list->model()->rowCount(), kPage);
-        QScrollBar* bar = list->verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        for (int shown : {2 * kPage, kEntries, kEntries}) {
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        // Each scroll to the end brings a further page, up to the total.
+        for (int i = 0; i < 10 && list->model()->rowCount() < kEntries; ++i) {
             bar->setValue(bar->maximum());
-            QCOMPARE(list->model()->rowCount(), shown);
+            QCoreApplication::processEvents();
         }
+        QCOMPARE(list->model()->rowCount(), kEntries);
         QSet<QString> titles;
         for (int row = 0; row < kEntries; ++row)
             titles.insert(list->model()->index(row, 0).data().toString());
@@ -305,13 +308,13 @@ class TestSystemsCatalog : public QObject {
 
         QLineEdit* search = panel->SearchBox();
         search->setFocus();
-        QTest::keyClicks(search, "СИСТЕМА 2");
+        search->setText("СИСТЕМА 2");
         QTest::keyClick(search, Qt::Key_Return);
-        // "Система 2" and "Система 20".."Система 25".
-        QCOMPARE(list->model()->rowCount(), 7);
-        QCOMPARE(catalog.Total(), int64_t(7));
+        // "Система 2" and "Система 20".."Система 29".
+        QCOMPARE(list->model()->rowCount(), 11);
+        QCOMPARE(catalog.Total(), int64_t(11));
         search->clear();
-        QCOMPARE(list->model()->rowCount(), kPage);
+        QVERIFY(list->model()->rowCount() >= kPage);
         QCOMPARE(catalog.Total(), int64_t(kEntries));
         QVERIFY(ModalHooks().shownMessages.empty());
     }
