@@ -12,6 +12,8 @@ packages=(
     fonts-dejavu-core xvfb xauth
     locales libc-l10n
     libsqlite3-dev libicu-dev
+    # the catalog server's second store, and the throwaway cluster its tests start
+    libpq-dev postgresql
     # systemd-analyze checks the server unit's hardening
     systemd
     gcovr

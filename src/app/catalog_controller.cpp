@@ -1,6 +1,7 @@
 #include "app/catalog_controller.h"
 
 #include "app/catalog_account.h"
+#include "app/list_pages.h"
 #include "app/list_sort.h"
 #include "app/online_services.h"
 #include "app/window_placement.h"
@@ -167,15 +168,40 @@ TActionResult TCatalogController::RefreshCatalog() {
     if (panelShown_ && !ServiceSet(config_.Services(), TOnlineService::Catalog)) {
         note_ = ServiceOffText(TOnlineService::Catalog);
     } else if (panelShown_) {
-        try {
-            LoadCatalog(CatalogTarget(config_), AccountIdentity(core_, config_), filterIndex_ - 1,
-                        kInterfaceLcid, entries_);
-        } catch (const std::exception& e) {
-            note_ = FailureLine(kLoadFailed, e);
-            result = Fail(kLoadFailed, e);
-        }
+        total_ = -1;
+        result = LoadPage(request_.page);
     }
     if (id && panelShown_) SelectId(*id);
+    Changed();
+    return result;
+}
+
+TActionResult TCatalogController::LoadPage(int page) {
+    TListRequest part = request_;
+    part.page = page;
+    std::vector<TScriptInfo> loaded;
+    try {
+        total_ = LoadCatalog(CatalogTarget(config_), AccountIdentity(core_, config_),
+                             filterIndex_ - 1, kInterfaceLcid, loaded, part);
+        nextPage_ = page + 1;
+    } catch (const std::exception& e) {
+        note_ = FailureLine(kLoadFailed, e);
+        AppendNew(entries_, std::move(loaded), [](const TScriptInfo& e) { return e.Id; });
+        return Fail(kLoadFailed, e);
+    }
+    // Entries published or deleted meanwhile shift the pages: one already listed stays once.
+    AppendNew(entries_, std::move(loaded), [](const TScriptInfo& e) { return e.Id; });
+    return {};
+}
+
+bool TCatalogController::HasMore() const {
+    return MorePages(request_, total_, nextPage_);
+}
+
+TActionResult TCatalogController::LoadMore() {
+    if (!CanLoadMore()) return {};
+    TBusyScope busy(core_, "Загрузка online-каталога сценариев...");
+    TActionResult result = LoadPage(nextPage_);
     Changed();
     return result;
 }

@@ -13,6 +13,8 @@ namespace zentrix {
 
 // The program's identifier as the catalog services know it.
 inline constexpr const char* kCatalogAppId = "Zentrix_8x20";
+// Entries a page of the window's catalog lists.
+inline constexpr int kCatalogPageSize = 100;
 // The interface language (Russian).
 inline constexpr int kInterfaceLcid = 1049;
 
@@ -69,6 +71,18 @@ class TCatalogController {
     bool CanRate() const;
     bool CanRemoveRating() const;
 
+    // How the list is loaded: the whole listing (page -1, the default), or from a page on a
+    // page at a time, each further page by LoadMore; with the search text either way.
+    void SetListRequest(const TListRequest& request) { request_ = request; }
+    const TListRequest& ListRequest() const { return request_; }
+    // The listing's size as the service gave it; -1 when it gave none (it sent everything).
+    int64_t Total() const { return total_; }
+    // The service has entries after the loaded pages.
+    bool HasMore() const;
+    bool CanLoadMore() const { return Available() && HasMore(); }
+    // Appends the next page (entries already listed are not listed twice).
+    TActionResult LoadMore();
+
     TActionResult RefreshCatalog();
     // What the panel says instead of entries: the service is off, or its last load failed.
     const std::string& Note() const { return note_; }
@@ -96,6 +110,8 @@ class TCatalogController {
     TActionResult Fail(const char* message, const std::exception& e);
     // Re-sorts after a change of the rows and tells the panel.
     void Changed();
+    // Appends the page; a failure is shown and noted.
+    TActionResult LoadPage(int page);
 
     TSessionCore& core_;
     TConfigController& config_;
@@ -104,6 +120,9 @@ class TCatalogController {
     int selected_ = -1;
     bool panelShown_ = true;
     int filterIndex_ = 2;
+    TListRequest request_;
+    int64_t total_ = -1;
+    int nextPage_ = 0;
     int sortColumn_ = 7;  // "Рейтинг"
     bool sortDescending_ = false;
     std::string note_;

@@ -2,6 +2,7 @@
 
 #include "app/catalog_account.h"
 #include "app/catalog_controller.h"
+#include "app/list_pages.h"
 #include "app/online_services.h"
 #include "stakes/system_store.h"
 #include "util/files.h"
@@ -57,13 +58,8 @@ TActionValue<bool> TSystemsCatalogController::LoadSystemList() {
     {
         TBusyScope busy(core_, "Загрузка списка систем...");
         try {
-            if (!zentrix::LoadSystemList(CatalogTarget(config_), AccountIdentity(core_, config_),
-                                         list)) {
-                TSystemInfo placeholder;
-                placeholder.id = -1;
-                placeholder.title = kNoSystemList;
-                list.push_back(placeholder);
-            }
+            total_ = -1;
+            list = LoadPage(request_.page);
         } catch (const std::exception& e) {
             constexpr const char* kFailed = "Ошибка загрузки списка систем!\n\n%s";
             note_ = FailureLine(kFailed, e);
@@ -72,15 +68,55 @@ TActionValue<bool> TSystemsCatalogController::LoadSystemList() {
     }
     entries_ = std::move(list);
     selected_ = -1;
+    TActionResult result = Refresh(0);
+    if (was) SelectId(*was);
+    return {std::move(result), true};
+}
+
+std::vector<TSystemInfo> TSystemsCatalogController::LoadPage(int page) {
+    TListRequest part = request_;
+    part.page = page;
+    std::vector<TSystemInfo> list;
+    if (!zentrix::LoadSystemList(CatalogTarget(config_), AccountIdentity(core_, config_), list,
+                                 part, &total_)) {
+        TSystemInfo placeholder;
+        placeholder.id = -1;
+        placeholder.title = kNoSystemList;
+        list.push_back(placeholder);
+    }
+    nextPage_ = page + 1;
+    return list;
+}
+
+TActionResult TSystemsCatalogController::Refresh(size_t first) {
     TActionResult result;
-    for (size_t i = 0; i < entries_.size(); ++i) {
+    for (size_t i = first; i < entries_.size(); ++i) {
         const TSystemInfo& s = entries_[i];
         const std::string path = JoinPath(Folder(), SystemFileName(s.nums, s.olap, s.id));
         if (s.id > 0 && FileExists(path) && !SystemFileTimeIs(path, s.created))
             result = FirstFailure(std::move(result), DownloadSystem(static_cast<int>(i)).result);
     }
-    if (was) SelectId(*was);
-    return {std::move(result), true};
+    return result;
+}
+
+bool TSystemsCatalogController::HasMore() const {
+    return MorePages(request_, total_, nextPage_);
+}
+
+TActionValue<bool> TSystemsCatalogController::LoadMore() {
+    if (!ServiceSet() || !HasMore() || !core_.NotBusy()) return {};
+    std::vector<TSystemInfo> more;
+    {
+        TBusyScope busy(core_, "Загрузка списка систем...");
+        try {
+            more = LoadPage(nextPage_);
+        } catch (const std::exception& e) {
+            return {core_.ReportFailure("Ошибка загрузки списка систем!\n\n%s", e), false};
+        }
+    }
+    const size_t first = entries_.size();
+    AppendNew(entries_, std::move(more), [](const TSystemInfo& s) { return s.id; });
+    return {Refresh(first), true};
 }
 
 TActionValue<bool> TSystemsCatalogController::DownloadSystem(int row) {

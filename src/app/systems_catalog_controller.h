@@ -36,6 +36,15 @@ class TSystemsCatalogController {
     // The value tells whether the list was loaded (not when the service is off); the result also
     // carries the failure of a listed system downloaded again.
     TActionValue<bool> LoadSystemList();
+    // How the list is loaded: the whole listing (page -1, the default) or from a page on, a page
+    // at a time, each further one by LoadMore; with the search text either way.
+    void SetListRequest(const TListRequest& request) { request_ = request; }
+    const TListRequest& ListRequest() const { return request_; }
+    // The listing's size as the service gave it; -1 when it gave none (it sent everything).
+    int64_t Total() const { return total_; }
+    bool HasMore() const;
+    // Appends the next page (systems already listed are not listed twice).
+    TActionValue<bool> LoadMore();
     // The page switched off: the list empty.
     void Clear() {
         entries_.clear();
@@ -53,12 +62,20 @@ class TSystemsCatalogController {
     TActionValue<bool> DeleteSystem(int row);
 
   private:
+    // The page's systems, or the placeholder for a reply without a result; raises.
+    std::vector<TSystemInfo> LoadPage(int page);
+    // Downloads again the listed systems from `first` on whose local file is not the listed one.
+    TActionResult Refresh(size_t first);
+
     TSessionCore& core_;
     TConfigController& config_;
     TSystemsController& systems_;
     std::vector<TSystemInfo> entries_;
     int selected_ = -1;
     std::string note_;
+    TListRequest request_;
+    int64_t total_ = -1;
+    int nextPage_ = 0;
 };
 
 }  // namespace zentrix

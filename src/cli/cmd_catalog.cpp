@@ -3,6 +3,7 @@
 #include "app/catalog_account.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/list_options.h"
 #include "cli/tsv.h"
 #include "util/errors.h"
 #include "util/format.h"
@@ -40,16 +41,41 @@ void CheckData(TCliSession& s, TCatalogController& catalog, TScriptData& data) {
     }
 }
 
+}  // namespace
+
+void AddListOptions(CLI::App& list, TListRequest& request) {
+    list.add_option("--page", request.page,
+                    "Only this page of the listing (from 0), in the catalog's stable order; the "
+                    "page and the listing's size go to the error stream")
+        ->check(IntRange(0, 1000000000));
+    list.add_option("--page-size", request.pageSize, "Entries a page (1..500, default 100)")
+        ->check(IntRange(1, kMaxListPageSize));
+    list.add_option("--search", request.search,
+                    "Only entries whose title or author holds this text (any case)");
+}
+
+void PrintPageLine(TCliContext& ctx, const TListRequest& request, int64_t total) {
+    if (request.page < 0) return;
+    const int64_t pages = total < 0 ? 1 : (total + request.pageSize - 1) / request.pageSize;
+    ctx.err << Format("Страница %d из %d, записей: %d\n",
+                      {request.page + 1, static_cast<int>(pages), static_cast<int>(total)});
+}
+
+namespace {
+
 void RegisterList(CLI::App& parent, TCliContext& ctx) {
     auto filter = std::make_shared<int>(2);
+    auto request = std::make_shared<TListRequest>();
     CLI::App* cmd =
         parent.add_subcommand("list", "The catalog's entries (TSV: id, then the list's columns)");
     cmd->add_option("--filter", *filter,
                     "Filter box item 0..7: 0 hidden, 1 all with hidden, 2 all but hidden "
                     "(default), 3 mine, 4 public, 5 rated by me, 6 not rated by me, 7 new")
         ->check(IntRange(0, 7));
-    cmd->callback([&ctx, filter] {
+    AddListOptions(*cmd, *request);
+    cmd->callback([&ctx, filter, request] {
         TCliSession s(ctx, false);
+        s.session.ScenarioCatalog().SetListRequest(*request);
         TCatalogController& catalog = OpenCatalog(s, *filter);
         TTsvRow header = {"id"};
         for (const auto& c : CatalogColumns()) header.push_back(c);
@@ -60,6 +86,7 @@ void RegisterList(CLI::App& parent, TCliContext& ctx) {
             rows.push_back(std::move(row));
         }
         WriteTsv(ctx.out, header, rows);
+        PrintPageLine(ctx, *request, catalog.Total());
     });
 }
 

@@ -4,6 +4,7 @@
 #include "app/systems_catalog_controller.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/list_options.h"
 #include "cli/tsv.h"
 #include "stakes/system_store.h"
 #include "util/errors.h"
@@ -32,8 +33,11 @@ struct TSystemsSession {
 void AddSystemsCatalogCommands(CLI::App& systems, TCliContext& ctx) {
     CLI::App* list =
         systems.add_subcommand("catalog", "The systems catalog (TSV: id, then the list's columns)");
-    list->callback([&ctx] {
+    auto request = std::make_shared<TListRequest>();
+    AddListOptions(*list, *request);
+    list->callback([&ctx, request] {
         TSystemsSession t(ctx);
+        t.catalog.SetListRequest(*request);
         TSystemsCatalogController& catalog = t.Load();
         TTsvRow header = {"id"};
         for (const auto& c : SystemColumns()) header.push_back(c);
@@ -46,6 +50,7 @@ void AddSystemsCatalogCommands(CLI::App& systems, TCliContext& ctx) {
             rows.push_back(std::move(row));
         }
         WriteTsv(ctx.out, header, rows);
+        PrintPageLine(ctx, *request, catalog.Total());
     });
 
     auto id = std::make_shared<int>(0);

@@ -93,11 +93,13 @@ long double LenientRating(std::string_view text) {
     return error == std::errc() && end == kept.data() + kept.size() ? v : 0;
 }
 
-void LoadCatalog(const TServiceTarget& target, const TServiceIdentity& identity, int filterId,
-                 int lcid, std::vector<TScriptInfo>& list) {
-    ParseCatalogReply(PostService(target, "scr_getlist.php",
-                                  WithIdentity({IntField("fltid", filterId)}, identity, lcid)),
-                      identity, lcid, list);
+int64_t LoadCatalog(const TServiceTarget& target, const TServiceIdentity& identity, int filterId,
+                    int lcid, std::vector<TScriptInfo>& list, const TListRequest& part) {
+    std::vector<std::string> fields = WithIdentity({IntField("fltid", filterId)}, identity, lcid);
+    for (auto& f : ListFields(part)) fields.push_back(std::move(f));
+    const std::string reply = PostService(target, "scr_getlist.php", fields);
+    ParseCatalogReply(reply, identity, lcid, list);
+    return ListTotal(reply);
 }
 
 void ParseCatalogReply(std::string_view reply, const TServiceIdentity& identity, int lcid,

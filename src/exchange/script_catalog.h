@@ -51,9 +51,11 @@ const std::vector<std::string>& CatalogFilterNames();
 // The requests. Failures raise: EHttpError (transport), EServiceRefusal (a refusal row),
 // EConvertError or EMarksNotFound (a malformed reply).
 
-// Appends the entries of the listing to `list` one by one (what was read stays on a failure).
-void LoadCatalog(const TServiceTarget& target, const TServiceIdentity& identity, int filterId,
-                 int lcid, std::vector<TScriptInfo>& list);
+// Appends the entries of the listing, or of the part asked for, to `list` one by one (what was
+// read stays on a failure). The listing's total, -1 when the service sent no total (and so
+// everything).
+int64_t LoadCatalog(const TServiceTarget& target, const TServiceIdentity& identity, int filterId,
+                    int lcid, std::vector<TScriptInfo>& list, const TListRequest& part = {});
 // The entry's scenario replaces `lines`; false (lines untouched) when no row carries one.
 bool DownloadScript(const TServiceTarget& target, const TServiceIdentity& identity, int32_t id,
                     std::vector<std::string>& lines);

@@ -164,4 +164,23 @@ std::string ServiceDateText(TDateTime local) {
     return buffer;
 }
 
+std::vector<std::string> ListFields(const TListRequest& part) {
+    std::vector<std::string> fields;
+    if (part.page >= 0) {
+        fields.push_back(IntField("page", part.page));
+        fields.push_back(IntField("page_size", part.pageSize));
+    }
+    if (!part.search.empty()) fields.push_back(EscapedField("search", part.search));
+    return fields;
+}
+
+int64_t ListTotal(std::string_view reply) {
+    const size_t end = reply.find("<result>");
+    const std::string_view head = reply.substr(0, end);
+    const size_t at = head.find("<total>");
+    if (at == std::string_view::npos) return -1;
+    const auto total = TryStrToInt64(Trim(head.substr(at + 7, head.find("</total>", at) - at - 7)));
+    return total && *total >= 0 ? *total : -1;
+}
+
 }  // namespace zentrix

@@ -47,6 +47,22 @@ std::vector<std::string> IdentityFields(const TServiceIdentity& identity, int lc
 // "cl_key": the account's key, the last field of every request that acts for the user.
 std::string AccountKeyField(const TServiceIdentity& identity);
 
+// Which part of a listing to ask for: a page (from 0) of at most 500 entries in the service's
+// stable order, and only the entries whose title or author holds the search text. Without a
+// page the service sends the whole listing, as it did before pages.
+struct TListRequest {
+    int page = -1;
+    int pageSize = 100;
+    std::string search;
+};
+inline constexpr int kMaxListPageSize = 500;
+// The request's fields "page", "page_size" (with a page) and "search" (escaped; when not empty),
+// after the other fields.
+std::vector<std::string> ListFields(const TListRequest& part);
+// The listing's size the reply gives in "<total>"; -1 without one (a service that does not page
+// sends everything).
+int64_t ListTotal(std::string_view reply);
+
 // The catalog's origin as credentials are bound to it: "scheme://host" with ":port" unless the
 // scheme's default, letters in lower case; the path and anything after it left out.
 std::string CatalogOrigin(std::string_view baseUrl);

@@ -10,10 +10,13 @@
 namespace zentrix {
 
 bool LoadSystemList(const TServiceTarget& target, const TServiceIdentity& identity,
-                    std::vector<TSystemInfo>& list) {
+                    std::vector<TSystemInfo>& list, const TListRequest& part, int64_t* total) {
     std::vector<std::string> fields = {IntField("comblen", 8), IntField("maxnums", 20)};
     for (auto& f : IdentityFields(identity, identity.lcid)) fields.push_back(std::move(f));
-    return ParseSystemListReply(PostService(target, "sys_getlist.php", fields), list);
+    for (auto& f : ListFields(part)) fields.push_back(std::move(f));
+    const std::string reply = PostService(target, "sys_getlist.php", fields);
+    if (total) *total = ListTotal(reply);
+    return ParseSystemListReply(reply, list);
 }
 
 bool ParseSystemListReply(std::string_view reply, std::vector<TSystemInfo>& list) {

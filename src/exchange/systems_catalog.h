@@ -30,10 +30,12 @@ struct TSystemData {
 
 inline constexpr const char* kNoSystemList = "Список систем не доступен!";
 
-// Appends the listing's entries; false when the reply holds no result (the caller shows the
-// placeholder). Failures raise as the scenario catalog's requests do.
+// Appends the listing's entries, or those of the part asked for; false when the reply holds no
+// result (the caller shows the placeholder). `total` takes the listing's total, -1 when the
+// service sent none (and so everything). Failures raise as the scenario catalog's requests do.
 bool LoadSystemList(const TServiceTarget& target, const TServiceIdentity& identity,
-                    std::vector<TSystemInfo>& list);
+                    std::vector<TSystemInfo>& list, const TListRequest& part = {},
+                    int64_t* total = nullptr);
 // The entry's combination lines; a count other than csize raises the count message.
 std::vector<std::string> DownloadSystemLines(const TServiceTarget& target, const TSystemInfo& info);
 // The replies' readings behind the two requests above.

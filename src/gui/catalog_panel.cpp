@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include "gui/qt_ui_port.h"
 #include "gui/script_props_dialog.h"
 #include "gui/script_rates_dialog.h"
+#include "gui/scroll_paging.h"
 #include "gui/service_note.h"
 #include "gui/virtual_model.h"
 
@@ -69,6 +71,12 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     list_->horizontalHeader()->setSortIndicatorShown(true);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         actions_.Run([this, column] { scenarioCatalog_.SortByClick(column); });
+    });
+    // A page at a time, the next one as the user scrolls to the end.
+    scenarioCatalog_.SetListRequest({0, kCatalogPageSize, ""});
+    LoadMoreAtScrollEnd(list_, [this] {
+        if (scenarioCatalog_.CanLoadMore())
+            actions_.Run([this] { (void)scenarioCatalog_.LoadMore(); });
     });
 
     TActions& a = commands_;
@@ -142,6 +150,16 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     connect(a.refresh, &QAction::changed, filter_,
             [this] { filter_->setEnabled(commands_.refresh->isEnabled()); });
     filter_->setEnabled(a.refresh->isEnabled());
+    // The search runs in the catalog's database, from the first page again.
+    search_ = NewCatalogSearch(this, "edOnlineScriptsSearch", [this](const std::string& text) {
+        actions_.Run([this, text] {
+            TCatalogController& c = scenarioCatalog_;
+            TListRequest request = c.ListRequest();
+            request.search = text;
+            c.SetListRequest(request);
+            if (c.CanRefresh()) (void)c.RefreshCatalog();
+        });
+    });
 
     buttons_ = {TActionList::Button(a.download, "Скачать", this),
                 TActionList::Button(a.upload, "Опубликовать", this),
@@ -149,6 +167,7 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(filter_);
+    row->addWidget(search_);
     for (QPushButton* b : buttons_) {
         b->setAutoDefault(false);
         row->addWidget(b);

@@ -13,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -46,6 +47,7 @@ class TCatalogPanel : public QWidget {
     QMenu* RateMenu() const { return rateMenu_; }
     TListView* List() const { return list_; }
     QComboBox* FilterBox() const { return filter_; }
+    QLineEdit* SearchBox() const { return search_; }
     QPushButton* Button(int index) const { return buttons_[index]; }
 
     // The designed height of the panel, for a splitter without a stored one.
@@ -72,6 +74,7 @@ class TCatalogPanel : public QWidget {
     TVirtualModel* model_;
     TListView* list_;
     QComboBox* filter_;
+    QLineEdit* search_;
     QLabel* note_;
     std::array<QPushButton*, 3> buttons_{};
     QMenu* rateMenu_;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/catalog_controller.h"
 #include "app/session_core.h"
 #include "app/systems_catalog_controller.h"
 #include "app/systems_controller.h"
@@ -19,6 +21,7 @@
 #include "gui/list_view.h"
 #include "gui/modal_hooks.h"
 #include "gui/qt_ui_port.h"
+#include "gui/scroll_paging.h"
 #include "gui/service_note.h"
 #include "gui/system_dialog.h"
 #include "gui/virtual_model.h"
@@ -103,6 +106,15 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
     list_->setModel(model_);
     list_->setShowGrid(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A page at a time, the next one as the user scrolls to the end.
+    systemsCatalog_.SetListRequest({0, kCatalogPageSize, ""});
+    LoadMoreAtScrollEnd(list_, [this] {
+        if (!systemsCatalog_.HasMore() || !core_.NotBusy()) return;
+        actions_.Run([this] {
+            (void)systemsCatalog_.LoadMore();
+            Rebuild();
+        });
+    });
     list_->horizontalHeader()->setSortIndicatorShown(true);
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setSortIndicator(sortColumn_, Qt::AscendingOrder);
@@ -154,9 +166,17 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
     for (QAction* action : Actions())
         tools->addWidget(TActionList::Button(action, action->text(), this));
     auto* caption = new QLabel("Системы online-каталога:", this);
+    // The search runs in the catalog's database, from the first page again.
+    search_ = NewCatalogSearch(this, "edSystemsSearch", [this, shown](const std::string& text) {
+        TListRequest request = systemsCatalog_.ListRequest();
+        request.search = text;
+        systemsCatalog_.SetListRequest(request);
+        if (shown()) actions_.Run([this] { Refresh(); });
+    });
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(caption);
+    top->addWidget(search_);
     top->addStretch(1);
     top->addWidget(tools);
     auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 
 namespace zentrix {
 class TSessionCore;
@@ -42,6 +43,7 @@ class TSystemsCatalogPanel : public QWidget {
     const TActions& Commands() const { return commands_; }
     QList<QAction*> Actions() const;
     TListView* List() const { return list_; }
+    QLineEdit* SearchBox() const { return search_; }
     // The entry shown in a row of the list.
     int EntryOfRow(int row) const;
     int RowOfEntry(int entry) const;
@@ -79,6 +81,7 @@ class TSystemsCatalogPanel : public QWidget {
     TVirtualModel* model_;
     TListView* list_;
     QLabel* note_;
+    QLineEdit* search_;
     TActions commands_{};
 };
 

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "server/sqlite_db.h"
+#include "server/database.h"
 #include "util/errors.h"
 
 namespace zentrix::server {
@@ -53,6 +52,22 @@ enum class TScriptFilter {
     RatedByMe = 4,
     NotRatedByMe = 5,
     New = 6,
+};
+
+// Which part of a listing: a page of it in its stable order (scenarios by id, systems by their
+// numbers and id), or all of it; and only the entries whose title or author holds the search text
+// (letters compared without regard to case), or all.
+struct TListWindow {
+    int64_t page = -1;  // from 0; -1: the whole listing
+    int64_t pageSize = 0;
+    std::string search;
+};
+inline constexpr int64_t kMaxPageSize = 500;
+
+template <class T>
+struct TListPage {
+    std::vector<T> rows;
+    int64_t total = 0;  // entries of the whole listing
 };
 
 struct TScriptEntry {
@@ -104,16 +119,22 @@ struct TSystemPut {
 // binds the name it used to it (trust on first use, look-alike names counting as the same): no
 // other account may publish or rate under it. An e-mail address binds nothing, so no reply tells
 // whether one is known; entries from before accounts stay read-only until their author proves
-// the address with a claim code. Every call is one transaction; calls from many threads are
-// serialised.
+// the address with a claim code. Every call is one transaction on a connection of its own, so
+// that calls from many threads, and from other servers on the same database, run side by side;
+// the store keeps nothing between calls but its rules.
 class TCatalogStore {
   public:
     // The clock gives the current UTC time as "yyyy-mm-dd hh:nn:ss".
     using TClock = std::function<std::string()>;
-    explicit TCatalogStore(const std::string& fileName, TClock clock = {});
+    // `location`: an SQLite file (made when missing) or a "postgresql://" address; the schema is
+    // made or brought up to date. `connections`: how many calls reach the database at once.
+    explicit TCatalogStore(const std::string& location, TClock clock = {}, size_t connections = 4);
+    // Set before the store is shared between threads.
     void SetRules(const TCatalogRules& rules);
 
     std::vector<TScriptEntry> ListScripts(TScriptFilter filter, const TCaller& caller);
+    TListPage<TScriptEntry> ScriptsPage(TScriptFilter filter, const TCaller& caller,
+                                        const TListWindow& window);
     // The scenario text; counts the download. Nothing for an unknown or private entry of another.
     std::optional<std::string> DownloadScript(int64_t id, const TCaller& caller);
     // Whether the entry `id` (-1: a new one) may take the title, public or not, for the caller.
@@ -128,6 +149,7 @@ class TCatalogStore {
     std::vector<TRateEntry> ScriptRates(int64_t id, const TCaller& caller);
 
     std::vector<TSystemEntry> ListSystems(const TCaller& caller);
+    TListPage<TSystemEntry> SystemsPage(const TCaller& caller, const TListWindow& window);
     // The combination list; counts the download.
     std::optional<std::string> DownloadSystem(int64_t id);
     int64_t PutSystem(const TSystemPut& put, const TCaller& caller);
@@ -145,32 +167,37 @@ class TCatalogStore {
     // A consistency check for tests and start-up: every rating and hide belongs to an entry,
     // values in range, counters not negative.
     bool IsConsistent();
+    // The schema's version (the same for both engines).
+    int SchemaVersion();
 
   private:
     std::string NowText() const;
     // The caller's account id; 0 without a key. A key seen for the first time makes an account
     // when `create`, else it counts as none. A key of the wrong form is refused.
-    int64_t AccountOf(const TCaller& caller, bool create);
+    int64_t AccountOf(TDatabase& db, const TCaller& caller, bool create);
     // The same, refusing a caller without a key.
-    int64_t NeedAccount(const TCaller& caller);
+    int64_t NeedAccount(TDatabase& db, const TCaller& caller);
     // Binds the name to the account unless another account holds it (or a look-alike), which
     // refuses.
-    void ClaimName(int64_t account, const std::string& name);
+    void ClaimName(TDatabase& db, int64_t account, const std::string& name);
     // Refuses a name that another account holds.
-    void CheckName(int64_t account, const std::string& name);
+    void CheckName(TDatabase& db, int64_t account, const std::string& name);
     // Refuses an upload past the account's rate or quota; `replaced` is the entry it replaces
     // (0: none) in `table`, `bytes` what it will hold. Counts the upload.
-    void CheckUpload(int64_t account, const char* table, int64_t replaced, int64_t bytes);
-    void Migrate();
-    void CheckOwner(const char* table, int64_t id, int64_t account, const char* notFound);
+    void CheckUpload(TDatabase& db, int64_t account, const char* table, int64_t replaced,
+                     int64_t bytes);
+    void CheckOwner(TDatabase& db, const char* table, int64_t id, int64_t account,
+                    const char* notFound);
     // The entry exists and the account may see it (public, or its own).
-    bool ScriptVisible(int64_t id, int64_t account);
+    bool ScriptVisible(TDatabase& db, int64_t id, int64_t account);
 
-    std::mutex mutex_;
-    TSqliteDb db_;
+    TDatabasePool pool_;
     TClock clock_;
     TCatalogRules rules_;
 };
+
+// The schema version this program makes and reads.
+inline constexpr int kSchemaVersion = 3;
 
 // An address as compared: trimmed, letters in lower case.
 std::string MailKey(const std::string& mail);
@@ -182,5 +209,13 @@ std::string AccountKeyHash(const std::string& key);
 void NeedMail(const TCaller& caller);
 // The current UTC time as "yyyy-mm-dd hh:nn:ss".
 std::string UtcNowText();
+// That time moved by some seconds; empty for a text that is no such time.
+std::string UtcTextShifted(const std::string& text, int64_t seconds);
+// What a search compares: the title and the author, case folded.
+std::string SearchKey(const std::string& title, const std::string& author);
+// The LIKE pattern of entries whose search key holds the text; empty for an empty text.
+std::string SearchPattern(const std::string& text);
+// Refuses a text the database cannot keep as text (a NUL character).
+void NeedStorableText(const std::string& text, const char* field);
 
 }  // namespace zentrix::server

@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "server/catalog_store.h"
+#include "server/catalog_window.h"
 #include "util/strings.h"
 
 namespace zentrix::server {
@@ -11,6 +12,8 @@ namespace {
 constexpr std::string_view kSystemSeparators = " *+,-./:;=\\_|~";
 
 void CheckSystem(const TSystemPut& put) {
+    for (const auto* text : {&put.title, &put.descr, &put.clist, &put.url})
+        NeedStorableText(*text, "system");
     if (Trim(put.title).empty())
         throw ERefused("Название системы должно быть указано обязательно!");
     if (put.nums < 9 || put.nums > 20)
@@ -41,12 +44,25 @@ void CheckSystem(const TSystemPut& put) {
 }  // namespace
 
 std::vector<TSystemEntry> TCatalogStore::ListSystems(const TCaller& caller) {
-    std::lock_guard lock(mutex_);
-    auto q = db_.Prepare(
-        "SELECT id, nums, olap, csize, title, descr, author, owner IS ?1, url, created, "
-        "last_download, downloads FROM systems ORDER BY nums, id");
-    q.Bind(1, AccountOf(caller, false));
-    std::vector<TSystemEntry> entries;
+    return SystemsPage(caller, {}).rows;
+}
+
+TListPage<TSystemEntry> TCatalogStore::SystemsPage(const TCaller& caller,
+                                                   const TListWindow& window) {
+    CheckWindow(window);
+    auto db = pool_.Acquire();
+    TListPage<TSystemEntry> page;
+    TSqlText count;
+    count << "SELECT COUNT(*) FROM systems s WHERE 1 = 1";
+    AddWindow(count, window, "", true);
+    page.total = CountRows(*db, count);
+    TSqlText sql;
+    sql << "SELECT s.id, s.nums, s.olap, s.csize, s.title, s.descr, s.author, CASE WHEN s.owner = ";
+    sql.Value(AccountOf(*db, caller, false));
+    sql << " THEN 1 ELSE 0 END, s.url, s.created, s.last_download, s.downloads FROM systems s "
+           "WHERE 1 = 1";
+    AddWindow(sql, window, "s.nums, s.id", false);
+    auto q = sql.Prepare(*db);
     while (q.Step()) {
         TSystemEntry e;
         e.id = q.Int(0);
@@ -61,19 +77,19 @@ std::vector<TSystemEntry> TCatalogStore::ListSystems(const TCaller& caller) {
         e.created = q.Text(9);
         e.lastDownload = q.Text(10);
         e.downloads = q.Int(11);
-        entries.push_back(std::move(e));
+        page.rows.push_back(std::move(e));
     }
-    return entries;
+    return page;
 }
 
 std::optional<std::string> TCatalogStore::DownloadSystem(int64_t id) {
-    std::lock_guard lock(mutex_);
-    TTransaction t(db_);
-    auto q = db_.Prepare("SELECT clist FROM systems WHERE id = ?1");
+    auto db = pool_.Acquire();
+    TTransaction t(*db);
+    auto q = db->Prepare("SELECT clist FROM systems WHERE id = ?1");
     q.Bind(1, id);
     if (!q.Step()) return std::nullopt;
     std::string clist = q.Text(0);
-    db_.Prepare("UPDATE systems SET downloads = downloads + 1, last_download = ?2 WHERE id = ?1")
+    db->Prepare("UPDATE systems SET downloads = downloads + 1, last_download = ?2 WHERE id = ?1")
         .Bind(1, id)
         .Bind(2, NowText())
         .Run();
@@ -82,46 +98,51 @@ std::optional<std::string> TCatalogStore::DownloadSystem(int64_t id) {
 }
 
 int64_t TCatalogStore::PutSystem(const TSystemPut& put, const TCaller& caller) {
-    std::lock_guard lock(mutex_);
     NeedMail(caller);
     CheckSystem(put);
     if (Trim(caller.name).empty()) throw ERefused("Имя автора должно быть указано обязательно!");
-    TTransaction t(db_);
-    const int64_t account = NeedAccount(caller);
-    ClaimName(account, caller.name);
+    const int64_t bytes = static_cast<int64_t>(put.title.size() + put.descr.size() +
+                                               put.clist.size() + put.url.size());
+    auto db = pool_.Acquire();
+    TTransaction t(*db);
+    const int64_t account = NeedAccount(*db, caller);
+    ClaimName(*db, account, caller.name);
     const bool isNew = put.id <= 0;
-    if (!isNew) CheckOwner("systems", put.id, account, "Система не найдена в каталоге");
+    if (!isNew) CheckOwner(*db, "systems", put.id, account, "Система не найдена в каталоге");
+    db->LockKey("system title " + LowerCase(Trim(put.title)));
     {
-        auto q = db_.Prepare("SELECT 1 FROM systems WHERE title_key = ?1 AND id <> ?2");
+        auto q = db->Prepare("SELECT 1 FROM systems WHERE title_key = ?1 AND id <> ?2");
         q.Bind(1, LowerCase(Trim(put.title))).Bind(2, isNew ? int64_t(0) : put.id);
         if (q.Step()) throw ERefused("Система с таким названием уже существует!");
     }
-    CheckUpload(account, "systems", isNew ? 0 : put.id,
-                static_cast<int64_t>(put.title.size() + put.descr.size() + put.clist.size() +
-                                     put.url.size()));
-    auto q = db_.Prepare(
+    CheckUpload(*db, account, "systems", isNew ? 0 : put.id, bytes);
+    auto q = db->Prepare(
         isNew ? "INSERT INTO systems (nums, olap, csize, title, title_key, descr, author, "
-                "owner_mail, mail_key, url, clist, created, owner) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"
+                "owner_mail, mail_key, url, clist, created, search_key, size_bytes, owner) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
+                "RETURNING id"
               : "UPDATE systems SET nums = ?1, olap = ?2, csize = ?3, title = ?4, title_key = ?5, "
                 "descr = ?6, author = ?7, owner_mail = ?8, mail_key = ?9, url = ?10, clist = ?11, "
-                "created = ?12 WHERE id = ?13");
+                "created = ?12, search_key = ?13, size_bytes = ?14 WHERE id = ?15 RETURNING id");
     q.Bind(1, put.nums).Bind(2, put.olap).Bind(3, put.csize).Bind(4, Trim(put.title));
     q.Bind(5, LowerCase(Trim(put.title))).Bind(6, put.descr).Bind(7, Trim(caller.name));
     q.Bind(8, Trim(caller.mail)).Bind(9, MailKey(caller.mail)).Bind(10, Trim(put.url));
-    q.Bind(11, put.clist).Bind(12, NowText()).Bind(13, isNew ? account : put.id);
+    q.Bind(11, put.clist).Bind(12, NowText());
+    q.Bind(13, SearchKey(put.title, caller.name)).Bind(14, bytes);
+    q.Bind(15, isNew ? account : put.id);
+    if (!q.Step()) throw EDatabaseError("the entry was not written");
+    const int64_t id = q.Int(0);
     q.Run();
-    const int64_t id = isNew ? db_.LastInsertId() : put.id;
     t.Commit();
     return id;
 }
 
 void TCatalogStore::RemoveSystem(int64_t id, const TCaller& caller) {
-    std::lock_guard lock(mutex_);
-    TTransaction t(db_);
-    const int64_t account = NeedAccount(caller);
-    CheckOwner("systems", id, account, "Система не найдена в каталоге");
-    db_.Prepare("DELETE FROM systems WHERE id = ?1").Bind(1, id).Run();
+    auto db = pool_.Acquire();
+    TTransaction t(*db);
+    const int64_t account = NeedAccount(*db, caller);
+    CheckOwner(*db, "systems", id, account, "Система не найдена в каталоге");
+    db->Prepare("DELETE FROM systems WHERE id = ?1").Bind(1, id).Run();
     t.Commit();
 }
 

@@ -60,10 +60,10 @@ TServerReply Answer(TCatalogStore& store, const std::string& updatesFolder,
 
 // "zentrix-server --db FILE claim ADDRESS": a one-time code for the entries published under the
 // address before accounts existed.
-int IssueClaimCode(const std::string& dbFile, const std::string& address) {
+int IssueClaimCode(const std::string& location, const std::string& address) {
     // Run by root on a service's database: SQLite gives the journal files it makes to the
     // database file's owner, so the database stays the service's.
-    TCatalogStore store(dbFile);
+    TCatalogStore store(location, {}, 1);
     const auto code = store.IssueClaimCode(address);
     std::cout << "Code for " << zentrix::Trim(address) << ": " << code.code << "\n"
               << "Entries waiting under that address: " << code.waiting << "\n"
@@ -77,16 +77,32 @@ int IssueClaimCode(const std::string& dbFile, const std::string& address) {
 
 int main(int argc, char** argv) {
     using namespace zentrix::server;
-    std::string dbFile, certFile, keyFile, updatesDir, host = "127.0.0.1", claimAddress;
+    std::string dbFile, databaseUrl, certFile, keyFile, updatesDir, host = "127.0.0.1",
+                                                                    claimAddress;
     std::vector<std::string> trustedProxies;
     int port = 0;
+    size_t dbConnections = 8;
     bool seed = false;
     TServerLimits limits;
     TCatalogRules rules;
     int quotaMb = static_cast<int>(rules.quotaBytes >> 20);
     limits.request.bodyBytes = kMaxRequestBytes;
     CLI::App app("Zentrix catalog service: scenarios, systems and update files", "zentrix-server");
-    app.add_option("--db", dbFile, "SQLite database file (created when missing)")->required();
+    auto* db = app.add_option("--db", dbFile, "SQLite database file (created when missing)");
+    auto* database =
+        app.add_option("--database", databaseUrl,
+                       "PostgreSQL database instead: postgresql://USER@HOST:PORT/NAME (libpq's "
+                       "address; the password from ~/.pgpass or PGPASSWORD); several servers may "
+                       "share it")
+            ->check([](const std::string& url) {
+                return IsPostgresLocation(url) ? std::string()
+                                               : std::string("not a postgresql:// address");
+            });
+    db->excludes(database);
+    app.add_option("--db-connections", dbConnections,
+                   "database connections, so many requests reach the database at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 256));
     app.add_option("--port", port, "TCP port")->check(CLI::Range(1, 65535));
     app.add_option("--host", host, "address to listen on (0.0.0.0: every interface)")
         ->capture_default_str();
@@ -141,9 +157,14 @@ int main(int argc, char** argv) {
                            "address before accounts existed to the account that enters it");
     claim->add_option("address", claimAddress, "the author's e-mail address")->required();
     CLI11_PARSE(app, argc, argv);
+    if (dbFile.empty() == databaseUrl.empty()) {
+        std::cerr << "zentrix-server: one of --db FILE and --database URL is required\n";
+        return 2;
+    }
+    const std::string location = dbFile.empty() ? databaseUrl : dbFile;
     if (claim->parsed()) {
         try {
-            return IssueClaimCode(dbFile, claimAddress);
+            return IssueClaimCode(location, claimAddress);
         } catch (const std::exception& e) {
             std::cerr << "zentrix-server: " << e.what() << "\n";
             return 1;
@@ -159,7 +180,7 @@ int main(int argc, char** argv) {
     }
     rules.quotaBytes = static_cast<int64_t>(quotaMb) << 20;
     try {
-        TCatalogStore store(dbFile);
+        TCatalogStore store(location, {}, dbConnections);
         store.SetRules(rules);
         if (seed) SeedExamples(store);
         const std::string folder =

@@ -56,4 +56,12 @@ std::string NameKey(std::string_view name) {
     return out;
 }
 
+std::string FoldedText(std::string_view text) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string out;
+    u.foldCase().toUTF8String(out);
+    return out;
+}
+
 }  // namespace zentrix::server

@@ -10,5 +10,8 @@ namespace zentrix::server {
 // those Cyrillic letters, then case folded. "Анна" with a Latin "A", a no-break space or a soft
 // hyphen gives the key of "Анна".
 std::string NameKey(std::string_view name);
+// The text with its letters case folded (Unicode's full folding), for a search that does not
+// mind case.
+std::string FoldedText(std::string_view text);
 
 }  // namespace zentrix::server

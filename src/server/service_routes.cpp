@@ -87,12 +87,36 @@ std::string Rating(double value) {
     return buffer;
 }
 
+// The part of a listing asked for: a page when "page" or "page_size" is sent (the other then
+// 0 and 100), else the whole listing as clients before pages expect; "search" either way.
+TListWindow Window(const TForm& form) {
+    TListWindow window;
+    const bool paged = !form.Raw("page", 32).empty() || !form.Raw("page_size", 32).empty();
+    if (paged) {
+        window.page = form.Raw("page", 32).empty() ? 0 : form.Int("page");
+        window.pageSize = form.Raw("page_size", 32).empty() ? 100 : form.Int("page_size");
+        if (window.page < 0) throw ERefused("Неверное значение поля \"page\"");
+        if (window.pageSize < 1 || window.pageSize > kMaxPageSize)
+            throw ERefused("Неверное значение поля \"page_size\" (от 1 до " +
+                           std::to_string(kMaxPageSize) + ")");
+    }
+    window.search = form.Plain("search", kCatalogTitleMax, true);
+    return window;
+}
+
+// The rows of a listing after its size: "<total>" before "<result>", where clients that read
+// only the rows never look.
+std::string ListingReply(int64_t total, const std::vector<TReplyRow>& rows) {
+    return "<total>" + std::to_string(total) + "</total>" + ReplyText(rows);
+}
+
 std::string ListScripts(TCatalogStore& store, const TForm& form) {
     const int64_t filter = form.Int("fltid");
     if (filter < -1 || filter > 6) throw ERefused("Неизвестный фильтр каталога");
     const TCaller caller = form.Caller();
     std::vector<TReplyRow> rows;
-    for (const auto& e : store.ListScripts(static_cast<TScriptFilter>(filter), caller)) {
+    const auto page = store.ScriptsPage(static_cast<TScriptFilter>(filter), caller, Window(form));
+    for (const auto& e : page.rows) {
         TReplyRow r;
         r.Add("id", e.id).Add("app_name", e.appName).Add("app_ver", e.appVersion);
         // No author's address goes out: the asking user gets their own on their own entries,
@@ -107,7 +131,7 @@ std::string ListScripts(TCatalogStore& store, const TForm& form) {
         r.Add("descr", Base64Encode(e.descr));
         rows.push_back(std::move(r));
     }
-    return ReplyText(rows);
+    return ListingReply(page.total, rows);
 }
 
 std::string GetScript(TCatalogStore& store, const TForm& form) {
@@ -168,7 +192,8 @@ std::string GetRates(TCatalogStore& store, const TForm& form) {
 std::string ListSystems(TCatalogStore& store, const TForm& form) {
     const TCaller caller = form.Caller();
     std::vector<TReplyRow> rows;
-    for (const auto& e : store.ListSystems(caller)) {
+    const auto page = store.SystemsPage(caller, Window(form));
+    for (const auto& e : page.rows) {
         TReplyRow r;
         r.Add("id", e.id).Add("nums", e.nums).Add("olap", e.olap).Add("csize", e.csize);
         r.Add("title", Base64Encode(e.title)).Add("descr", Base64Encode(e.descr));
@@ -178,7 +203,7 @@ std::string ListSystems(TCatalogStore& store, const TForm& form) {
         r.Add("downloads", e.downloads);
         rows.push_back(std::move(r));
     }
-    return ReplyText(rows);
+    return ListingReply(page.total, rows);
 }
 
 std::string GetSystem(TCatalogStore& store, const TForm& form) {

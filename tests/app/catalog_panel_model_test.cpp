@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/catalog_dialogs.h"
@@ -173,4 +174,26 @@ TEST_F(CatalogPanelModel, BadStoredOptionsGiveTheDefaults) {
 }
 
 }  // namespace
+// Listed a page at a time, as the window does: the next page as the user scrolls, each entry once,
+// until the listing's total; a refresh starts from the first page again.
+TEST_F(CatalogPanelModel, PagesLoadOneAfterAnother) {
+    for (const char* title : {"p1", "p2", "p3", "p4", "p5"}) Publish(title);
+    ScenarioCatalog().SetListRequest({0, 2, ""});
+    ASSERT_TRUE(ScenarioCatalog().RefreshCatalog().Ok());
+    EXPECT_EQ(ScenarioCatalog().Entries().size(), 2u);
+    EXPECT_EQ(ScenarioCatalog().Total(), 5);
+    EXPECT_TRUE(ScenarioCatalog().CanLoadMore());
+    ASSERT_TRUE(ScenarioCatalog().LoadMore().Ok());
+    ASSERT_TRUE(ScenarioCatalog().LoadMore().Ok());
+    EXPECT_EQ(ScenarioCatalog().Entries().size(), 5u);
+    EXPECT_FALSE(ScenarioCatalog().CanLoadMore());
+    std::vector<std::string> titles = Titles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
+    ScenarioCatalog().SetListRequest({0, 2, "P3"});
+    ASSERT_TRUE(ScenarioCatalog().RefreshCatalog().Ok());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"p3"});
+    EXPECT_FALSE(ScenarioCatalog().HasMore());
+}
+
 }  // namespace zentrix

@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "exchange/http_helpers.h"
 #include "exchange/service_protocol.h"
@@ -10,6 +12,7 @@
 #include "support/catalog_server.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
+#include "support/test_database.h"
 #include "support/web_server.h"
 #include "util/files.h"
 #include "util/ini.h"
@@ -64,12 +67,16 @@ struct TUser {
     test::TTempDir dir;
 };
 
-struct CliCatalog : ::testing::Test {
-    test::TCatalogServer server;
+// The catalog tests run on each store, and with two servers on one database behind a balancer
+// that hands each connection (each command) to the next of them.
+struct CliCatalog : ::testing::TestWithParam<test::TServedCatalog> {
+    test::TTestDatabase db{GetParam().store};
+    test::TCatalogServer server{
+        test::TCatalogServerOptions{"", false, true, {}, db.Location(), GetParam().servers}};
     TUser ann{server.Url(), "ann"}, bob{server.Url(), "bob"};
 };
 
-TEST_F(CliCatalog, PublishListDownloadAndRate) {
+TEST_P(CliCatalog, PublishListDownloadAndRate) {
     ann.SetScenario(kLines);
     const std::string id = ann.Publish("Горячие числа", {"--descr", "Две строки"});
     EXPECT_EQ(id, "1");
@@ -102,7 +109,7 @@ TEST_F(CliCatalog, PublishListDownloadAndRate) {
     EXPECT_EQ(ReadFileBytes(bob.dir.File("Zentrix_8x20.ini")), ini);
 }
 
-TEST_F(CliCatalog, OnlyTheAuthorReplacesOrDeletes) {
+TEST_P(CliCatalog, OnlyTheAuthorReplacesOrDeletes) {
     ann.SetScenario(kLines);
     const std::string id = ann.Publish("Своё");
     bob.SetScenario({"FULL:0#RAND| | | | | | | |чужое"});
@@ -132,7 +139,7 @@ TEST_F(CliCatalog, OnlyTheAuthorReplacesOrDeletes) {
     EXPECT_EQ(ann.Row(id), "");
 }
 
-TEST_F(CliCatalog, PrivateEntriesAndHiddenOnes) {
+TEST_P(CliCatalog, PrivateEntriesAndHiddenOnes) {
     ann.SetScenario(kLines);
     const std::string id = ann.Publish("Личное", {"--private"});
     EXPECT_NE(ann.Row(id), "");
@@ -146,7 +153,7 @@ TEST_F(CliCatalog, PrivateEntriesAndHiddenOnes) {
 }
 
 // Typing another user's name and address into one's settings makes nobody that user.
-TEST_F(CliCatalog, AnotherUsersAddressInTheSettingsActsForNobody) {
+TEST_P(CliCatalog, AnotherUsersAddressInTheSettingsActsForNobody) {
     ann.SetScenario(kLines);
     const std::string id = ann.Publish("Чужое");
     TUser fake(server.Url(), "ann");
@@ -163,7 +170,7 @@ TEST_F(CliCatalog, AnotherUsersAddressInTheSettingsActsForNobody) {
 
 // The account's key moves to another computer through a file: there the same user replaces
 // and deletes their entries; the shown settings never hold the key.
-TEST_F(CliCatalog, TheAccountKeyMovesThroughAFile) {
+TEST_P(CliCatalog, TheAccountKeyMovesThroughAFile) {
     ann.SetScenario(kLines);
     const std::string id = ann.Publish("Переезд");
     const std::string file = ann.dir.File("ann.key");
@@ -203,7 +210,7 @@ std::string MineAsSentBy(const test::TCatalogServer& server, const std::string& 
 
 // The account key never leaves the computer: each catalog gets a credential of its own, and
 // what one catalog sees opens nothing on another.
-TEST_F(CliCatalog, EachCatalogGetsACredentialOfItsOwn) {
+TEST_P(CliCatalog, EachCatalogGetsACredentialOfItsOwn) {
     ann.SetScenario(kLines);
     const std::string id = ann.Publish("Тайное", {"--private"});
     const std::string key =
@@ -234,7 +241,7 @@ TEST_F(CliCatalog, EachCatalogGetsACredentialOfItsOwn) {
 
 // A key of an older program, which sent it raw: the catalog it went to moves the account over
 // to the credential the first time, and the raw key opens nothing there afterwards.
-TEST_F(CliCatalog, AnAccountOfARawKeyMovesToTheCredential) {
+TEST_P(CliCatalog, AnAccountOfARawKeyMovesToTheCredential) {
     const std::string key(64, 'd');
     THttpOptions options;
     options.caFile = test::TestCertificates().caFile;
@@ -266,7 +273,7 @@ TEST_F(CliCatalog, AnAccountOfARawKeyMovesToTheCredential) {
 
 // Entries from before accounts become their author's with the code the operator sends to the
 // address they were published under; anyone else's attempt with it fails.
-TEST_F(CliCatalog, OldEntriesAreClaimedWithTheOperatorsCode) {
+TEST_P(CliCatalog, OldEntriesAreClaimedWithTheOperatorsCode) {
     const int64_t old = server.AddOldEntry("Давнее", "ann@example.org", false);
     const std::string id = std::to_string(old);
     EXPECT_EQ(ann.Row(id), "");
@@ -284,7 +291,7 @@ TEST_F(CliCatalog, OldEntriesAreClaimedWithTheOperatorsCode) {
 
 // Bodies far past the HTTP library's 8 KiB form limit: a 200-line scenario and a system of 1,000
 // combinations go to the catalog and come back whole.
-TEST_F(CliCatalog, LargeScenariosAndSystemsArePublished) {
+TEST_P(CliCatalog, LargeScenariosAndSystemsArePublished) {
     std::vector<std::string> lines;
     for (int i = 0; i < 200; ++i)
         lines.push_back("FULL:0#RAND|TSD1#NUMS:10#LNO:#SF:1|TSD1#SUMS:10#LMV:3#SF:1| | | | | |\"" +
@@ -314,7 +321,7 @@ TEST_F(CliCatalog, LargeScenariosAndSystemsArePublished) {
     EXPECT_EQ(ReadTextLines(d.out.substr(0, d.out.find('\n'))).size(), 1000u);
 }
 
-TEST_F(CliCatalog, AnUnreachableServerIsReported) {
+TEST_P(CliCatalog, AnUnreachableServerIsReported) {
     const std::string before = ReadFileBytes(ann.dir.File("Zentrix_8x20.ini"));
     ASSERT_EQ(ann.Run({"config", "set", "SERVICES", "CatalogUrl",
                        "https://127.0.0.1:" + std::to_string(test::FreeLocalPort())})
@@ -331,7 +338,7 @@ TEST_F(CliCatalog, AnUnreachableServerIsReported) {
     EXPECT_EQ(ann.Scenario(), kLines);
 }
 
-TEST_F(CliCatalog, SystemsArePublishedAndDownloadedOnePerN) {
+TEST_P(CliCatalog, SystemsArePublishedAndDownloadedOnePerN) {
     const std::string file = ann.dir.File("nine.txt");
     WriteTextLines(file, {"1 2 3 4 5 6 7 8", "2-3-4-5-6-7-8-9", "1 2 3", ""});
     TRun p = ann.Run({"systems", "publish", file, "--title", "Девять", "--block", "3"});
@@ -361,7 +368,7 @@ TEST_F(CliCatalog, SystemsArePublishedAndDownloadedOnePerN) {
 
 // Only the catalog's own systems for N give way to a download: one the user generated or made
 // by hand stays.
-TEST_F(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
+TEST_P(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
     const std::string file = ann.dir.File("nine.txt");
     WriteTextLines(file, {"1 2 3 4 5 6 7 8", "2 3 4 5 6 7 8 9"});
     ASSERT_EQ(ann.Run({"systems", "publish", file, "--title", "A", "--block", "3"}).status, 0);
@@ -383,7 +390,60 @@ TEST_F(CliCatalog, ADownloadReplacesOnlyDownloadedSystems) {
     EXPECT_EQ(ReadTextLines(handMade), (std::vector<std::string>{"1 2 3 4 5 6 7 8"}));
 }
 
+// The listing a page at a time: each entry on exactly one page, the page and the total on the
+// error stream; a search by author or title; without --page the whole listing as before.
+TEST_P(CliCatalog, ListsPageByPageAndSearches) {
+    ann.SetScenario(kLines);
+    for (const char* title : {"Один", "Два", "Три"}) ann.Publish(title);
+    bob.SetScenario(kLines);
+    for (const char* title : {"Четыре", "Пять"}) bob.Publish(title);
+    const auto ids = [](const std::string& out) {
+        std::vector<std::string> found;
+        std::istringstream in(out);
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) found.push_back(line.substr(0, line.find('\t')));
+        return found;
+    };
+    TRun whole = ann.Run({"catalog", "list"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(ids(whole.out).size(), 5u);
+    EXPECT_EQ(whole.err, "");
+    std::vector<std::string> paged;
+    for (const char* page : {"0", "1", "2"}) {
+        TRun r = ann.Run({"catalog", "list", "--page", page, "--page-size", "2"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "Страница " + std::to_string(std::stoi(page) + 1) + " из 3, записей: 5\n");
+        for (const std::string& id : ids(r.out)) paged.push_back(id);
+    }
+    std::vector<std::string> all = ids(whole.out);
+    std::sort(all.begin(), all.end());
+    std::sort(paged.begin(), paged.end());
+    EXPECT_EQ(paged, all);
+    TRun past = ann.Run({"catalog", "list", "--page", "7", "--page-size", "2"});
+    EXPECT_EQ(past.status, 0) << past.err;
+    EXPECT_TRUE(ids(past.out).empty());
+    TRun found = ann.Run({"catalog", "list", "--page", "0", "--search", "BOB"});
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(ids(found.out).size(), 2u);
+    EXPECT_EQ(found.err, "Страница 1 из 1, записей: 2\n");
+    TRun title = ann.Run({"catalog", "list", "--search", "тРи"});
+    ASSERT_EQ(title.status, 0) << title.err;
+    ASSERT_EQ(ids(title.out).size(), 1u);
+    EXPECT_NE(title.out.find("\tТри\t"), std::string::npos) << title.out;
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--page", "-1"}, {"--page-size", "501"}, {"--page-size", "0"}}) {
+        std::vector<std::string> args = {"catalog", "list"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_NE(ann.Run(args).status, 0) << bad[0] << " " << bad[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CliCatalog, ::testing::ValuesIn(test::ServedCatalogs()),
+                         [](const auto& info) { return test::ServedName(info.param); });
+
 // A service that answers without any result: the list's placeholder row, as the window shows it.
+
 TEST(CliSystemsCatalog, NoResultGivesThePlaceholderRow) {
     test::TWebServer site(&test::TestCertificates());
     site.Routes().Post("/scripts/sys_getlist.php",

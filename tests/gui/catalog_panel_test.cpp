@@ -5,9 +5,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/catalog_controller.h"
 #include "app/session.h"
 #include "gui/action_list.h"
 #include "gui/catalog_panel.h"
@@ -337,6 +340,66 @@ class TestCatalogPanel : public QObject {
         QCOMPARE(TIniFile(ProgramFile(bobDir.Path(), ".frm"))
                      .ReadInteger("TFormMain", "ScriptLibraryFilter", -1),
                  0);
+    }
+
+    // The list comes a page at a time: scrolled to its end it loads the next page, until the
+    // listing's total; the search box asks the catalog for matching titles and authors only.
+    void pagesAsTheUserScrollsAndSearches() {
+        test::TCatalogServer server(
+            test::TCatalogServerOptions{"", false, true, {"--uploads-per-minute", "100"}});
+        test::TTempDir dir;
+        WriteScenarioFile(WorkingScenarioPath(dir.Path()), kLines);
+        auto w = OpenWindow(dir.Path(), server.Url(), "ann");
+        TCatalogPanel* panel = w->ScenarioPage()->CatalogPanel();
+        TCatalogController& catalog = w->Session().ScenarioCatalog();
+        QCOMPARE(catalog.ListRequest().page, 0);
+        QCOMPARE(catalog.ListRequest().pageSize, kCatalogPageSize);
+        constexpr int kEntries = 45, kPage = 20;
+        for (int i = 1; i <= kEntries; ++i) {
+            TScriptData data = catalog.NewScriptData();
+            data.Title = "Запись " + std::to_string(i);
+            QVERIFY(catalog.Publish(data).value);
+        }
+        TListView* list = panel->List();
+        QScrollBar* bar = list->verticalScrollBar();
+        // Left scrolled to its end, a list shorter than before asks for its next page at once.
+        bar->setValue(bar->maximum());
+        catalog.SetListRequest({0, kPage, ""});
+        QVERIFY(Run(*w, panel->Commands().refresh));
+        QCOMPARE(list->model()->rowCount(), kPage);
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        QTRY_VERIFY(list->model()->rowCount() > kPage);
+        // From the top, each scroll to the end brings a further page, up to the total.
+        QVERIFY(Run(*w, panel->Commands().refresh));
+        bar->setValue(0);
+        QCOMPARE(list->model()->rowCount(), kPage);
+        for (int i = 0; i < 10 && list->model()->rowCount() < kEntries; ++i) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(list->model()->rowCount(), kEntries);
+        bar->setValue(0);
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(list->model()->rowCount(), kEntries);
+        QSet<QString> titles;
+        for (int row = 0; row < kEntries; ++row) titles.insert(Cell(list, row, 1));
+        QCOMPARE(titles.size(), kEntries);
+
+        QLineEdit* search = panel->SearchBox();
+        QCOMPARE(search->placeholderText(), QString("Поиск по названию и автору"));
+        search->setFocus();
+        search->setText("запись 4");
+        QTest::keyClick(search, Qt::Key_Return);
+        // "Запись 4" and "Запись 40".."Запись 45".
+        QCOMPARE(list->model()->rowCount(), 7);
+        QCOMPARE(catalog.Total(), int64_t(7));
+        for (int row = 0; row < 7; ++row) QVERIFY(Cell(list, row, 1).startsWith("Запись 4"));
+        Shot(w.get(), "catalog_search.png");
+        search->clear();
+        QVERIFY(list->model()->rowCount() >= kPage);
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        QVERIFY(ModalHooks().shownMessages.empty());
     }
 };
 

@@ -4,10 +4,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/catalog_controller.h"
 #include "app/session.h"
+#include "app/systems_catalog_controller.h"
 #include "gui/action_list.h"
 #include "gui/catalog_user.h"
 #include "gui/gui_test_main.h"
@@ -259,6 +263,60 @@ class TestSystemsCatalog : public QObject {
         TListView* list = w->SystemsPage()->CatalogPanel()->List();
         QCOMPARE(list->columnWidth(0), 333);
         QCOMPARE(list->horizontalHeader()->sortIndicatorSection(), 4);
+    }
+
+    // The list comes a page at a time as the user scrolls; the search box lists the matching
+    // titles and authors only, from the first page again.
+    void pagesAsTheUserScrollsAndSearches() {
+        test::TCatalogServer server(
+            test::TCatalogServerOptions{"", false, true, {"--uploads-per-minute", "100"}});
+        test::TTempDir dir;
+        test::UseCatalog(dir.Path(), server.Url(), "dan");
+        auto w = test::OpenWindow(dir.Path());
+        w->resize(1200, 600);
+        w->MainPages()->setCurrentWidget(w->SystemsPage());
+        TSystemsCatalogPanel* panel = w->SystemsPage()->CatalogPanel();
+        TSystemsCatalogController& catalog = w->Session().SystemsCatalog();
+        QCOMPARE(catalog.ListRequest().pageSize, kCatalogPageSize);
+        constexpr int kEntries = 45, kPage = 20;
+        for (int i = 1; i <= kEntries; ++i) {
+            TSystemData data = catalog.NewSystem();
+            data.info.title = "Система " + std::to_string(i);
+            data.info.descr = "Две строки";
+            data.info.nums = 9;
+            data.info.csize = 2;
+            data.list = "01 02 03 04 05 06 07 08\r\n02 03 04 05 06 07 08 09\r\n";
+            QVERIFY(catalog.AddSystem(data).value);
+        }
+        TListView* list = panel->List();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(0);
+        catalog.SetListRequest({0, kPage, ""});
+        panel->Refresh();
+        QCOMPARE(list->model()->rowCount(), kPage);
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        // Each scroll to the end brings a further page, up to the total.
+        for (int i = 0; i < 10 && list->model()->rowCount() < kEntries; ++i) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(list->model()->rowCount(), kEntries);
+        QSet<QString> titles;
+        for (int row = 0; row < kEntries; ++row)
+            titles.insert(list->model()->index(row, 0).data().toString());
+        QCOMPARE(titles.size(), kEntries);
+
+        QLineEdit* search = panel->SearchBox();
+        search->setFocus();
+        search->setText("СИСТЕМА 2");
+        QTest::keyClick(search, Qt::Key_Return);
+        // "Система 2" and "Система 20".."Система 29".
+        QCOMPARE(list->model()->rowCount(), 11);
+        QCOMPARE(catalog.Total(), int64_t(11));
+        search->clear();
+        QVERIFY(list->model()->rowCount() >= kPage);
+        QCOMPARE(catalog.Total(), int64_t(kEntries));
+        QVERIFY(ModalHooks().shownMessages.empty());
     }
 };
 

@@ -29,7 +29,7 @@ version=$(sed -n 's/^project(Zentrix8x20 VERSION \([0-9.]*\).*/\1/p' "$(dirname 
 [ -n "$(field Section)" ] || fail "no Section"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for lib in libc6 libqt6widgets6 libcurl4 libxlsxwriter libsqlite3; do
+for lib in libc6 libqt6widgets6 libcurl4 libxlsxwriter libsqlite3 libpq5; do
     echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 

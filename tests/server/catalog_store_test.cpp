@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "support/temp_dir.h"
+#include "support/test_database.h"
 #include "util/account_key.h"
 
 namespace zentrix::server {
@@ -28,7 +28,8 @@ TCaller Impostor(const TCaller& victim) {
     return c;
 }
 
-class CatalogStore : public ::testing::Test {
+// Every case runs on both stores.
+class CatalogStore : public ::testing::TestWithParam<test::TStoreKind> {
   protected:
     TScriptPut Script(const std::string& title, bool isPublic = true) {
         TScriptPut p;
@@ -44,13 +45,13 @@ class CatalogStore : public ::testing::Test {
         return titles;
     }
 
-    test::TTempDir dir_;
+    test::TTestDatabase db_{GetParam()};
     std::string now_ = "2026-01-10 12:00:00";
-    TCatalogStore store_{dir_.File("catalog.db"), [this] { return now_; }};
+    TCatalogStore store_{db_.Location(), [this] { return now_; }};
     TCaller ann_ = User("ann"), bob_ = User("bob"), carl_ = User("carl");
 };
 
-TEST_F(CatalogStore, OnlyTheAuthorReplacesOrDeletes) {
+TEST_P(CatalogStore, OnlyTheAuthorReplacesOrDeletes) {
     const int64_t id = store_.PutScript(Script("A"), ann_);
     auto replaced = Script("A2");
     replaced.id = id;
@@ -65,7 +66,7 @@ TEST_F(CatalogStore, OnlyTheAuthorReplacesOrDeletes) {
     EXPECT_TRUE(Titles(TScriptFilter::All, ann_).empty());
 }
 
-TEST_F(CatalogStore, TitlesAreUniqueWithoutRegardToCaseAndBlanks) {
+TEST_P(CatalogStore, TitlesAreUniqueWithoutRegardToCaseAndBlanks) {
     const int64_t id = store_.PutScript(Script("Горячие"), ann_);
     EXPECT_THROW(store_.PutScript(Script("  горячие "), bob_), ERefused);
     EXPECT_FALSE(store_.IsTitleFree(-1, "ГОРЯЧИЕ"));
@@ -76,7 +77,7 @@ TEST_F(CatalogStore, TitlesAreUniqueWithoutRegardToCaseAndBlanks) {
     EXPECT_THROW(store_.PutScript(Script("B"), noMail), ERefused);
 }
 
-TEST_F(CatalogStore, OneRatingPerUserAndHiddenEntriesLeaveThatUsersList) {
+TEST_P(CatalogStore, OneRatingPerUserAndHiddenEntriesLeaveThatUsersList) {
     const int64_t id = store_.PutScript(Script("A"), ann_);
     store_.PutScript(Script("B"), ann_);
     store_.RateScript(id, 2, "meh", bob_);
@@ -103,7 +104,7 @@ TEST_F(CatalogStore, OneRatingPerUserAndHiddenEntriesLeaveThatUsersList) {
     EXPECT_TRUE(store_.IsConsistent());
 }
 
-TEST_F(CatalogStore, FiltersAndPrivateEntries) {
+TEST_P(CatalogStore, FiltersAndPrivateEntries) {
     now_ = "2026-01-01 00:00:00";
     const int64_t old = store_.PutScript(Script("Old"), ann_);
     now_ = "2026-01-10 11:00:00";
@@ -134,7 +135,7 @@ TEST_F(CatalogStore, FiltersAndPrivateEntries) {
     EXPECT_EQ(after[1].lastDownload, now_);
 }
 
-TEST_F(CatalogStore, SystemsAreCheckedAndOwned) {
+TEST_P(CatalogStore, SystemsAreCheckedAndOwned) {
     TSystemPut good;
     good.title = "S";
     good.descr = "d";
@@ -174,7 +175,7 @@ TEST_F(CatalogStore, SystemsAreCheckedAndOwned) {
     EXPECT_EQ(store_.DownloadSystem(id), std::nullopt);
 }
 
-TEST_F(CatalogStore, TheAccountNotTheTypedAddressMakesTheAuthor) {
+TEST_P(CatalogStore, TheAccountNotTheTypedAddressMakesTheAuthor) {
     const int64_t id = store_.PutScript(Script("A"), ann_);
     TSystemPut system;
     system.title = "S";
@@ -228,7 +229,7 @@ TEST_F(CatalogStore, TheAccountNotTheTypedAddressMakesTheAuthor) {
     EXPECT_TRUE(store_.IsConsistent());
 }
 
-TEST_F(CatalogStore, PrivateEntriesAndTheirRatingsReachTheAuthorOnly) {
+TEST_P(CatalogStore, PrivateEntriesAndTheirRatingsReachTheAuthorOnly) {
     const int64_t priv = store_.PutScript(Script("Private", false), ann_);
     const int64_t pub = store_.PutScript(Script("Public"), ann_);
     EXPECT_THROW(store_.ScriptRates(priv, bob_), ERefused);
@@ -256,13 +257,13 @@ TEST_F(CatalogStore, PrivateEntriesAndTheirRatingsReachTheAuthorOnly) {
 // A database of the layout before accounts: its entries and ratings stay, read-only, until the
 // author enters the code the operator sent to the old address; publishing under that address
 // claims nothing.
-TEST_F(CatalogStore, ADatabaseWithoutAccountsIsTakenOver) {
-    const std::string file = dir_.File("old.db");
+TEST_P(CatalogStore, ADatabaseWithoutAccountsIsTakenOver) {
+    test::TTestDatabase old(GetParam());
     {
-        TSqliteDb db(file);
-        db.Exec(R"sql(
+        auto db = OpenDatabase(old.Location());
+        db->Exec(R"sql(
             CREATE TABLE scripts (
-                id INTEGER PRIMARY KEY AUTOINCREMENT,
+                id {serial},
                 title TEXT NOT NULL, title_key TEXT NOT NULL UNIQUE, descr TEXT NOT NULL,
                 script TEXT NOT NULL, author TEXT NOT NULL, author_mail TEXT NOT NULL,
                 mail_key TEXT NOT NULL CHECK (mail_key <> ''), lcid INTEGER NOT NULL,
@@ -285,7 +286,8 @@ TEST_F(CatalogStore, ADatabaseWithoutAccountsIsTakenOver) {
                 'Zentrix_8x20', '1');
         )sql");
     }
-    TCatalogStore store(file);
+    TCatalogStore store(old.Location());
+    EXPECT_EQ(store.SchemaVersion(), kSchemaVersion);
     auto list = store.ListScripts(TScriptFilter::All, bob_);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].ratingCount, 1);
@@ -307,7 +309,7 @@ TEST_F(CatalogStore, ADatabaseWithoutAccountsIsTakenOver) {
 }
 
 // A code expires; one account's key moves to a credential once, and the old key opens nothing.
-TEST_F(CatalogStore, ClaimCodesExpireAndAccountsMoveToCredentials) {
+TEST_P(CatalogStore, ClaimCodesExpireAndAccountsMoveToCredentials) {
     const TClaimCode code = store_.IssueClaimCode("old@example.org");
     now_ = "2026-01-18 12:00:01";
     EXPECT_THROW(store_.ClaimEntries(code.code, ann_), ERefused);
@@ -323,11 +325,70 @@ TEST_F(CatalogStore, ClaimCodesExpireAndAccountsMoveToCredentials) {
     store_.RemoveScript(id, moved);
 }
 
-TEST_F(CatalogStore, ReopeningKeepsWhatWasStored) {
+TEST_P(CatalogStore, ReopeningKeepsWhatWasStored) {
     store_.PutScript(Script("Kept"), ann_);
-    TCatalogStore again(dir_.File("catalog.db"));
+    TCatalogStore again(db_.Location());
     EXPECT_EQ(again.ListScripts(TScriptFilter::All, bob_).at(0).title, "Kept");
 }
+
+// Pages follow the ids whatever the filter, each with the size of the whole listing; the pages
+// together are the whole listing; a search finds titles and authors whatever the letters' case.
+TEST_P(CatalogStore, ListingsInPagesAndSearches) {
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 7; ++i)
+        ids.push_back(store_.PutScript(Script((i % 2 ? "Горячие " : "Cold ") + std::to_string(i)),
+                                       i < 5 ? ann_ : bob_));
+    store_.RateScript(ids[1], -1, "", carl_);
+    std::vector<int64_t> paged;
+    for (int64_t page = 0; page < 4; ++page) {
+        const auto p = store_.ScriptsPage(TScriptFilter::NotHidden, carl_, {page, 2, ""});
+        EXPECT_EQ(p.total, 6);
+        EXPECT_EQ(p.rows.size(), page < 3 ? 2u : 0u);
+        for (const auto& e : p.rows) paged.push_back(e.id);
+    }
+    std::vector<int64_t> whole;
+    for (const auto& e : store_.ListScripts(TScriptFilter::NotHidden, carl_)) whole.push_back(e.id);
+    EXPECT_EQ(paged, whole);
+    EXPECT_EQ(whole.size(), 6u);
+    const auto hot = store_.ScriptsPage(TScriptFilter::All, carl_, {-1, 0, " ГОРЯЧИЕ"});
+    EXPECT_EQ(hot.total, 3);
+    ASSERT_EQ(hot.rows.size(), 3u);
+    EXPECT_EQ(hot.rows[0].title, "Горячие 1");
+    EXPECT_EQ(store_.ScriptsPage(TScriptFilter::All, carl_, {0, 500, "BOB"}).total, 2);
+    // A search's wildcards are letters like any other.
+    EXPECT_EQ(store_.ScriptsPage(TScriptFilter::All, carl_, {0, 10, "%"}).total, 0);
+    EXPECT_EQ(store_.ScriptsPage(TScriptFilter::Mine, bob_, {1, 1, ""}).rows.at(0).id, ids[6]);
+    EXPECT_THROW(store_.ScriptsPage(TScriptFilter::All, carl_, {0, 501, ""}), ERefused);
+    EXPECT_THROW(store_.ScriptsPage(TScriptFilter::All, carl_, {0, 0, ""}), ERefused);
+
+    TSystemPut sys;
+    sys.descr = "d";
+    sys.csize = 1;
+    sys.clist = "1 2 3 4 5 6 7 8";
+    for (int nums : {12, 9, 13}) {
+        sys.title = "Система " + std::to_string(nums);
+        sys.nums = nums;
+        store_.PutSystem(sys, ann_);
+    }
+    const auto systems = store_.SystemsPage(bob_, {0, 2, ""});
+    EXPECT_EQ(systems.total, 3);
+    ASSERT_EQ(systems.rows.size(), 2u);
+    EXPECT_EQ(systems.rows[0].nums, 9);
+    EXPECT_EQ(systems.rows[1].nums, 12);
+    EXPECT_EQ(store_.SystemsPage(bob_, {-1, 0, "система 1"}).total, 2);
+}
+
+// A text the database cannot keep is refused alike by both stores, and nothing is kept of it.
+TEST_P(CatalogStore, TextsWithNulCharactersAreRefused) {
+    auto put = Script("Nul");
+    put.descr = std::string("a\0b", 3);
+    EXPECT_THROW(store_.PutScript(put, ann_), ERefused);
+    EXPECT_TRUE(Titles(TScriptFilter::All, ann_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CatalogStore,
+                         ::testing::Values(test::TStoreKind::Sqlite, test::TStoreKind::Postgres),
+                         [](const auto& info) { return test::StoreName(info.param); });
 
 }  // namespace
 }  // namespace zentrix::server

@@ -7,6 +7,7 @@
 #include "exchange/text_extract.h"
 #include "support/catalog_server.h"
 #include "support/raw_http.h"
+#include "support/test_database.h"
 #include "util/account_key.h"
 #include "util/cp1251.h"
 #include "util/service_text.h"
@@ -35,18 +36,24 @@ std::string Error(const std::string& reply) {
     return ExtractBetween(reply, "<error>", "</error>", TMissingEnd::Raise);
 }
 
-class Strangers : public ::testing::Test {
+// On each store; with two servers on one database each request goes to the next of them (from
+// its own address, which a balancer in front would name with X-Forwarded-For), so what one
+// server counted holds at the other.
+class Strangers : public ::testing::TestWithParam<test::TServedCatalog> {
   protected:
     explicit Strangers(std::vector<std::string> args = {})
-        : server_("", false, false, std::move(args)) {}
+        : server_(test::TCatalogServerOptions{"", false, false, std::move(args), db_.Location(),
+                                              GetParam().servers}) {}
 
+    // The port of the server the next request goes to.
+    int NextPort() { return server_.ServerPort(next_++ % server_.Servers()); }
     // The reply of a form post from the given loopback address.
     std::string Post(const std::string& script, const TFields& fields,
                      const std::string& from = "127.0.0.1", const std::string& headers = "") {
         std::string body;
         for (const auto& [k, v] : fields)
             body += (body.empty() ? "" : "&") + k + "=" + FormEncode(v);
-        test::TRawConnection conn(server_.Port(), from);
+        test::TRawConnection conn(NextPort(), from);
         conn.Send(test::FormPostText("/scripts/" + script, body, headers));
         const auto reply = conn.Read();
         EXPECT_EQ(reply.status, 200) << script;
@@ -86,6 +93,8 @@ class Strangers : public ::testing::Test {
         return Post("scr_getlist.php", u.Fields({{"fltid", std::to_string(filter)}}));
     }
 
+    size_t next_ = 0;
+    test::TTestDatabase db_{GetParam().store};
     test::TCatalogServer server_;
     TUser ann_{"Анна", "anna@example.org"}, bob_{"Борис", "bob@example.org"};
 };
@@ -93,7 +102,7 @@ class Strangers : public ::testing::Test {
 // Entries from before accounts stay read-only until their author proves the address with the
 // operator's code: a stranger who types the address neither deletes nor reads them, and does
 // not take the address away from its owner.
-TEST_F(Strangers, OldEntriesPassOnlyWithTheOperatorsCode) {
+TEST_P(Strangers, OldEntriesPassOnlyWithTheOperatorsCode) {
     const int64_t pub = server_.AddOldEntry("Старый", ann_.mail, true);
     const int64_t priv = server_.AddOldEntry("Тайный", ann_.mail, false);
     TUser stranger{"Чужой", ann_.mail};
@@ -121,7 +130,7 @@ TEST_F(Strangers, OldEntriesPassOnlyWithTheOperatorsCode) {
 }
 
 // Nothing in a reply tells whether an address is registered or another's private title exists.
-TEST_F(Strangers, RepliesTellNothingOfOthers) {
+TEST_P(Strangers, RepliesTellNothingOfOthers) {
     ASSERT_EQ(Error(Publish(ann_, "Первый")), "");
     // Another account under Ann's address is answered as anyone else.
     TUser sameMail{"Ольга", ann_.mail};
@@ -147,7 +156,7 @@ TEST_F(Strangers, RepliesTellNothingOfOthers) {
 }
 
 // A name is compared after normalisation: look-alikes of "Анна" are refused as "Анна" is.
-TEST_F(Strangers, LookAlikeNamesAreTheSameName) {
+TEST_P(Strangers, LookAlikeNamesAreTheSameName) {
     ASSERT_EQ(Error(Publish(ann_, "Её")), "");
     const struct {
         const char* what;
@@ -171,7 +180,7 @@ TEST_F(Strangers, LookAlikeNamesAreTheSameName) {
 }
 
 // No rating of one's own entry; a system's link is a web address.
-TEST_F(Strangers, NoOwnRatingsAndOnlyWebLinks) {
+TEST_P(Strangers, NoOwnRatingsAndOnlyWebLinks) {
     const std::string id = Id(Publish(ann_, "Оценки"));
     EXPECT_NE(Error(Rate(ann_, id, 5)), "");
     EXPECT_EQ(Error(Rate(bob_, id, 5)), "");
@@ -203,7 +212,7 @@ class StrangerFloods : public Strangers {
 
 // Fresh keys from one address make only a few accounts an hour, so they cannot stuff ratings;
 // behind a trusted proxy the address is the forwarded one, from anyone else it is not.
-TEST_F(StrangerFloods, NewAccountsPerAddressAreLimited) {
+TEST_P(StrangerFloods, NewAccountsPerAddressAreLimited) {
     const std::string id = Id(Publish(ann_, "Цель"));
     int accepted = 0;
     for (int i = 0; i < 6; ++i)
@@ -217,7 +226,7 @@ TEST_F(StrangerFloods, NewAccountsPerAddressAreLimited) {
         for (const auto& [k, v] : TUser{"p" + std::to_string(i), "p@example.org"}.Fields(
                  {{"scr_id", id}, {"rate_value", "4"}, {"rate_notes", ""}}))
             body += (body.empty() ? "" : "&") + k + "=" + FormEncode(v);
-        test::TRawConnection conn(server_.Port(), from);
+        test::TRawConnection conn(NextPort(), from);
         conn.Send(test::FormPostText("/scripts/scr_setrate.php", body,
                                      "X-Forwarded-For: " + forwarded + "\r\n"));
         return Error(conn.Read().body).empty();
@@ -233,7 +242,7 @@ TEST_F(StrangerFloods, NewAccountsPerAddressAreLimited) {
 
 // One account's uploads are limited per minute and in bytes; a replacement counts without the
 // entry it replaces.
-TEST_F(StrangerFloods, UploadsAreLimitedInRateAndSize) {
+TEST_P(StrangerFloods, UploadsAreLimitedInRateAndSize) {
     const std::string big(600 * 1024, 'x');
     const std::string first = Id(Publish(ann_, "big1", true, big));
     EXPECT_NE(Error(Publish(ann_, "big2", true, big)), "");
@@ -244,6 +253,11 @@ TEST_F(StrangerFloods, UploadsAreLimitedInRateAndSize) {
     EXPECT_NE(Error(Publish(ann_, "small3")), "");
     EXPECT_EQ(Error(Publish(bob_, "small4")), "");
 }
+
+const auto kServed = ::testing::ValuesIn(test::ServedCatalogs());
+const auto kServedName = [](const auto& info) { return test::ServedName(info.param); };
+INSTANTIATE_TEST_SUITE_P(Stores, Strangers, kServed, kServedName);
+INSTANTIATE_TEST_SUITE_P(Stores, StrangerFloods, kServed, kServedName);
 
 }  // namespace
 }  // namespace zentrix::server

@@ -24,8 +24,10 @@ using test::TRawConnection;
 
 const std::string kList = test::FormPostText("/scripts/scr_getlist.php", "fltid=1");
 
+// A listing's rows, after its total.
 bool IsResult(const std::string& body) {
-    return body.rfind("<result>", 0) == 0 &&
+    const size_t rows = body.rfind("<total>", 0) == 0 ? body.find("</total>") + 8 : 0;
+    return body.compare(rows, 8, "<result>") == 0 &&
            ExtractBetween(body, "<error>", "</error>", TMissingEnd::Raise).empty();
 }
 

@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "exchange/http_helpers.h"
 #include "exchange/text_extract.h"
 #include "support/catalog_server.h"
 #include "support/temp_dir.h"
+#include "support/test_database.h"
 #include "support/web_server.h"
 #include "util/account_key.h"
 #include "util/base64.h"
@@ -51,16 +53,16 @@ std::string Error(const std::string& reply) {
     return ExtractBetween(reply, "<error>", "</error>", TMissingEnd::Raise);
 }
 
-class ServiceRoutes : public ::testing::Test {
+class ServiceRoutes : public ::testing::TestWithParam<test::TStoreKind> {
   protected:
     std::string Post(const std::string& script, const TFormFields& fields) {
         return HandleServiceRequest(store_, "/scripts/" + script, fields);
     }
-    test::TTempDir dir_;
-    TCatalogStore store_{dir_.File("catalog.db")};
+    test::TTestDatabase db_{GetParam()};
+    TCatalogStore store_{db_.Location()};
 };
 
-TEST_F(ServiceRoutes, PublishedTextsComeBackAsBase64OfUtf8) {
+TEST_P(ServiceRoutes, PublishedTextsComeBackAsBase64OfUtf8) {
     const std::string script = "FULL:0#RAND| | | | | | | |Кавычка \" и \\\r\n";
     const std::string reply = Post(
         "scr_putscript.php",
@@ -90,7 +92,48 @@ TEST_F(ServiceRoutes, PublishedTextsComeBackAsBase64OfUtf8) {
               script);
 }
 
-TEST_F(ServiceRoutes, BadRequestsGetAnErrorReply) {
+// A client that asks for a page gets it with the listing's size; one that asks for none gets
+// every entry, as before pages; a search runs over titles and authors.
+TEST_P(ServiceRoutes, ListingsComeInPagesWithTheirTotal) {
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(
+            Error(Post("scr_putscript.php", With(Caller(i < 3 ? "Анна" : "Борис"),
+                                                 {{"del_mode", "0"},
+                                                  {"scr_id", "-1"},
+                                                  {"scr_uniapps", "0"},
+                                                  {"scr_publics", "1"},
+                                                  {"scr_title", "T" + std::to_string(i)},
+                                                  {"scr_descr", ""},
+                                                  {"scr_script", "FULL:0#RAND| | | | | | | |"}}))),
+            "");
+    const auto ids = [](const std::string& reply) {
+        std::vector<std::string> found;
+        for (size_t at = 0; (at = reply.find("<id>", at)) != std::string::npos; at += 4)
+            found.push_back(reply.substr(at + 4, reply.find("</id>", at) - at - 4));
+        return found;
+    };
+    const auto list = [&](const TFormFields& more) {
+        return Post("scr_getlist.php", With(With(Caller("Вера"), {{"fltid", "1"}}), more));
+    };
+    const std::string whole = list({});
+    EXPECT_EQ(ids(whole).size(), 5u);
+    EXPECT_EQ(ExtractBetween(whole, "<total>", "</total>", TMissingEnd::Raise), "5");
+    const std::string second = list({{"page", "1"}, {"page_size", "2"}});
+    EXPECT_EQ(ExtractBetween(second, "<total>", "</total>", TMissingEnd::Raise), "5");
+    EXPECT_EQ(ids(second), (std::vector<std::string>{ids(whole)[2], ids(whole)[3]}));
+    EXPECT_EQ(ids(list({{"page_size", "500"}})).size(), 5u);
+    const std::string found =
+        list({{"page", "0"}, {"search", EscapeServiceText(Utf8ToCp1251("бОРис"))}});
+    EXPECT_EQ(ExtractBetween(found, "<total>", "</total>", TMissingEnd::Raise), "2");
+    EXPECT_EQ(ids(found).size(), 2u);
+    for (const TFormFields& bad : std::vector<TFormFields>{
+             {{"page_size", "501"}}, {{"page", "-1"}}, {{"page", "x"}}, {{"page_size", "0"}}})
+        EXPECT_NE(Error(list(bad)), "") << bad.begin()->first;
+    const std::string systems = Post("sys_getlist.php", With(Caller("b"), {{"page", "0"}}));
+    EXPECT_EQ(ExtractBetween(systems, "<total>", "</total>", TMissingEnd::Raise), "0");
+}
+
+TEST_P(ServiceRoutes, BadRequestsGetAnErrorReply) {
     const struct {
         const char* script;
         TFormFields fields;
@@ -119,7 +162,7 @@ TEST_F(ServiceRoutes, BadRequestsGetAnErrorReply) {
 }
 
 // Title and author are counted in characters, not in the bytes of their escaped form.
-TEST_F(ServiceRoutes, LimitsCountCharactersNotEscapes) {
+TEST_P(ServiceRoutes, LimitsCountCharactersNotEscapes) {
     auto put = [&](const std::string& author, const std::string& title, const std::string& descr,
                    const std::string& script) {
         TFormFields f = Caller("x");
@@ -172,7 +215,11 @@ TEST_F(ServiceRoutes, LimitsCountCharactersNotEscapes) {
         "");
 }
 
-TEST_F(ServiceRoutes, SystemsListAndData) {
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceRoutes,
+                         ::testing::Values(test::TStoreKind::Sqlite, test::TStoreKind::Postgres),
+                         [](const auto& info) { return test::StoreName(info.param); });
+
+TEST_P(ServiceRoutes, SystemsListAndData) {
     const std::string clist = "01 02 03 04 05 06 07 08\r\n02 03 04 05 06 07 08 09\r\n";
     const std::string put = Post(
         "sys_putdata.php", With(Caller("a"), {{"del_mode", "0"},
@@ -202,10 +249,20 @@ TEST_F(ServiceRoutes, SystemsListAndData) {
 // sanitizers would only slow the load): 20 clients send 1,000 requests at once, publishing,
 // rating, downloading, deleting and listing; afterwards every count and average is what the
 // clients' own records make it, and the database is sound.
-TEST(CatalogServerProgram, ABurstOfConcurrentRequestsLosesNothing) {
+// With two servers on one database behind a balancer, the clients' connections alternate
+// between them.
+class CatalogServerBurst : public ::testing::TestWithParam<test::TServedCatalog> {};
+
+TEST_P(CatalogServerBurst, ABurstOfConcurrentRequestsLosesNothing) {
     constexpr int kClients = 20, kRequests = 50, kShared = 5;
-    test::TCatalogServer server("", false, false,
-                                {"--max-per-address", "64", "--new-accounts-per-hour", "100"});
+    test::TTestDatabase db(GetParam().store);
+    test::TCatalogServer server(
+        test::TCatalogServerOptions{"",
+                                    false,
+                                    false,
+                                    {"--max-per-address", "64", "--new-accounts-per-hour", "100"},
+                                    db.Location(),
+                                    GetParam().servers});
     THttpOptions options;
     options.connectTimeoutMs = options.readTimeoutMs = 60000;
     auto post = [&](const std::string& script, const TFormFields& fields) {
@@ -318,6 +375,39 @@ TEST(CatalogServerProgram, ABurstOfConcurrentRequestsLosesNothing) {
         EXPECT_EQ(store.ScriptRates(e.id, reader).size(), static_cast<size_t>(count));
     }
 }
+
+// An upload the server acknowledged is in the database, not in the server: it is there after
+// that server is killed, for the other server on the database or for a new one.
+TEST_P(CatalogServerBurst, AnAcknowledgedUploadOutlivesItsServer) {
+    test::TTestDatabase db(GetParam().store);
+    test::TCatalogServer server(
+        test::TCatalogServerOptions{"", false, false, {}, db.Location(), GetParam().servers});
+    TFormFields who = Caller("Анна");
+    std::vector<std::string> form;
+    for (const auto& [k, v] : With(who, {{"del_mode", "0"},
+                                         {"scr_id", "-1"},
+                                         {"scr_uniapps", "0"},
+                                         {"scr_publics", "1"},
+                                         {"scr_title", "Kept"},
+                                         {"scr_descr", ""},
+                                         {"scr_script", "FULL:0#RAND| | | | | | | |"}}))
+        form.push_back(k + "=" + FormEncode(v));
+    const std::string put = HttpPostForm(server.ServerUrl(0) + "/scripts/scr_putscript.php", form,
+                                         true, THttpOptions());
+    const std::string id = ExtractBetween(put, "<id_scripts>", "</id_scripts>", TMissingEnd::Raise);
+    ASSERT_NE(id, "") << put;
+    server.Kill(0);
+    std::optional<test::TCatalogServer> restarted;
+    if (server.Servers() == 1)
+        restarted.emplace(test::TCatalogServerOptions{"", false, false, {}, db.Location()});
+    const std::string url = restarted ? restarted->Url() : server.ServerUrl(1);
+    const std::string list =
+        HttpPostForm(url + "/scripts/scr_getlist.php", {"fltid=0"}, true, THttpOptions());
+    EXPECT_EQ(ExtractBetween(list, "<id>", "</id>", TMissingEnd::Raise), id) << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CatalogServerBurst, ::testing::ValuesIn(test::ServedCatalogs()),
+                         [](const auto& info) { return test::ServedName(info.param); });
 
 TEST(CatalogServerProgram, ServesUpdateFilesReadOnlyInsideTheirFolder) {
     test::TTempDir updates;

@@ -1,28 +1,31 @@
 // The catalog server's database seen from the tests: apart, so that the window's tests, which
-// start the server but never open its database, need no SQLite.
+// start the server but never open its database, need neither SQLite nor libpq.
 #include <cstdio>
 
-#include "server/sqlite_db.h"
+#include "server/database.h"
 #include "support/catalog_server.h"
 
 namespace zentrix::test {
 
 int64_t TCatalogServer::AddOldEntry(const std::string& title, const std::string& mail,
                                     bool isPublic) {
-    server::TSqliteDb db(dbFile_);
-    auto q = db.Prepare(
+    auto db = server::OpenDatabase(database_);
+    auto q = db->Prepare(
         "INSERT INTO scripts (title, title_key, descr, script, author, author_mail, mail_key, "
         "lcid, app_name, app_ver, app_guid, universal, public, created) VALUES (?1, ?2, '', "
         "'FULL:0#RAND| | | | | | | |', 'ann', ?3, ?3, 1049, 'Zentrix_8x20', '1', "
-        "'Zentrix_8x20', 0, ?4, '2024-01-01 00:00:00')");
+        "'Zentrix_8x20', 0, ?4, '2024-01-01 00:00:00') RETURNING id");
     q.Bind(1, title).Bind(2, isPublic ? title : "mail " + mail + "\n" + title);
-    q.Bind(3, mail).Bind(4, isPublic ? 1 : 0).Run();
-    return db.LastInsertId();
+    q.Bind(3, mail).Bind(4, isPublic ? 1 : 0);
+    const int64_t id = q.Step() ? q.Int(0) : -1;
+    q.Run();
+    return id;
 }
 
 std::string TCatalogServer::ClaimCode(const std::string& mail) const {
-    const std::string command =
-        std::string(ZENTRIX_SERVER_PROGRAM) + " --db " + dbFile_ + " claim " + mail;
+    std::string command = ZENTRIX_SERVER_PROGRAM;
+    for (const auto& a : DatabaseArgs()) command += " '" + a + "'";
+    command += " claim " + mail;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string out;
