@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/session_change.h"
 #include "app/window_settings.h"
 
 class QAction;
@@ -79,6 +80,7 @@ class TSystemsCatalogPanel : public QWidget {
     TVirtualModel* model_;
     TListView* list_;
     QLabel* note_;
+    TSubscription services_;
     TActions commands_{};
 };
 
