@@ -74,8 +74,17 @@ void FitIntoScreen(QWidget* dialog) {
 }
 
 void RestorePlacement(QWidget* window, const TIniFile& ini, const std::string& section) {
-    const std::vector<TScreenRect> screens = AvailableScreens();
+    // The placement is the window's inside; its frame must fit too, or a title bar above the
+    // screen cannot be dragged and a task bar hides the status bar.
+    const QMargins frame = FrameOf(window);
+    std::vector<TScreenRect> screens = AvailableScreens();
     if (screens.empty()) return;
+    for (TScreenRect& s : screens) {
+        s.left += frame.left();
+        s.top += frame.top();
+        s.width -= frame.left() + frame.right();
+        s.height -= frame.top() + frame.bottom();
+    }
     TWindowPlacement p;
     if (auto stored = ReadPlacement(ini, section, CurrentScreen(window))) {
         p = *stored;
