@@ -1,5 +1,6 @@
 #include "app/services_dialog.h"
 
+#include "app/online_services.h"
 #include "exchange/systems_catalog.h"
 #include "exchange/update_description.h"
 #include "util/errors.h"
@@ -20,14 +21,6 @@ bool IsWeb(const std::string& address) {
     return StartsWith(address, "http://") || StartsWith(address, "https://");
 }
 
-// The failure's first line: a status line, not a box.
-std::string Reason(const std::exception& e) {
-    std::string text = Trim(ErrorText(e));
-    const size_t end = text.find_first_of("\r\n");
-    if (end != std::string::npos) text = Trim(text.substr(0, end));
-    return text;
-}
-
 THttpOptions Options(const TServiceSettings& services) {
     THttpOptions o;
     o.caFile = services.CaFile;
@@ -40,7 +33,7 @@ std::string CheckSite(const TServiceSettings& s, const TServiceProbes& probes) {
         (void)probes.get(s.SiteUrl, Options(s));
         return "Сайт лотереи: отвечает.";
     } catch (const std::exception& e) {
-        return "Сайт лотереи: не отвечает: " + Reason(e);
+        return FailureLine("Сайт лотереи: не отвечает", e);
     }
 }
 
@@ -50,7 +43,7 @@ std::string CheckCatalog(const TServiceSettings& s, const TServiceProbes& probes
         const int systems = probes.catalogSystems({s.CatalogUrl, Options(s)});
         return Format("Каталог: отвечает, систем в каталоге: %d.", {systems});
     } catch (const std::exception& e) {
-        return "Каталог: не отвечает: " + Reason(e);
+        return FailureLine("Каталог: не отвечает", e);
     }
 }
 
@@ -66,7 +59,7 @@ std::string CheckUpdate(const TServiceSettings& s, const TServiceProbes& probes)
             text = ReadFileBytes(s.UpdateUrl);
         }
     } catch (const std::exception& e) {
-        return "Обновления: описание не получено: " + Reason(e);
+        return FailureLine("Обновления: описание не получено", e);
     }
     const TIniFile ini = TIniFile::FromText(text);
     if (!ini.SectionExists(kUpdateProgramSection))
