@@ -43,7 +43,6 @@ TFormServices::TFormServices(QWidget* parent, TSessionCore& core, TConfigControl
     : QDialog(parent), core_(core), config_(config), opened_(config.Services()) {
     setObjectName("FormServices");
     setWindowTitle(kServicesDialogTitle);
-    probes_ = RealServiceProbes(ServiceIdentity(config_));
     auto* layout = new QVBoxLayout(this);
     auto* note = new QLabel(
         "Пустой адрес выключает службу. Адреса сохраняются в файле конфигурации программы.", this);
@@ -102,7 +101,9 @@ void TFormServices::CheckAddresses() {
     result_->setText("Проверка...");
     TBusyScope busy(core_, "Проверка адресов online-служб...");
     core_.Ui().ProcessPaintEvents();
-    result_->setText(Q(Join(CheckServices(Model().Result(), probes_), "\n")));
+    // The identity (a computer id made on first use) only when a request is made.
+    if (!probes_) probes_ = RealServiceProbes(ServiceIdentity(config_));
+    result_->setText(Q(Join(CheckServices(Model().Result(), *probes_), "\n")));
 }
 
 void TFormServices::ChooseCaFile() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 #include "app/services_dialog.h"
 
@@ -27,7 +28,7 @@ class TFormServices : public QDialog {
     QLineEdit* Edit(TServiceField field) const { return edits_[static_cast<size_t>(field)]; }
     QPushButton* CheckButton() const { return check_; }
     QLabel* CheckResult() const { return result_; }
-    // Tests: the requests "Проверить" makes.
+    // Tests: the requests "Проверить" makes (the real ones otherwise).
     void SetProbes(TServiceProbes probes) { probes_ = std::move(probes); }
 
     void accept() override;
@@ -43,7 +44,7 @@ class TFormServices : public QDialog {
     std::array<QLineEdit*, 4> edits_{};
     QPushButton* check_;
     QLabel* result_;
-    TServiceProbes probes_;
+    std::optional<TServiceProbes> probes_;
 };
 
 }  // namespace zentrix::gui
