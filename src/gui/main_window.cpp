@@ -375,7 +375,7 @@ void TFormMain::RestoreWindowSettings() {
     TWindowSettings& settings = session_->Core().Settings();
     const TMainOptions& o = settings.Options();
     // The designed size, centred, unless a placement was stored; either fitted to the screens.
-    RestorePlacement(this, settings.Ini(), kSection);
+    RestorePlacement(this, settings.Ini(), kSection, true);
     split_->SetKeptSize(o.LeftPanelWidth);
     for (TPage* page : pages_) page->RestoreSettings(settings);
     if (!o.PrefetchsInit) {
