@@ -49,6 +49,8 @@ std::string CheckCatalog(const TServiceSettings& s, const TServiceProbes& probes
 
 std::string CheckUpdate(const TServiceSettings& s, const TServiceProbes& probes) {
     if (s.UpdateUrl.empty()) return "Обновления: адрес не задан, проверка обновлений выключена.";
+    if (StartsWith(s.UpdateUrl, "http://"))
+        return "Обновления: описание загружается только по адресу https://.";
     std::string text;
     try {
         if (IsWeb(s.UpdateUrl)) {
@@ -107,7 +109,8 @@ std::optional<TServicesDialogModel::TProblem> TServicesDialogModel::Check() cons
     if (!s.UpdateUrl.empty()) {
         if (StartsWith(s.UpdateUrl, "http://"))
             return TProblem{TServiceField::Update,
-                            "Описание обновлений загружается только по https://!"};
+                            "Адрес описания обновлений должен начинаться с https:// (или "
+                            "укажите путь к файлу описания)."};
         if (!IsWeb(s.UpdateUrl) && !FileExists(s.UpdateUrl))
             return TProblem{TServiceField::Update, Format("Файл \"%s\" не найден!", {s.UpdateUrl})};
     }
