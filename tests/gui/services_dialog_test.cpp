@@ -125,17 +125,21 @@ class TestServicesDialog : public QObject {
         QVERIFY(Note(panel, "lbOnlineScriptsNote").isEmpty());
 
         // Nothing listens at an address: the check says so, in Russian.
+        const QString catalogUrl = QString::fromStdString(catalog.Url());
         catalog.Stop();
+        QString shownCatalog;
+        checked.clear();
         ModalHooks().dialogActions.push_back([&](QDialog* d) {
             auto* dialog = static_cast<TFormServices*>(d);
-            QCOMPARE(dialog->Edit(TServiceField::Catalog)->text(),
-                     QString::fromStdString(catalog.Url()));
+            shownCatalog = dialog->Edit(TServiceField::Catalog)->text();
             dialog->Edit(TServiceField::Site)->clear();
             dialog->CheckButton()->click();
             checked = dialog->CheckResult()->text().split('\n');
             dialog->reject();
         });
         open->trigger();
+        QCOMPARE(shownCatalog, catalogUrl);
+        QCOMPARE(checked.size(), 3);
         QCOMPARE(checked[0], QString("Сайт лотереи: адрес не задан, загрузка тиражей выключена."));
         QVERIFY2(checked[1].startsWith("Каталог: не отвечает: "), qPrintable(checked[1]));
         QCOMPARE(w->Session().Config().Services().SiteUrl, site.Url() + "/");  // cancelled

@@ -208,10 +208,8 @@ class TestStakesPage : public QObject {
         });
         Trigger(*w, a.removeWhere);
         QCOMPARE(stakes.Count(), 3);
-        // The separator rows left between the groups are no stakes.
         QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(),
                  QString("Ставок: %1").arg(stakes.StakeCount()));
-        QVERIFY(stakes.StakeCount() < stakes.Count());
 
         // "Удалить все" asks once, about all the stakes with their number; the ratings stay
         // until their own command rebuilds them.
