@@ -70,7 +70,7 @@ TEST(RatingsView, CsvRowsHaveTheHeadersFields) {
     EXPECT_EQ(fields[0], "Он сказал \"да\"; и ушел");
     EXPECT_EQ(lines[1],
               "\"Он сказал \"\"да\"\"; и ушел\";3;4;1,333;2,50;0,83;0;2;0;0;0;0;0;0;0;"
-              "1;1;1;0;0;0;0;0;0");
+              "0;0;1;1;1;0;0;0;0");  // E0..E8: the stakes expected with each match count
     for (TEffMode mode : {TEffMode::Absolute, TEffMode::Relative})
         EXPECT_EQ(SplitCsvFields(RatingsCsvLines({row}, mode)[1]).size(), 24u);
 }
