@@ -81,6 +81,7 @@ class TestServicesDialog : public QObject {
 
         QAction* open = MenuItem(*w, "Файл", "Online-службы...");
         QVERIFY(open);
+        w->Actions().UpdateNow();
         QStringList checked;
         bool refused = false;
         ModalHooks().dialogActions.push_back([&](QDialog* d) {
@@ -137,6 +138,8 @@ class TestServicesDialog : public QObject {
             checked = dialog->CheckResult()->text().split('\n');
             dialog->reject();
         });
+        w->Actions().UpdateNow();
+        QVERIFY(open->isEnabled());
         open->trigger();
         QCOMPARE(shownCatalog, catalogUrl);
         QCOMPARE(checked.size(), 3);
