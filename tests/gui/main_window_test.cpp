@@ -58,6 +58,25 @@ std::string FolderState(const std::string& folder) {
     return state;
 }
 
+// A new working list of the combinations made of 1..9 only, through the generation dialog.
+void GenerateOneToNine(TFormMain& w) {
+    ModalHooks().dialogActions.push_back([](QDialog* d) {
+        auto* dialog = static_cast<TFormGenerate*>(d);
+        dialog->ModeBox()->setCurrentIndex(2);
+        dialog->ParameterEdit()->setText("1;2;3;4;5;6;7;8;9");
+        dialog->accept();
+    });
+    w.CombsPage()->GenerateAction()->trigger();
+}
+
+// The statistics table's row whose value reads `value`, or -1.
+int TableRow(TStatsTab* tab, const QString& value) {
+    QAbstractItemModel* model = tab->Table()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == value) return r;
+    return -1;
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -165,25 +184,15 @@ class TestMainWindow : public QObject {
         test::TTempDir dir;
         WriteArchive(dir.Path(), 200);
         auto w = OpenWindow(dir.Path());
-        // A new list of the combinations made of 1..9 only.
-        ModalHooks().dialogActions.push_back([](QDialog* d) {
-            auto* dialog = static_cast<TFormGenerate*>(d);
-            dialog->ModeBox()->setCurrentIndex(2);
-            dialog->ParameterEdit()->setText("1;2;3;4;5;6;7;8;9");
-            dialog->accept();
-        });
-        w->CombsPage()->GenerateAction()->trigger();
+        GenerateOneToNine(*w);
         QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
         QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());
 
         // Remove the combinations holding 5: only 1..4,6..9 is left.
         TStatsTab* tab = w->StatsTab();
         QCOMPARE(tab->MethodBox()->currentText(), QString("{ num } Числа тиража [ N ]"));
-        QAbstractItemModel* model = tab->Table()->model();
-        QCOMPARE(model->rowCount(), 20);
-        int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->index(r, 0).data().toString() == "5") row = r;
+        QCOMPARE(tab->Table()->model()->rowCount(), 20);
+        const int row = TableRow(tab, "5");
         QVERIFY(row >= 0);
         tab->Table()->selectRow(row);
         w->Actions().UpdateNow();
@@ -211,19 +220,10 @@ class TestMainWindow : public QObject {
         test::TTempDir dir;
         WriteArchive(dir.Path(), 200);
         auto w = OpenWindow(dir.Path());
-        ModalHooks().dialogActions.push_back([](QDialog* d) {
-            auto* dialog = static_cast<TFormGenerate*>(d);
-            dialog->ModeBox()->setCurrentIndex(2);
-            dialog->ParameterEdit()->setText("1;2;3;4;5;6;7;8;9");
-            dialog->accept();
-        });
-        w->CombsPage()->GenerateAction()->trigger();
+        GenerateOneToNine(*w);
         QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
         TStatsTab* tab = w->StatsTab();
-        QAbstractItemModel* model = tab->Table()->model();
-        int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->index(r, 0).data().toString() == "20") row = r;
+        const int row = TableRow(tab, "20");
         QVERIFY(row >= 0);
         tab->Table()->selectRow(row);
         w->Actions().UpdateNow();
