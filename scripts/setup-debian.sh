@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev libcpp-httplib-dev tinyproxy openssl
     fonts-dejavu-core xvfb xauth
+    # Looking at the window as a user does: a window manager on the virtual screen, screenshots
+    openbox x11-apps xdotool imagemagick
     locales libc-l10n
     libsqlite3-dev libicu-dev
     # the catalog server's second store, and the throwaway cluster its tests start

@@ -35,6 +35,7 @@ void TArchiveController::SetDrawsOffset(int value) {
     value = std::clamp(value, 0, OffsetMaximum());
     if (value == offset_) return;
     offset_ = value;
+    stoppedOffset_ = false;
     RefreshDrawsList();
     (void)core_.Announce(TChange::ReferenceDrawMoved);
 }

@@ -38,6 +38,10 @@ class TArchiveController {
 
     // The setter of DrawsOffset (the spin): values are held within the spin's range.
     void SetDrawsOffset(int value);
+    // A stopped scenario test left the offset where it stopped; the mark holds until the offset
+    // takes another value. The run announces its end, which shows the mark.
+    void MarkStoppedOffset() { stoppedOffset_ = true; }
+    bool StoppedOffset() const { return stoppedOffset_; }
 
     // How loading reports a damaged file: an error box, or a warning for a caller whose change
     // is about to be saved (the save keeps the backup), so that only a failure counts as one.
@@ -112,6 +116,7 @@ class TArchiveController {
     const TConfigSettings& config_;
     TDrawsArray draws_;
     int offset_ = 0;
+    bool stoppedOffset_ = false;
     int listRows_ = 0;
     std::bitset<256> nextDrawSet_;
     bool backupPending_ = false;  // the file on disk is damaged and not yet copied aside

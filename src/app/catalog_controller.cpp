@@ -37,7 +37,7 @@ TServiceIdentity ServiceIdentity(TConfigController& config) {
 }
 
 TServiceTarget CatalogTarget(const TConfigController& config) {
-    RequireService(config.Services(), TOnlineService::Catalog);
+    config.RequireService(TOnlineService::Catalog);
     TServiceTarget t;
     t.baseUrl = config.Services().CatalogUrl;
     t.options.caFile = config.Services().CaFile;
@@ -166,7 +166,7 @@ TActionResult TCatalogController::RefreshCatalog() {
     note_.clear();
     TActionResult result;
     if (panelShown_ && !ServiceSet(config_.Services(), TOnlineService::Catalog)) {
-        note_ = ServiceOffText(TOnlineService::Catalog);
+        note_ = config_.ServiceOffText(TOnlineService::Catalog);
     } else if (panelShown_) {
         total_ = -1;
         result = LoadPage(request_.page);

@@ -19,25 +19,32 @@ TFilterLogLine FilterLogLine(bool exclude, const std::string& applied, const std
     return {applied, values, count, exclude ? TFilterMark::Exclusion : TFilterMark::Inclusion};
 }
 
-bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare,
-                const TNarrowFn& narrow) {
+bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare, const TNarrowFn& narrow,
+                bool keepWhenEmpty) {
     // The list becomes the undo step as it is, and the new list is written into the storage of
     // the step before: a scenario narrows hundreds of times, and fresh megabytes cost page faults.
     TCombsArray previousUndo = std::move(undo);
     undo = std::move(combs);
     combs = std::move(spare);
     combs.clear();
+    // Nothing happened: the list and the undo step as they were.
+    auto putBack = [&] {
+        spare = std::move(combs);
+        combs = std::move(undo);
+        undo = std::move(previousUndo);
+    };
     bool narrowed = false;
     if (!undo.empty()) {
         try {
             combs.reserve(undo.size());
             narrow(undo, combs);
         } catch (...) {
-            // Nothing happened: the list and the undo step as they were.
-            spare = std::move(combs);
-            combs = std::move(undo);
-            undo = std::move(previousUndo);
+            putBack();
             throw;
+        }
+        if (keepWhenEmpty && combs.empty()) {
+            putBack();
+            return false;
         }
         narrowed = true;
     }
@@ -263,17 +270,21 @@ void TCombsController::DropLastLog() {
 }
 
 void TCombsController::Narrow(const TNarrowing& how, const TNarrowFn& narrow) {
-    { TBusyScope saving(core_, "Создание файла отката..."); }
-    TBusyScope busy(core_, how.status);
+    const bool hadCombs = !combs_.empty();
     bool narrowed = false;
-    try {
-        narrowed = NarrowList(combs_, undo_, spare_, narrow);
-    } catch (...) {
-        RefreshCombList();
-        throw;
+    {
+        { TBusyScope saving(core_, "Создание файла отката..."); }
+        TBusyScope busy(core_, how.status);
+        try {
+            narrowed = NarrowList(combs_, undo_, spare_, narrow, how.keepWhenEmpty);
+        } catch (...) {
+            RefreshCombList();
+            throw;
+        }
+        if (narrowed) AddFilterLog(how.exclude, how.applied, how.values);
+        RefreshCombList();  // a selection is cleared with the repaint
     }
-    if (narrowed) AddFilterLog(how.exclude, how.applied, how.values);
-    RefreshCombList();  // a selection is cleared with the repaint
+    if (!narrowed && hadCombs && how.keepWhenEmpty) core_.WarningBox(kFilterWouldEmpty);
 }
 
 void TCombsController::RemoveDrawn(int n) {

@@ -25,6 +25,9 @@ struct TFilterLogLine {
 };
 
 inline constexpr const char* kRemoveDrawnApplied = "Последние тиражи";
+inline constexpr const char* kFilterWouldEmpty =
+    "Ни одна комбинация списка не проходит этот фильтр.\n\nСписок комбинаций оставлен без "
+    "изменений.";
 // The filter log's line of a narrowing (count: the list's after it) and of an undone step.
 TFilterLogLine FilterLogLine(bool exclude, const std::string& applied, const std::string& values,
                              int count);
@@ -37,14 +40,19 @@ struct TNarrowing {
     bool exclude = true;
     std::string applied;
     std::string values;
+    // A filter of values: one that would leave no combination is refused with a warning, the
+    // list as it was (an empty list is of no use, and building it again may take minutes).
+    bool keepWhenEmpty = false;
 };
 // Fills kept, empty, from source: the working list as it was.
 using TNarrowFn = std::function<void(const TCombsArray& source, TCombsArray& kept)>;
 
 // Narrows combs by narrow (which fills kept from source): the list becomes the undo step and the
-// new list takes spare's storage. False when the list was empty and nothing was narrowed; when
-// narrow throws, the list and the undo step are put back.
-bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare, const TNarrowFn& narrow);
+// new list takes spare's storage. False when the list was empty and nothing was narrowed, or when
+// `keepWhenEmpty` and the narrowing kept nothing; then, as when narrow throws, the list and the
+// undo step are put back.
+bool NarrowList(TCombsArray& combs, TCombsArray& undo, TCombsArray& spare, const TNarrowFn& narrow,
+                bool keepWhenEmpty = false);
 
 // Appends to kept the combinations of source the drawn set does not hold; progress (optional)
 // hears how many were looked at of how many, every hundredth of the list. canonical: the caller

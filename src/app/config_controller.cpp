@@ -52,7 +52,17 @@ TActionResult TConfigController::SaveGenerateDefaults(uint8_t mode, const std::s
 
 TActionResult TConfigController::SaveServices(const TServiceSettings& services) {
     settings_.services = services;
-    return SaveGroup(TConfigGroup::Services);
+    TActionResult saved = SaveGroup(TConfigGroup::Services);
+    if (!saved.Ok()) return saved;
+    return core_.Announce(TChange::ServicesChanged);
+}
+
+std::string TConfigController::ServiceOffText(TOnlineService service) const {
+    return zentrix::ServiceOffText(service, core_.Ui().FrontEnd());
+}
+
+void TConfigController::RequireService(TOnlineService service) const {
+    zentrix::RequireService(settings_.services, service, core_.Ui().FrontEnd());
 }
 
 TActionResult TConfigController::SaveProxy(bool withStatus) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/online_services.h"
 #include "app/session_core.h"
 #include "core/config.h"
 #include "core/config_data.h"
@@ -26,9 +27,12 @@ class TConfigController {
     // Failed after the error box "Ошибка записи в файл конфигурации!".
     TActionResult SaveConfig();
     TActionResult SaveGenerateDefaults(uint8_t mode, const std::string& parameters);
-    // SERVICES: the services' addresses and the extra CA file.
+    // SERVICES: the services' addresses and the extra CA file; saved, ServicesChanged follows.
     TActionResult SaveServices(const TServiceSettings& services);
     const TServiceSettings& Services() const { return settings_.services; }
+    // A service that is off, said for the front end in use; the check that raises it.
+    std::string ServiceOffText(TOnlineService service) const;
+    void RequireService(TOnlineService service) const;
     // USER: the name and e-mail address the catalog requests carry.
     TActionResult SaveUser(const TUserSettings& user);
     const TUserSettings& User() const { return settings_.user; }

@@ -99,7 +99,7 @@ void TDownloadController::NoteFailure(TActionResult result) {
 }
 
 int TDownloadController::DownloadNewDraws() {
-    RequireService(config_.Services(), TOnlineService::Site);
+    config_.RequireService(TOnlineService::Site);
     failed_ = false;
     int64_t from =
         archive_.Count() == 0 ? kFirstSiteDraw : int64_t{archive_.Draws().back().Number} + 1;

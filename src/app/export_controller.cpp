@@ -92,10 +92,10 @@ TTextTable StakesTable(TMainSession& s) {
 
 const std::vector<TExportTableEntry>& ExportTables() {
     static const std::vector<TExportTableEntry> tables = {
-        {"draws", "lvDraws", "Архив тиражей", "Экспорт в Microsoft Excel",
+        {"draws", "lvDraws", "Архив тиражей", "Экспорт тиражей в Microsoft Excel",
          "Экспорт списка тиражей в Microsoft Excel", false,
          [](TMainSession& s) { return s.Archive().Count() > 0; }, DrawsTable},
-        {"combs", "lvCombs", "Комбинации", "Экспорт в Microsoft Excel",
+        {"combs", "lvCombs", "Комбинации", "Экспорт комбинаций в Microsoft Excel",
          "Экспорт списка комбинаций в Microsoft Excel", false,
          [](TMainSession& s) { return s.Combs().Count() > 0; }, CombsTable},
         {"stats", "lvDrawsStat", "Статистика", "Экспорт статистики в Microsoft Excel",

@@ -1,6 +1,8 @@
 #include "app/online_services.h"
 
+#include "app/services_dialog.h"
 #include "util/errors.h"
+#include "util/format.h"
 #include "util/strings.h"
 
 namespace zentrix {
@@ -9,28 +11,28 @@ namespace {
 
 struct TServiceEntry {
     std::string TServiceSettings::*address;
-    const char* offText;
+    const char* offText;  // what is off and what its address is
+    const char* key;      // the address's key in SERVICES
+    const char* example;  // an address of the kind it takes
 };
 
 TServiceEntry Entry(TOnlineService service) {
     switch (service) {
         case TOnlineService::Site:
-            return {
-                &TServiceSettings::SiteUrl,
-                "Загрузка тиражей выключена: адрес сайта лотереи не задан. Чтобы включить "
-                "ее, задайте адрес: zentrix-cli config set SERVICES SiteUrl https://адрес-сайта"};
+            return {&TServiceSettings::SiteUrl,
+                    "Загрузка тиражей выключена: адрес сайта лотереи не задан.", "SiteUrl",
+                    "https://адрес-сайта"};
         case TOnlineService::Update:
             return {&TServiceSettings::UpdateUrl,
-                    "Проверка обновлений выключена: адрес описания обновлений не задан. Чтобы "
-                    "включить ее, задайте адрес: zentrix-cli config set SERVICES UpdateUrl "
-                    "https://адрес/Numerra_AU.cfg"};
+                    "Проверка обновлений выключена: адрес описания обновлений не задан.",
+                    "UpdateUrl", "https://адрес/Numerra_AU.cfg"};
         case TOnlineService::Catalog:
             break;
     }
     return {&TServiceSettings::CatalogUrl,
             "Online-каталог выключен: адрес службы каталога не задан. Каталог сценариев и систем "
-            "дает сервер zentrix-server (свой или вашего клуба); чтобы включить каталог, задайте "
-            "его адрес: zentrix-cli config set SERVICES CatalogUrl https://адрес-сервера:порт"};
+            "дает сервер zentrix-server (свой или вашего клуба).",
+            "CatalogUrl", "https://адрес-сервера:порт"};
 }
 
 std::string FirstLine(const std::string& text) {
@@ -44,12 +46,17 @@ bool ServiceSet(const TServiceSettings& services, TOnlineService service) {
     return !Trim(services.*Entry(service).address).empty();
 }
 
-std::string ServiceOffText(TOnlineService service) {
-    return Entry(service).offText;
+std::string ServiceOffText(TOnlineService service, TFrontEnd frontEnd) {
+    const TServiceEntry e = Entry(service);
+    if (frontEnd == TFrontEnd::CommandLine)
+        return Format("%s Чтобы включить, задайте адрес: zentrix-cli config set SERVICES %s %s",
+                      {std::string(e.offText), std::string(e.key), std::string(e.example)});
+    return Format("%s Чтобы включить, задайте адрес в окне \"%s\".",
+                  {std::string(e.offText), std::string(kServicesDialogPlace)});
 }
 
-void RequireService(const TServiceSettings& services, TOnlineService service) {
-    if (!ServiceSet(services, service)) throw EZentrix(ServiceOffText(service));
+void RequireService(const TServiceSettings& services, TOnlineService service, TFrontEnd frontEnd) {
+    if (!ServiceSet(services, service)) throw EZentrix(ServiceOffText(service, frontEnd));
 }
 
 std::string FailureLine(const std::string& fixedText, const std::exception& error) {

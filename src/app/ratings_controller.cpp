@@ -150,7 +150,7 @@ void TRatingsController::Export() {
 TActionResult TRatingsController::ExportFile(const std::string& path) {
     TBusyScope busy(core_, "Экспорт в CSV-файл...");
     try {
-        core_.SaveUserFile(path, [&] { ExportRatingsCsv(path, ratings_); });
+        core_.SaveUserFile(path, [&] { ExportRatingsCsv(path, ratings_, EffMode()); });
         return {};
     } catch (const std::exception& e) {
         return core_.Fail(e.what());

@@ -47,6 +47,10 @@ bool NoLocalSystem(const TByteArray& numbers, TCombsArray& /*combs*/, std::strin
     return false;
 }
 
+std::string StoppedTestText(int offset) {
+    return Format("Тест остановлен: смещение назад %d", {offset});
+}
+
 std::string ScenarioStakeComment(int line, int variant, const std::string& comment,
                                  const TScriptCommand& command, const TFilterVar& parts) {
     std::string text = Format("%.2d.%.3d:", {line, variant});
@@ -222,8 +226,14 @@ TActionResult TScenarioRun::RunTest(int passes) {
         Share();
         fromSessionList_ = Chained();
         RunTestOn(passes, fromSessionList_ ? 1 : ThreadsFor(passes));
-        if (!stop_) archive_.SetDrawsOffset(initialOffset);
-        Panel(TScriptPanel::Text, kRunFinished);
+        if (stop_) {
+            // The offset stays at the pass the test stopped at, marked until it is changed.
+            archive_.MarkStoppedOffset();
+            Panel(TScriptPanel::Text, StoppedTestText(archive_.DrawsOffset()));
+        } else {
+            archive_.SetDrawsOffset(initialOffset);
+            Panel(TScriptPanel::Text, kRunFinished);
+        }
     } catch (const std::exception& e) {
         Failed(core_.Fail(e.what()));
     }

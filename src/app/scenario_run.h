@@ -30,6 +30,8 @@ namespace zentrix {
 
 inline constexpr const char* kRunStatus = "Выполнение сценария...";
 inline constexpr const char* kRunFinished = "Сценарий завершен!";
+// The status of a test stopped at that offset.
+std::string StoppedTestText(int offset);
 inline constexpr const char* kStopQuestion = "Остановить выполнение сценария?";
 inline constexpr const char* kMethodNotListed =
     "Метод расчета статистики \"%s\" на найден!\n%s\n\nВозможно, Вы отключили данных метод "

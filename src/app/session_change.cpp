@@ -65,6 +65,8 @@ constexpr TChangeRule Rule(TChange change) {
             return {"CatalogChanged"};
         case C::SystemsChanged:
             return {"SystemsChanged"};
+        case C::ServicesChanged:
+            return {"ServicesChanged"};
         case C::ActionsChanged:
             return {"ActionsChanged"};
         case C::SessionStarted:

@@ -44,6 +44,7 @@ enum class TChange {
     RegularsChanged,         // the regular stakes' rules: rows, edit
     CatalogChanged,          // the online scenario catalog panel
     SystemsChanged,          // the systems of the folder, or whether the page is on
+    ServicesChanged,         // the online services' addresses or CA file were saved
     ActionsChanged,          // what the actions can do now: busy state, a stop request
     SessionStarted,          // the start's loading is done
     RunStarted,              // a scenario run took the session

@@ -85,7 +85,11 @@ bool TSessionCore::ConfirmDelete(int count) {
         count == 1
             ? std::string("Удалить выделенную запись?")
             : Format("Удалить все выделенные записи (всего будет удалено %d записи(ей))?", {count});
-    return ui_.ShowMessage({TMsgKind::Warning, "Предупреждение", text, TMsgButtons::YesNo,
+    return ConfirmDeleteAll(text);
+}
+
+bool TSessionCore::ConfirmDeleteAll(const std::string& question) {
+    return ui_.ShowMessage({TMsgKind::Warning, "Предупреждение", question, TMsgButtons::YesNo,
                             TMsgResult::No}) == TMsgResult::Yes;
 }
 

@@ -61,6 +61,8 @@ class TSessionCore {
     // "Удалить выделенную запись?" / "Удалить все выделенные записи (...)?" in "Предупреждение",
     // No by default.
     bool ConfirmDelete(int count);
+    // The same box with its own question (deleting all of something).
+    bool ConfirmDeleteAll(const std::string& question);
     // A failure of a file or a service: the fixed text (with one %s for the failure's own text)
     // in an error box; the result carries the text shown (or noted, see SetQuietFailures).
     TActionResult ReportFailure(const std::string& fixedText, const std::exception& error);

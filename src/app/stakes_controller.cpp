@@ -106,11 +106,27 @@ void TStakesController::Close() {
     file_.Close();
 }
 
+int64_t TStakesController::StakeCount() const {
+    const int64_t count = Count();
+    if (counted_ > count) counted_ = separators_ = 0;
+    // In slices: a scenario test may leave millions of records.
+    constexpr int64_t kSlice = 16384;
+    while (counted_ < count) {
+        const std::vector<TStakeRec> slice = file_.ReadRange(counted_, kSlice);
+        if (slice.empty()) break;
+        for (const TStakeRec& rec : slice)
+            if (rec.IsSeparator()) ++separators_;
+        counted_ += static_cast<int64_t>(slice.size());
+    }
+    return count - separators_;
+}
+
 std::string TStakesController::PanelText() const {
-    return StakesCountText(Count());
+    return StakesCountText(StakeCount());
 }
 
 void TStakesController::Changed(TEdit edit, TRows records, bool reveal) {
+    if (edit != TEdit::Added && edit != TEdit::Changed) counted_ = separators_ = 0;
     (void)core_.Announce(TChangeNote(TChange::StakesChanged, edit, records, reveal));
 }
 
@@ -260,9 +276,11 @@ TActionResult TStakesController::Rewritten() {
     return checked;
 }
 
-TActionValue<bool> TStakesController::ClearAll() {
+TActionValue<bool> TStakesController::ClearAll(bool offerRebuild) {
     if (!CanClearAll()) return {};
-    if (!core_.ConfirmDelete(static_cast<int>(Count()))) return {};
+    if (!core_.ConfirmDeleteAll(
+            Format("Удалить все ставки (всего %d)?", {static_cast<long long>(StakeCount())})))
+        return {};
     TActionValue<bool> cleared{{}, true};
     try {
         TBusyScope busy(core_, {});
@@ -271,6 +289,7 @@ TActionValue<bool> TStakesController::ClearAll() {
         cleared = {core_.ReportFailure(kDeleteFailure, e), false};
     }
     Changed(TEdit::Whole);
+    if (!offerRebuild) return cleared;
     TActionResult rebuilt = ratings_.Rebuild(file_);
     cleared.result = FirstFailure(std::move(cleared.result), std::move(rebuilt));
     return cleared;

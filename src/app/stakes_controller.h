@@ -46,6 +46,8 @@ class TStakesController {
     bool IsOpen() const { return file_.IsOpen(); }
     // Records in the file; 0 when it is not open.
     int64_t Count() const;
+    // Stakes in the file: its records less the blank rows that separate groups.
+    int64_t StakeCount() const;
     // The nine texts of grid row `row` (>= 1).
     std::vector<std::string> RowCells(int64_t row) const;
     // Its background by the stake's kind (none for a separator), and the numbers of its
@@ -101,9 +103,10 @@ class TStakesController {
     bool CanDeleteWhere() const { return CanCheck(); }
     TActionValue<int64_t> DeleteWhere(TStakeCondition condition, int32_t value);
     bool CanClearAll() const { return CanCheck(); }
-    // After the confirmation for the number of records; then the ratings rebuild is offered. The
-    // value tells whether the records went.
-    TActionValue<bool> ClearAll();
+    // After the confirmation for the number of stakes. `offerRebuild`: then the ratings rebuild
+    // is offered (the command line answers it by a flag); the window leaves the ratings as they
+    // are, their own command rebuilds them. The value tells whether the records went.
+    TActionValue<bool> ClearAll(bool offerRebuild = true);
 
     bool CanCheck() const;
     // Fills in the stakes whose draws arrived; the number checked. A reaction to a change: its
@@ -156,6 +159,10 @@ class TStakesController {
     TConfigController& config_;
     TRatingsController& ratings_;
     TStakesFile file_;
+    // The separators among the first `counted_` records: appends read only the new records,
+    // any other change counts again.
+    mutable int64_t counted_ = 0;
+    mutable int64_t separators_ = 0;
     TSubscription checkSubscription_;
 };
 

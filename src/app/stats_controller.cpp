@@ -123,7 +123,10 @@ void TStatsController::NarrowBySelection(TCustomStat& stat, bool exclude,
                                          const std::string& caption,
                                          const std::string& valuesText) {
     if (selected.empty()) return;
-    const TNarrowing how{kStatFilterStatus, exclude, caption, valuesText};
+    // The window keeps its working list from a filter that would empty it; the command line
+    // writes what is left, an empty list included, as the answer it was asked for.
+    const bool keepWhenEmpty = core_.Ui().FrontEnd() == TFrontEnd::Window;
+    const TNarrowing how{kStatFilterStatus, exclude, caption, valuesText, keepWhenEmpty};
     combs_.Narrow(how, [&](const TCombsArray& source, TCombsArray& kept) {
         const int refIndex = std::max(0, archive_.ReferenceIndex());
         FilterCombList(stat, selected, refIndex, archive_.SortedDraws(), exclude, source, kept);

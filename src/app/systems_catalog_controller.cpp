@@ -49,7 +49,7 @@ TActionValue<bool> TSystemsCatalogController::LoadSystemList() {
     note_.clear();
     if (!ServiceSet()) {
         Clear();
-        note_ = ServiceOffText(TOnlineService::Catalog);
+        note_ = config_.ServiceOffText(TOnlineService::Catalog);
         return {};
     }
     const std::optional<int32_t> was =

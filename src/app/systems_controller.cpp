@@ -106,6 +106,8 @@ TActionValue<std::optional<TSystemsController::TPlay>> TSystemsController::Prepa
         TByteArray numbers;
         CollectNumbers(combs_.Combs(), combs_.Combs().size(), numbers);
         play.numbers = int(numbers.size());
+        if (play.numbers < kSystemMinNumbers || play.numbers > kSystemMaxNumbers)
+            return {core_.Fail(Format(kPlayNeedsNumbers, {play.numbers})), {}};
         try {
             if (!FindLocalSystem(Folder(), numbers, play.combs, play.name))
                 return {core_.Fail(play.name + kNoSystemFoundHint), {}};

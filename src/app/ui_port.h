@@ -43,9 +43,15 @@ enum class TStatusPanel {
 };
 inline constexpr int kStatusPanelCount = static_cast<int>(TStatusPanel::Status) + 1;
 
+// Who the person is talking to: texts that say where a setting is made name that front end's
+// place for it (the window's dialog, the command line's command).
+enum class TFrontEnd { Window, CommandLine };
+
 class TUiPort {
   public:
     virtual ~TUiPort() = default;
+
+    virtual TFrontEnd FrontEnd() const { return TFrontEnd::Window; }
 
     // The status line goes through ShowStatus.
     virtual void SetStatusPanel(TStatusPanel panel, const std::string& text) = 0;

@@ -130,8 +130,7 @@ TUpdateSearch TUpdateController::SearchSteps(const std::string& address, int lan
     step();
     s.ownVersion = ownVersion_;
     step();
-    if (address.empty())
-        throw EUpdateError("Адрес описания обновлений не задан (SERVICES UpdateUrl).");
+    if (address.empty()) throw EUpdateError(config_.ServiceOffText(TOnlineService::Update));
     const int way = FetchUpdateFile(address, DescriptionFile());
     step();
     s.data = ReadUpdateVersionData(DescriptionFile(), s.ownVersion);

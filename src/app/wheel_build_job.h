@@ -14,7 +14,7 @@ namespace zentrix {
 // and the texts of the progress window and of the result shown before it is saved.
 struct TWheelBuildFields {
     std::string numbers = "12";
-    std::string guarantee = "3-if-3";
+    std::string guarantee = "3 если 3";
     std::string seconds = "30";
 };
 

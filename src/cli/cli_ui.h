@@ -27,6 +27,7 @@ class TCliUi : public TUiPort {
     const std::string& Clipboard() const { return clipboard_; }
     void SetClipboardInput(std::string text) { clipboardInput_ = std::move(text); }
 
+    TFrontEnd FrontEnd() const override { return TFrontEnd::CommandLine; }
     void SetStatusPanel(TStatusPanel, const std::string&) override {}
     void ShowStatus(const std::string&) override {}
     void SetBusyCursor(bool) override {}

@@ -48,7 +48,13 @@ namespace {
 
 void SetLine(TDraw& d, std::string_view text) {
     auto line = ParseDrawLine(text);
-    if (!line) throw EConvertError(kBadDrawLine);
+    if (!line) {
+        // Eight sound numbers and nothing more: what is missing is the extra number.
+        if (SplitAny(text, ";,").size() == kCombSize &&
+            ParseDrawLine(std::string(text) + ";1").has_value())
+            throw EConvertError(Format(kMissingExtraNumber, {kExtraMax}));
+        throw EConvertError(kBadDrawLine);
+    }
     d.Numbers = line->numbers;
     d.Extra = line->extra;
 }

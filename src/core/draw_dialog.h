@@ -15,6 +15,9 @@ namespace zentrix {
 inline constexpr const char* kDrawDialogTitle = "Введите данные следующего тиража";
 inline constexpr const char* kDrawEditDialogTitle = "Изменение данных тиража";
 inline constexpr const char* kBadDrawLine = "Введена некорректная комбинация!";
+inline constexpr const char* kMissingExtraNumber =
+    "Не указан дополнительный номер тиража: после восьми чисел введите через \";\" "
+    "дополнительный номер от 1 до %d.";
 // The largest number a draw may take: the one above it would leave no number for the next draw.
 inline constexpr int32_t kMaxDrawNumber = 2147483646;
 

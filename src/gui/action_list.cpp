@@ -91,9 +91,17 @@ QPushButton* TActionList::Button(QAction* action, const QString& caption, QWidge
     button->setToolTip(action->toolTip());
     button->setStatusTip(action->statusTip());
     button->setEnabled(action->isEnabled());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button,
-                     [button, action] { button->setEnabled(action->isEnabled()); });
+    // A toggle shows whether it is on, as its menu item does.
+    button->setCheckable(action->isCheckable());
+    button->setChecked(action->isChecked());
+    QObject::connect(button, &QPushButton::clicked, action, [button, action] {
+        action->trigger();
+        button->setChecked(action->isChecked());
+    });
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        button->setEnabled(action->isEnabled());
+        button->setChecked(action->isChecked());
+    });
     return button;
 }
 

@@ -190,9 +190,16 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
         if (commands_.view->isEnabled()) commands_.view->trigger();
     });
     ShowCatalog();
+    // Addresses saved in the services dialog: the catalog comes from the new address, or the
+    // note says why not.
     changes_ = core_.Changes().Subscribe(
-        TReaction::Watcher, {TChange::CatalogChanged},
-        [this](const TChangeNote&) { ShowCatalog(); }, "CatalogPanel");
+        TReaction::Watcher, {TChange::CatalogChanged, TChange::ServicesChanged},
+        [this](const TChangeNote& note) {
+            if (note.change == TChange::ServicesChanged) return scenarioCatalog_.RefreshCatalog();
+            ShowCatalog();
+            return TActionResult();
+        },
+        "CatalogPanel");
 }
 
 void TCatalogPanel::RestoreSettings(TWindowSettings& settings) {

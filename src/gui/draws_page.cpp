@@ -21,6 +21,14 @@
 
 namespace zentrix::gui {
 
+namespace {
+
+constexpr const char* kOffsetTip = "Смещение относительно последнего загруженного номера тиража";
+constexpr const char* kStoppedOffsetTip =
+    "Тест сценария остановлен на этом смещении; оно отмечено, пока его не изменят";
+
+}  // namespace
+
 TDrawsPage::TDrawsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
                        TArchiveController& archive, TActionList& actions)
     : QWidget(parent), core_(core), config_(config), archive_(archive), actions_(actions) {
@@ -72,7 +80,7 @@ TDrawsPage::TDrawsPage(QWidget* parent, TSessionCore& core, TConfigController& c
     auto* offsetLabel = new QLabel("Смещение назад:", this);
     offset_ = new QSpinBox(this);
     offset_->setObjectName("edDrawsOffset");
-    offset_->setToolTip("Смещение относительно последнего загруженного номера тиража");
+    offset_->setToolTip(Q(kOffsetTip));
     offset_->setStatusTip(offset_->toolTip());
     offset_->setRange(0, 0);
     offsetLabel->setBuddy(offset_);
@@ -101,7 +109,8 @@ TDrawsPage::TDrawsPage(QWidget* parent, TSessionCore& core, TConfigController& c
         {C::ArchiveLoaded, C::ArchiveEdited, C::ArchiveAppended, C::DrawsOrderToggled,
          C::ReferenceDrawMoved, C::SettingsApplied},
         [this](const TChangeNote& note) { OnChange(note); }, "DrawsPage");
-    runs_ = DisabledDuringRuns(this, core_.Changes(), "DrawsPage");
+    // A stopped test leaves the offset where it stopped, marked.
+    runs_ = DisabledDuringRuns(this, core_.Changes(), "DrawsPage", [this] { SyncOffsetSpin(); });
 }
 
 void TDrawsPage::RestoreSettings(TWindowSettings& settings) {
@@ -144,6 +153,12 @@ void TDrawsPage::SyncOffsetSpin() {
     QSignalBlocker block(offset_);
     offset_->setMaximum(archive.OffsetMaximum());
     if (offset_->value() != archive.DrawsOffset()) offset_->setValue(archive.DrawsOffset());
+    // The mark says the offset is not the one the person chose.
+    const bool marked = archive.StoppedOffset();
+    if (offset_->property("stoppedOffset").toBool() == marked) return;
+    offset_->setProperty("stoppedOffset", marked);
+    offset_->setStyleSheet(marked ? "QSpinBox { background: #ffe080; }" : QString());
+    offset_->setToolTip(marked ? Q(kStoppedOffsetTip) : Q(kOffsetTip));
 }
 
 void TDrawsPage::Add() {

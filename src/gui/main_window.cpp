@@ -41,6 +41,7 @@
 #include "gui/ratings_page.h"
 #include "gui/regulars_page.h"
 #include "gui/scenario_page.h"
+#include "gui/services_dialog.h"
 #include "gui/shred_dialog.h"
 #include "gui/stakes_page.h"
 #include "gui/stats_tab.h"
@@ -216,6 +217,14 @@ void TFormMain::CreateActions() {
             ExecDialog(dialog);
         });
     user->setObjectName("actUserSettings");
+    QAction* services = actions_->Add(
+        "Online-службы...", "Адреса сайта лотереи, каталога и обновлений; их проверка", {},
+        [this] { return session_->Core().NotBusy(); },
+        [this] {
+            TFormServices dialog(this, session_->Core(), session_->Config());
+            ExecDialog(dialog);
+        });
+    services->setObjectName("actServices");
     exit_ = actions_->Add("Выход", "Выход из программы", QKeySequence("Alt+F4"), {},
                           [this] { close(); });
     about_ =
@@ -270,6 +279,7 @@ void TFormMain::CreateMenus() {
     QMenu* file = menuBar()->addMenu("Файл");
     file->addAction(params_);
     file->addAction(shredding_);
+    file->addAction(findChild<QAction*>("actServices"));
     file->addAction(findChild<QAction*>("actUserSettings"));
     file->addSeparator();
     file->addAction(exit_);
@@ -365,7 +375,7 @@ void TFormMain::RestoreWindowSettings() {
     TWindowSettings& settings = session_->Core().Settings();
     const TMainOptions& o = settings.Options();
     // The designed size, centred, unless a placement was stored; either fitted to the screens.
-    RestorePlacement(this, settings.Ini(), kSection);
+    RestorePlacement(this, settings.Ini(), kSection, true);
     split_->SetKeptSize(o.LeftPanelWidth);
     for (TPage* page : pages_) page->RestoreSettings(settings);
     if (!o.PrefetchsInit) {

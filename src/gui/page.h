@@ -3,6 +3,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "app/session_change.h"
@@ -33,18 +34,23 @@ inline void BringToFront(QWidget* page) {
 }
 
 // A page a scenario run works with is disabled while the run goes on, and given back as it was.
-inline TSubscription DisabledDuringRuns(QWidget* page, TChangeChannel& changes, const char* name) {
+// `ended` (optional) follows the run's end: what the run left for the page to show.
+inline TSubscription DisabledDuringRuns(QWidget* page, TChangeChannel& changes, const char* name,
+                                        std::function<void()> ended = {}) {
     auto disabled = std::make_shared<bool>(false);
     return changes.Subscribe(
         TReaction::Watcher, {TChange::RunStarted, TChange::RunEnded},
-        [page, disabled](const TChangeNote& note) {
+        [page, disabled, ended = std::move(ended)](const TChangeNote& note) {
             if (note.change == TChange::RunStarted) {
                 *disabled = page->isEnabled();
                 if (*disabled) page->setEnabled(false);
-            } else if (*disabled) {
+                return;
+            }
+            if (*disabled) {
                 *disabled = false;
                 page->setEnabled(true);
             }
+            if (ended) ended();
         },
         name);
 }

@@ -141,7 +141,8 @@ TStakesPage::TStakesPage(QWidget* parent, TSessionCore& core, TConfigController&
         "Удалить все ставки", "Удалить все ставки из файла ставок", QKeySequence("Ctrl+Shift+Del"),
         [&stakes] { return stakes.CanClearAll(); },
         [this, &stakes] {
-            if (stakes.ClearAll().value) grid_->clearSelection();
+            // One question: the ratings keep what they counted ("Обновить рейтинг" drops it).
+            if (stakes.ClearAll(false).value) grid_->clearSelection();
         });
     a.check = actions_.Add(
         "Проверить ставки", "Проверить результаты ставок по архиву тиражей",

@@ -185,6 +185,10 @@ TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
     note_ = NewServiceNote(this, "lbSystemsNote");
     layout->addWidget(note_);
     layout->addWidget(list_, 1);
+    // Addresses saved in the services dialog: the list comes from the new catalog, or says why not.
+    services_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::ServicesChanged},
+        [this](const TChangeNote&) { ApplyEnabled(); }, "SystemsCatalogPanel");
 }
 
 QList<QAction*> TSystemsCatalogPanel::Actions() const {

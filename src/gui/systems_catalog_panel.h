@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/session_change.h"
 #include "app/window_settings.h"
 
 class QAction;
@@ -82,6 +83,7 @@ class TSystemsCatalogPanel : public QWidget {
     TListView* list_;
     QLabel* note_;
     QLineEdit* search_;
+    TSubscription services_;
     TActions commands_{};
 };
 

@@ -22,8 +22,8 @@ TFormWheelBuild::TFormWheelBuild(QWidget* parent, TSessionCore& core,
     guarantee_ = new QLineEdit(Q(fields.guarantee), this);
     guarantee_->setObjectName("edGuarantee");
     guarantee_->setToolTip(
-        "K-if-T: какие бы T из N чисел ни выпали, в одной из комбинаций будет "
-        "не меньше K из них");
+        "K если T: какие бы T из N чисел ни выпали, в одной из комбинаций будет "
+        "не меньше K из них; например, 3 если 3");
     seconds_ = new QLineEdit(Q(fields.seconds), this);
     seconds_->setObjectName("edSeconds");
     seconds_->setValidator(new QIntValidator(0, 86400, seconds_));
@@ -32,7 +32,7 @@ TFormWheelBuild::TFormWheelBuild(QWidget* parent, TSessionCore& core,
     connect(buttons, &QDialogButtonBox::rejected, this, &TFormWheelBuild::reject);
     auto* form = new QFormLayout(this);
     form->addRow("Количество чисел (9..20):", numbers_);
-    form->addRow("Гарантия (K-if-T):", guarantee_);
+    form->addRow("Гарантия (K если T):", guarantee_);
     form->addRow("Время поиска, секунд:", seconds_);
     form->addRow(buttons);
 }

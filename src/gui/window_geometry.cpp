@@ -43,7 +43,7 @@ QMargins FrameOf(const QWidget* window) {
                          frame.right() - inner.right(), frame.bottom() - inner.bottom());
         if (!m.isNull()) return m;
     }
-    return QMargins(4, 30, 4, 4);
+    return QMargins(8, 32, 8, 8);
 }
 
 }  // namespace
@@ -73,14 +73,29 @@ void FitIntoScreen(QWidget* dialog) {
     dialog->setGeometry(r);
 }
 
-void RestorePlacement(QWidget* window, const TIniFile& ini, const std::string& section) {
-    const std::vector<TScreenRect> screens = AvailableScreens();
+void RestorePlacement(QWidget* window, const TIniFile& ini, const std::string& section,
+                      bool fillSmallScreen) {
+    // The placement is the window's inside; its frame must fit too, or a title bar above the
+    // screen cannot be dragged and a task bar hides the status bar.
+    const QMargins frame = FrameOf(window);
+    std::vector<TScreenRect> screens = AvailableScreens();
     if (screens.empty()) return;
+    for (TScreenRect& s : screens) {
+        s.left += frame.left();
+        s.top += frame.top();
+        s.width -= frame.left() + frame.right();
+        s.height -= frame.top() + frame.bottom();
+    }
     TWindowPlacement p;
     if (auto stored = ReadPlacement(ini, section, CurrentScreen(window))) {
         p = *stored;
+    } else if (const TScreenRect& s = screens.front();
+               fillSmallScreen && (window->width() > s.width || window->height() > s.height)) {
+        p.left = s.left;
+        p.top = s.top;
+        p.right = s.left + s.width;
+        p.bottom = s.top + s.height;
     } else {
-        const TScreenRect& s = screens.front();
         p.left = s.left + std::max(0, (s.width - window->width()) / 2);
         p.top = s.top + std::max(0, (s.height - window->height()) / 2);
         p.right = p.left + window->width();

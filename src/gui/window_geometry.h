@@ -28,9 +28,11 @@ QRect AvailableArea(const QWidget* parent);
 // to that size (a scroll area or a stretchable view takes what is missing).
 void FitIntoScreen(QWidget* dialog);
 
-// A window's stored placement, fitted to the screens; without one it keeps its designed size,
-// centred on the primary screen.
-void RestorePlacement(QWidget* window, const TIniFile& ini, const std::string& section);
+// A window's stored placement, fitted to the screens, its frame included; without one it keeps
+// its designed size, centred on the primary screen, or with `fillSmallScreen` takes the whole
+// available area when that size does not fit (the main window on a small screen).
+void RestorePlacement(QWidget* window, const TIniFile& ini, const std::string& section,
+                      bool fillSmallScreen = false);
 void StorePlacement(const QWidget* window, TIniFile& ini, const std::string& section);
 // A closing window's placement stored and the settings saved; a failed save is shown, never
 // thrown, so the window still closes.

@@ -90,26 +90,21 @@ TTextTable RatingsTable(const TRatingsArray& ratings, TEffMode mode) {
     return table;
 }
 
-std::vector<std::string> RatingsCsvLines(const TRatingsArray& ratings) {
-    std::vector<std::string> lines;
-    std::string header;
-    for (const std::string& caption : RatingHeaders())
-        header += (header.empty() ? "" : ";") + Quoted(caption);
-    lines.push_back(header);
-    for (const TRatingRec& row : ratings) {
-        std::string line =
-            Quoted(row.Comment) + ";" + std::to_string(row.Stakes) + ";" +
-            std::to_string(row.Matches) + ";" + Average(row) + ";" + Money(row.Profit) + ";" +
-            (row.Stakes == 0 ? std::string()
-                             : Money(static_cast<long double>(row.Profit) / row.Stakes));
-        for (int32_t count : row.Histogram) line += ";" + std::to_string(count);
-        lines.push_back(line);
-    }
+std::vector<std::string> RatingsCsvLines(const TRatingsArray& ratings, TEffMode mode) {
+    auto line = [](const std::vector<std::string>& fields, bool quoteAll) {
+        std::string text;
+        for (size_t i = 0; i < fields.size(); ++i)
+            text += (i == 0 ? "" : ";") + (quoteAll || i == 0 ? Quoted(fields[i]) : fields[i]);
+        return text;
+    };
+    std::vector<std::string> lines{line({RatingHeaders().begin(), RatingHeaders().end()}, true)};
+    // The rows as the list shows them: every column of the header, the "E" ones in its mode.
+    for (const TRatingRec& row : ratings) lines.push_back(line(RatingCells(row, mode), false));
     return lines;
 }
 
-void ExportRatingsCsv(const std::string& path, const TRatingsArray& ratings) {
-    WriteTextLines(path, RatingsCsvLines(ratings));
+void ExportRatingsCsv(const std::string& path, const TRatingsArray& ratings, TEffMode mode) {
+    WriteTextLines(path, RatingsCsvLines(ratings, mode));
 }
 
 }  // namespace zentrix

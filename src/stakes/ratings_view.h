@@ -22,10 +22,10 @@ const std::array<std::string, kRatingColumnCount>& RatingHeaders();
 std::vector<std::string> RatingCells(const TRatingRec& row, TEffMode mode);
 TTextTable RatingsTable(const TRatingsArray& ratings, TEffMode mode);
 
-// The CSV file's lines: the 24 captions quoted, then 15 fields a row (the "E" columns are not
-// written).
-std::vector<std::string> RatingsCsvLines(const TRatingsArray& ratings);
-// Written whole in Windows-1251 with CR LF; raises EFileError.
-void ExportRatingsCsv(const std::string& path, const TRatingsArray& ratings);
+// The CSV file's lines: the 24 captions quoted, then the 24 fields of each row as the list shows
+// them (the comment quoted, the "E" columns in `mode`).
+std::vector<std::string> RatingsCsvLines(const TRatingsArray& ratings, TEffMode mode);
+// Written whole in Windows-1251 with CR LF, as the draws CSV; raises EFileError.
+void ExportRatingsCsv(const std::string& path, const TRatingsArray& ratings, TEffMode mode);
 
 }  // namespace zentrix

@@ -120,9 +120,13 @@ std::optional<TStakeRec> TStakesFile::Last() const {
 }
 
 std::vector<TStakeRec> TStakesFile::ReadFrom(int64_t first) const {
+    return ReadRange(first, Count());
+}
+
+std::vector<TStakeRec> TStakesFile::ReadRange(int64_t first, int64_t count) const {
     const int64_t total = Count();
     first = std::clamp<int64_t>(first, 0, total);
-    const int64_t count = total - first;
+    count = std::clamp<int64_t>(count, 0, total - first);
     const std::string bytes = ReadAt(Fd(), Path(), first * kRecordSize, count * kRecordSize);
     std::vector<TStakeRec> records;
     records.reserve(static_cast<size_t>(count));

@@ -58,6 +58,8 @@ class TStakesFile {
     std::vector<TStakeRec> ReadAll() const { return ReadFrom(0); }
     // The records from index `first` (at most Count()) to the end.
     std::vector<TStakeRec> ReadFrom(int64_t first) const;
+    // At most `count` records from index `first`.
+    std::vector<TStakeRec> ReadRange(int64_t first, int64_t count) const;
 
     // The records after the last one, in order. When writing fails part way, the records written
     // whole before the failure stay and the failure is raised (EFileError).

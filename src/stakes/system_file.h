@@ -17,6 +17,11 @@ inline constexpr const char* kNoSystemFound =
 inline constexpr const char* kNoSystemFoundHint =
     "\n\nПеред системной игрой необходимо предварительно загрузить системы на Ваш компьютер "
     "через меню \"Системы\" - \"Загрузить\".";
+// A system game on a list of too few or too many numbers: what to do first.
+inline constexpr const char* kPlayNeedsNumbers =
+    "Комбинации списка содержат %d разных чисел, а системы есть только для 9-20 чисел.\n\n"
+    "Сначала оставьте в списке комбинации, в которых всего от 9 до 20 разных чисел: "
+    "сгенерируйте список из выбранных чисел или отфильтруйте его.";
 inline constexpr const char* kSystemReadFailure = "Ошибка загрузки комбинаций системы!\n\n%s";
 
 // The folder "Systems" of the data folder.

@@ -135,7 +135,7 @@ void CheckWheelGoal(const TWheelGoal& goal) {
 
 TWheelGoal ParseWheelGoal(int numbers, const std::string& text) {
     const std::string lower = LowerCase(Trim(text));
-    for (const char* joint : {"-if-", " if ", "if"}) {
+    for (const char* joint : {"-if-", " if ", "if", "-если-", " если ", "если"}) {
         const size_t at = lower.find(joint);
         if (at == std::string::npos) continue;
         const std::optional<int32_t> k = TryStrToInt(Trim(lower.substr(0, at)));
@@ -146,8 +146,9 @@ TWheelGoal ParseWheelGoal(int numbers, const std::string& text) {
         CheckWheelGoal(goal);
         return goal;
     }
-    throw EConvertError(Format("Неверная гарантия \"%s\": ожидается K-if-T, например 3-if-3",
-                               {Utf8Left(text, 40)}));
+    throw EConvertError(
+        Format("Неверная гарантия \"%s\": ожидается K если T (или K-if-T), например 3 если 3",
+               {Utf8Left(text, 40)}));
 }
 
 std::string GeneratedSystemFileName(const TWheelGoal& goal) {

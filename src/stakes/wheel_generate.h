@@ -15,7 +15,8 @@ struct TWheelGoal {
     int drawn = 0;    // t, k..8
 };
 
-// "K-if-T" (also "K if T"); EConvertError with the allowed ranges otherwise.
+// "K если T" (also "K-если-T", "K-if-T", "K if T"); EConvertError with the allowed ranges
+// otherwise.
 TWheelGoal ParseWheelGoal(int numbers, const std::string& text);
 void CheckWheelGoal(const TWheelGoal& goal);
 

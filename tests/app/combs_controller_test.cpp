@@ -232,6 +232,31 @@ TEST_F(CombsTest, DeleteSelectedLogsTheCount) {
     EXPECT_EQ(combs.Count(), 9);
 }
 
+// A filter of values that no combination of the list passes is refused with a warning: the list,
+// its log and its undo step stay; a deletion of every selected row still empties the list.
+TEST_F(CombsTest, AFilterThatWouldEmptyTheListKeepsIt) {
+    (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
+    combs.Narrow({"Отбор...", false, "Первый номер", "1", true},
+                 [](const TCombsArray& source, TCombsArray& kept) {
+                     for (const TComb& c : source)
+                         if (c[0] == 1) kept.push_back(c);
+                 });
+    ASSERT_EQ(combs.Count(), 8);
+    const TCombsArray before = combs.Combs();
+    ui.messages.clear();
+    const TNarrowFn keepsNothing = [](const TCombsArray&, TCombsArray&) {};
+    combs.Narrow({"Отбор...", false, "Сумма", "9:8:7:6", true}, keepsNothing);
+    EXPECT_EQ(combs.Combs(), before);
+    EXPECT_EQ(combs.FilterLog().size(), 1u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kFilterWouldEmpty);
+    combs.CombsUndo();  // the undo step is still the one before the kept filter
+    EXPECT_EQ(combs.Count(), 9);
+
+    combs.Narrow({"Удаление...", true, "Выделенные комбинации", "9"}, keepsNothing);
+    EXPECT_EQ(combs.Count(), 0);
+}
+
 TEST_F(CombsTest, NarrowingOwnsUndoLogAndRefresh) {
     (void)combs.GenerateCombs(true, 2, "1;2;3;4;5;6;7;8;9");
     int changed = 0;

@@ -42,7 +42,7 @@ TEST_F(ExportControllerTest, TablesAndTheirCommands) {
     for (const TExportTableEntry& e : ExportTables()) controls.push_back(e.control);
     EXPECT_EQ(controls, (std::vector<std::string>{"lvDraws", "lvCombs", "lvDrawsStat", "sgStakes",
                                                   "lvRatings", "sgCard", "sgLayout"}));
-    EXPECT_EQ(draws.caption, "Экспорт в Microsoft Excel");
+    EXPECT_EQ(draws.caption, "Экспорт тиражей в Microsoft Excel");
     EXPECT_EQ(draws.hint, "Экспорт списка тиражей в Microsoft Excel");
     EXPECT_TRUE(FindExportTable("stakes")->grid);
     EXPECT_EQ(FindExportTable("nothing"), nullptr);

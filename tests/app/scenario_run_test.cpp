@@ -324,10 +324,12 @@ struct TStopAtCycle : TScenarioRunObserver {
     TScenarioRun& run;
     int cycle;
     bool reached = false;
+    std::string status;  // the last text of the status panel
     TStopAtCycle(TScenarioRun& r, int c) : run(r), cycle(c) {}
     void ShowPanel(TScriptPanel panel, const std::string& text) override {
         if (panel == TScriptPanel::Cycle && text == "Цикл: " + std::to_string(cycle))
             reached = true;
+        if (panel == TScriptPanel::Text) status = text;
     }
     void Polled() override {
         if (reached && run.CanStop()) run.Stop();
@@ -347,9 +349,24 @@ TEST_F(ScenarioRunTest, AStopRequestEndsATestWhereItIs) {
     EXPECT_EQ(ui.messages[0].defaultButton, TMsgResult::No);
     EXPECT_EQ(run.Passes().size(), 1u);
     EXPECT_EQ(archive.DrawsOffset(), 4);  // not restored after a stop
+    // The status says where the test stopped; the offset is marked until it changes.
+    EXPECT_EQ(observer.status, "Тест остановлен: смещение назад 4");
+    EXPECT_TRUE(archive.StoppedOffset());
     EXPECT_EQ(Stakes().size(), 1u);
     EXPECT_FALSE(run.Running());
     EXPECT_FALSE(run.StopRequested());
+    archive.SetDrawsOffset(4);
+    EXPECT_TRUE(archive.StoppedOffset());
+    archive.SetDrawsOffset(3);
+    EXPECT_FALSE(archive.StoppedOffset());
+    // A test that runs to its end restores the offset and says it finished.
+    TStopAtCycle unstopped(run, 99);
+    run.SetObserver(&unstopped);
+    (void)run.RunTest(2);
+    run.SetObserver(nullptr);
+    EXPECT_EQ(unstopped.status, kRunFinished);
+    EXPECT_EQ(archive.DrawsOffset(), 3);
+    EXPECT_FALSE(archive.StoppedOffset());
 }
 
 // Counts the file's checked stakes as each pass begins.

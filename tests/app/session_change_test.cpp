@@ -124,6 +124,7 @@ TEST(SessionChanges, EachChangeReachesItsListeners) {
         {C::RegularsChanged, {}},
         {C::CatalogChanged, {}},
         {C::SystemsChanged, {}},
+        {C::ServicesChanged, {}},
         {C::ActionsChanged, {}},
         {C::SessionStarted, views},
         {C::RunStarted, {}},

@@ -113,7 +113,9 @@ TEST_F(StakesTest, MakeStakeRefusesBadInputAndAppendsForEachDraw) {
     EXPECT_EQ(Stakes().RowCells(1).at(5), "4");
     EXPECT_TRUE(Stakes().File().Read(1).IsSeparator());
     EXPECT_EQ(Stakes().RowCells(3).at(5), "");
-    EXPECT_EQ(ui.panels[4], "Ставок: 3");
+    // The panel counts the stakes, not the blank row between the groups.
+    EXPECT_EQ(ui.panels[4], "Ставок: 2");
+    EXPECT_EQ(Stakes().StakeCount(), 2);
     EXPECT_EQ(Ratings().Count(), 1);
 
     // The draw's arrival completes the waiting stake.
@@ -212,14 +214,19 @@ TEST_F(StakesTest, DeletingAsksFirstAndClearingOffersTheRebuild) {
     EXPECT_EQ(Stakes().Count(), 2);
     EXPECT_EQ(Stakes().DeleteWhere(TStakeCondition::Equal, 4).value, 1);
     EXPECT_EQ(Stakes().Count(), 1);  // the separator stays
+    EXPECT_EQ(Stakes().StakeCount(), 0);
+    ASSERT_TRUE(Stakes().MakeStake(Fields(1, 2, "1;2;3;4;9;10;11;13")).value);
+    EXPECT_EQ(Stakes().StakeCount(), 2);
 
-    // The ratings keep the deleted stakes until rebuilt.
+    // "Удалить все" asks about all the stakes, counted without the separators; the ratings
+    // keep the deleted stakes until rebuilt.
     ui.Clear();
     ui.answers = {TMsgResult::Yes, TMsgResult::No};
     EXPECT_TRUE(Stakes().ClearAll().value);
     EXPECT_EQ(Stakes().Count(), 0);
+    EXPECT_EQ(Stakes().StakeCount(), 0);
     EXPECT_EQ(ui.MessageTexts(),
-              (std::vector<std::string>{"Удалить выделенную запись?", kRebuildRatingsQuestion}));
+              (std::vector<std::string>{"Удалить все ставки (всего 2)?", kRebuildRatingsQuestion}));
     EXPECT_EQ(Ratings().Count(), 1);
     ui.answers = {TMsgResult::Yes};
     EXPECT_TRUE(Ratings().Rebuild(Stakes().File()).Ok());

@@ -91,6 +91,20 @@ TEST_F(StatsTest, RemovingSelectedValuesFiltersAndLogsAndUndoes) {
     EXPECT_EQ(combs.FilterLog().size(), 1u);
 }
 
+// Keeping a value no combination of the list carries would empty it: the list stays, said once.
+TEST_F(StatsTest, KeepingAValueNoCombinationCarriesKeepsTheList) {
+    (void)stats.CalcStatTable(true);
+    stats.StatFilterExclude({Row("5")});
+    ASSERT_EQ(combs.Count(), 75582);
+    ui.Clear();
+    stats.StatFilterInclude({Row("5")});
+    EXPECT_EQ(combs.Count(), 75582);
+    EXPECT_EQ(combs.FilterLog().size(), 1u);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kFilterWouldEmpty});
+    combs.CombsUndo();
+    EXPECT_EQ(combs.Count(), kCombCount);
+}
+
 TEST_F(StatsTest, AFilterWhoseCallerSavedNoUndoStillUndoes) {
     (void)stats.CalcStatTable(true);
     ASSERT_FALSE(combs.CanUndo());

@@ -8,6 +8,7 @@
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
+#include "util/format.h"
 
 namespace zentrix {
 namespace {
@@ -108,6 +109,16 @@ TEST_F(SystemsTest, AMissingOrBrokenSystemStopsThePlayWithItsBox) {
     EXPECT_EQ(ui.MessageTexts()[0],
               "Ошибка загрузки комбинаций системы!\n\nФайл \"8-10-2_0005.dat\", строка 1: в "
               "строке 3 позиций вместо восьми");
+    EXPECT_TRUE(Records().empty());
+}
+
+// A list of fewer than 9 numbers has no system: the box says what to do first.
+TEST_F(SystemsTest, AListOfTooFewNumbersSaysWhatToDoFirst) {
+    combs.Working() = {Comb(1)};  // 8 numbers
+    EXPECT_EQ(Play(true), -2);
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_EQ(ui.MessageTexts()[0], Format(kPlayNeedsNumbers, {8}));
+    EXPECT_NE(ui.MessageTexts()[0].find("Сначала"), std::string::npos);
     EXPECT_TRUE(Records().empty());
 }
 

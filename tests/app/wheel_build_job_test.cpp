@@ -15,10 +15,18 @@ TEST(WheelBuildDialog, FieldsAreCheckedInOrder) {
         const char* error;  // part of the message, or nothing
     };
     const TCase cases[] = {
-        {{"12", "3-if-3", "30"}, nullptr},        {{" 20 ", "2 if 4", "0"}, nullptr},
-        {{"8", "3-if-3", "30"}, "от 9 до 20"},    {{"x", "3-if-3", "30"}, "от 9 до 20"},
-        {{"12", "4-if-3", "30"}, "K если T"},     {{"12", "3", "30"}, "K-if-T"},
-        {{"12", "3-if-3", "-5"}, "Время поиска"}, {{"12", "3-if-3", ""}, "Время поиска"},
+        {{"12", "3-if-3", "30"}, nullptr},
+        {{" 20 ", "2 if 4", "0"}, nullptr},
+        {{"8", "3-if-3", "30"}, "от 9 до 20"},
+        {{"x", "3-if-3", "30"}, "от 9 до 20"},
+        {{"12", "4-if-3", "30"}, "K если T"},
+        {{"12", "3", "30"}, "K-if-T"},
+        {{"12", "3-if-3", "-5"}, "Время поиска"},
+        {{"12", "3-if-3", ""}, "Время поиска"},
+        // The dialog's own words, as its result box says them.
+        {{"12", "3 если 3", "30"}, nullptr},
+        {{"12", "2-если-4", "30"}, nullptr},
+        {{"12", "3 из 3", "30"}, "K если T"},
     };
     for (const TCase& c : cases) {
         if (!c.error) {
@@ -32,7 +40,8 @@ TEST(WheelBuildDialog, FieldsAreCheckedInOrder) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
     }
-    const TWheelBuildRequest r = AcceptWheelBuild({"14", "3-if-4", "7"});
+    EXPECT_EQ(AcceptWheelBuild(TWheelBuildFields{}).goal.drawn, 3);  // the dialog's default
+    const TWheelBuildRequest r = AcceptWheelBuild({"14", "3 если 4", "7"});
     EXPECT_EQ(r.goal.numbers, 14);
     EXPECT_EQ(r.goal.matches, 3);
     EXPECT_EQ(r.goal.drawn, 4);

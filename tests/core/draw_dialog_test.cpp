@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "util/errors.h"
+#include "util/format.h"
 
 namespace zentrix {
 namespace {
@@ -56,6 +57,29 @@ TEST(DrawDialog, OpensOnTheRecordAndGivesTheResult) {
     f = DrawDialogFields(stored);
     EXPECT_EQ(f.numbersLine, "3;8;1;20;14;6;11;17;2");
     EXPECT_EQ(DrawDialogResult(f), stored);
+
+    // Eight sound numbers without the extra one: the message says what is missing.
+    f.numbersLine = "3;8;1;20;14;6;11;17";
+    try {
+        DrawDialogResult(f);
+        ADD_FAILURE() << "no extra number accepted";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), Format(kMissingExtraNumber, {kExtraMax}).c_str());
+    }
+    for (const char* bad : {"3;8;1;20;14;6;11;11", "3;8;1;20;14;6;11;21", "3;8;1;20;14;6;11"}) {
+        f.numbersLine = bad;
+        EXPECT_THROW(
+            {
+                try {
+                    DrawDialogResult(f);
+                } catch (const EConvertError& e) {
+                    EXPECT_STREQ(e.what(), kBadDrawLine) << bad;
+                    throw;
+                }
+            },
+            EConvertError);
+    }
+    f = DrawDialogFields(stored);
 
     // The date picker gives the date, the time picker the time.
     f.date = EncodeDate(2024, 3, 8) + EncodeTime(1, 2, 0);

@@ -52,12 +52,13 @@ class TestExportDialog : public QObject {
         QVERIFY(menu);
         QStringList captions;
         for (QAction* a : menu->actions()) captions << a->text();
-        QCOMPARE(captions, QStringList({"Экспорт в Microsoft Excel", "Экспорт в Microsoft Excel",
-                                        "Экспорт статистики в Microsoft Excel",
-                                        "Экспорт ставок в Microsoft Excel",
-                                        "Экспорт рейтинга в Microsoft Excel",
-                                        "Экспорт карты тиражей в Microsoft Excel",
-                                        "Экспорт схемы в Microsoft Excel"}));
+        QCOMPARE(
+            captions,
+            QStringList(
+                {"Экспорт тиражей в Microsoft Excel", "Экспорт комбинаций в Microsoft Excel",
+                 "Экспорт статистики в Microsoft Excel", "Экспорт ставок в Microsoft Excel",
+                 "Экспорт рейтинга в Microsoft Excel", "Экспорт карты тиражей в Microsoft Excel",
+                 "Экспорт схемы в Microsoft Excel"}));
         QCOMPARE(menu->actions()[0]->statusTip(),
                  QString("Экспорт списка тиражей в Microsoft Excel"));
         QVERIFY(menu->actions()[0]->isEnabled());

@@ -15,8 +15,10 @@
 
 #include <filesystem>
 
+#include "app/combs_controller.h"
 #include "app/session.h"
 #include "core/config_keys.h"
+#include "core/draw_dialog.h"
 #include "gui/action_list.h"
 #include "gui/combs_page.h"
 #include "gui/draw_dialog.h"
@@ -33,6 +35,7 @@
 #include "stats/stat_table.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
+#include "util/format.h"
 #include "util/program_folder.h"
 
 namespace zentrix::gui {
@@ -53,6 +56,25 @@ std::string FolderState(const std::string& folder) {
                  "\n";
     }
     return state;
+}
+
+// A new working list of the combinations made of 1..9 only, through the generation dialog.
+void GenerateOneToNine(TFormMain& w) {
+    ModalHooks().dialogActions.push_back([](QDialog* d) {
+        auto* dialog = static_cast<TFormGenerate*>(d);
+        dialog->ModeBox()->setCurrentIndex(2);
+        dialog->ParameterEdit()->setText("1;2;3;4;5;6;7;8;9");
+        dialog->accept();
+    });
+    w.CombsPage()->GenerateAction()->trigger();
+}
+
+// The statistics table's row whose value reads `value`, or -1.
+int TableRow(TStatsTab* tab, const QString& value) {
+    QAbstractItemModel* model = tab->Table()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, 0).data().toString() == value) return r;
+    return -1;
 }
 
 }  // namespace
@@ -102,18 +124,24 @@ class TestMainWindow : public QObject {
         WriteArchive(dir.Path(), 5);
         auto w = OpenWindow(dir.Path());
         // A refused line keeps the dialog open with the error; then a good line is accepted.
+        // Eight numbers without the extra one are told what is missing.
         ModalHooks().dialogActions.push_back([](QDialog* d) {
             auto* dialog = static_cast<TFormDraw*>(d);
             dialog->NumbersEdit()->setText("1;2;3;4;5;6;7;8;5");
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->NumbersEdit()->setText("1;2;3;4;5;6;7;8");
             dialog->accept();
             QVERIFY(dialog->isVisible());
             dialog->NumbersEdit()->setText("1;2;3;4;5;6;7;8;2");
             dialog->accept();
         });
         w->DrawsPage()->AddAction()->trigger();
-        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(2));
         QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[0].text),
                  QString("Введена некорректная комбинация!"));
+        QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[1].text),
+                 QString::fromStdString(Format(kMissingExtraNumber, {kExtraMax})));
         QCOMPARE(w->Panel(TStatusPanel::Archive)->text(), QString("Архив тиражей: 6"));
         QCOMPARE(w->Session().Archive().Draws().back().Number, 6);
         QCOMPARE(w->DrawsPage()->List()->model()->rowCount(), 6);
@@ -156,25 +184,15 @@ class TestMainWindow : public QObject {
         test::TTempDir dir;
         WriteArchive(dir.Path(), 200);
         auto w = OpenWindow(dir.Path());
-        // A new list of the combinations made of 1..9 only.
-        ModalHooks().dialogActions.push_back([](QDialog* d) {
-            auto* dialog = static_cast<TFormGenerate*>(d);
-            dialog->ModeBox()->setCurrentIndex(2);
-            dialog->ParameterEdit()->setText("1;2;3;4;5;6;7;8;9");
-            dialog->accept();
-        });
-        w->CombsPage()->GenerateAction()->trigger();
+        GenerateOneToNine(*w);
         QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
         QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());
 
         // Remove the combinations holding 5: only 1..4,6..9 is left.
         TStatsTab* tab = w->StatsTab();
         QCOMPARE(tab->MethodBox()->currentText(), QString("{ num } Числа тиража [ N ]"));
-        QAbstractItemModel* model = tab->Table()->model();
-        QCOMPARE(model->rowCount(), 20);
-        int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->index(r, 0).data().toString() == "5") row = r;
+        QCOMPARE(tab->Table()->model()->rowCount(), 20);
+        const int row = TableRow(tab, "5");
         QVERIFY(row >= 0);
         tab->Table()->selectRow(row);
         w->Actions().UpdateNow();
@@ -192,6 +210,31 @@ class TestMainWindow : public QObject {
         w->CombsPage()->UndoAction()->trigger();
         QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
         QCOMPARE(log->rowCount(), 0);
+        w->Actions().UpdateNow();
+        QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());
+    }
+
+    // Keeping a value that no combination of the list carries would empty the list: the
+    // window says so and the list, its log and its undo step stay as they were.
+    void aFilterThatWouldEmptyTheListKeepsIt() {
+        test::TTempDir dir;
+        WriteArchive(dir.Path(), 200);
+        auto w = OpenWindow(dir.Path());
+        GenerateOneToNine(*w);
+        QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
+        TStatsTab* tab = w->StatsTab();
+        const int row = TableRow(tab, "20");
+        QVERIFY(row >= 0);
+        tab->Table()->selectRow(row);
+        w->Actions().UpdateNow();
+        QVERIFY(tab->IncludeAction()->isEnabled());
+        tab->IncludeAction()->trigger();
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[0].text),
+                 QString::fromStdString(kFilterWouldEmpty));
+        QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
+        QCOMPARE(w->CombsPage()->List()->model()->rowCount(), 9);
+        QCOMPARE(w->CombsPage()->FilterLog()->model()->rowCount(), 0);
         w->Actions().UpdateNow();
         QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());
     }

@@ -1,5 +1,6 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -111,13 +112,25 @@ class TestRatingsChance : public QObject {
         QCOMPARE(w->Panel(TStatusPanel::Status)->text(),
                  QString("Выше случайного после поправки: 1, ниже случайного: 1 из 2 строк "
                          "рейтинга"));
+        // A status line the bar may cut shows whole in its tip.
+        QCOMPARE(w->Panel(TStatusPanel::Status)->toolTip(), w->Panel(TStatusPanel::Status)->text());
         w->Actions().UpdateNow();
         QVERIFY(chance->isChecked());
+        // The page's button shows whether the toggle is on.
+        QPushButton* button = nullptr;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text() == "Случайность") button = b;
+        QVERIFY(button);
+        QVERIFY(button->isCheckable());
+        QVERIFY(button->isChecked());
 
-        chance->trigger();
+        button->click();
         QVERIFY(!page->Chance().Shown());
         QVERIFY(list->isHidden());
         QVERIFY(!page->List()->isHidden());
+        w->Actions().UpdateNow();
+        QVERIFY(!chance->isChecked());
+        QVERIFY(!button->isChecked());
     }
 
     void headerClicksSortTheRowsByAnyColumn() {

@@ -207,6 +207,24 @@ class TestScenarioPage : public QObject {
         QCOMPARE(w->CombsPage()->List()->model()->rowCount(), w->Session().Combs().Count());
         QCOMPARE(w->CombsPage()->FilterLog()->model()->rowCount(),
                  int(w->Session().Combs().FilterLog().size()));
+
+        // The offset stays where the test stopped; the status says so and the offset field is
+        // marked until it is changed.
+        const int offset = w->Session().Archive().DrawsOffset();
+        QVERIFY(offset > 0);
+        QCOMPARE(page->Panel(TScriptPanel::Text)->text(),
+                 QString("Тест остановлен: смещение назад %1").arg(offset));
+        QSpinBox* spin = w->DrawsPage()->OffsetSpin();
+        QCOMPARE(spin->value(), offset);
+        QVERIFY(spin->property("stoppedOffset").toBool());
+        QVERIFY(spin->styleSheet().contains("background"));
+        QVERIFY(spin->toolTip().contains("остановлен"));
+        QVERIFY(w->grab().save(ZENTRIX_SCREENSHOT_DIR "/scenario_stopped.png"));
+        spin->setValue(offset - 1);
+        QCOMPARE(w->Session().Archive().DrawsOffset(), offset - 1);
+        QVERIFY(!spin->property("stoppedOffset").toBool());
+        QVERIFY(spin->styleSheet().isEmpty());
+        QVERIFY(!spin->toolTip().contains("остановлен"));
     }
 
     void threadsAreTheWindowSetting() {

@@ -49,6 +49,8 @@
 #include "stats/favourites_model.h"
 #include "support/temp_dir.h"
 #include "util/help_files.h"
+#include "util/ini.h"
+#include "util/program_folder.h"
 
 namespace zentrix::gui {
 
@@ -148,6 +150,39 @@ class TestSmallScreen : public QObject {
                                            .arg(i)));
             }
         QVERIFY(ModalHooks().shownMessages.empty());
+    }
+
+    // The main window opens with its frame (title bar included) inside the screen's available
+    // area: at the first start, and with a placement stored on a larger screen.
+    void theMainWindowOpensWithItsFrameInsideTheScreen_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("first start") << QString();
+        QTest::newRow("larger screen") << QString("0,-20,1600,1000");
+        QTest::newRow("below the screen") << QString("200,700,1400,1500");
+    }
+    void theMainWindowOpensWithItsFrameInsideTheScreen() {
+        QFETCH(QString, stored);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen->availableGeometry();
+        test::TTempDir dir;
+        if (!stored.isEmpty()) {
+            TIniFile frm(ProgramFile(dir.Path(), ".frm"));
+            frm.WriteInteger("TFormMain", "PixelsPerInch",
+                             static_cast<int>(screen->logicalDotsPerInch()));
+            frm.WriteInteger("TFormMain", "ShowCmd", 1);
+            frm.WriteString("TFormMain", "NormPos", stored.toStdString());
+            frm.UpdateFile();
+        }
+        auto w = test::OpenWindow(dir.Path());
+        QTest::qWait(20);
+        const QRect frame = w->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QString("%1,%2 %3x%4")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        // Room for a window manager's title bar, whatever frame it draws.
+        QVERIFY(w->geometry().top() - area.top() >= 20);
     }
 
     // A dialog larger than the screen or placed off it opens inside it, its frame included.

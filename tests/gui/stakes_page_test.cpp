@@ -123,7 +123,12 @@ class TestStakesPage : public QObject {
         QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
                  QColor(234, 255, 234));
         QCOMPARE(grid->FocusedRow(), 2);
-        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 3"));
+        // The comment column shows the comment; the blank row between the draws is no stake.
+        QCOMPARE(grid->model()->headerData(8, Qt::Horizontal).toString(), QString("Комментарий"));
+        QCOMPARE(Cell(grid, 0, 8), QString("Ставка \"вручную\""));
+        QVERIFY(!grid->isColumnHidden(8));
+        QVERIFY(grid->columnWidth(8) > 50);
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 2"));
         QCOMPARE(w->Panel(TStatusPanel::Ratings)->text(), QString("Рейтинг: 1"));
     }
 
@@ -186,7 +191,9 @@ class TestStakesPage : public QObject {
             page->Grid()->model()->index(2, 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ModalHooks().answers.push_back(TMsgResult::Yes);
+        ModalHooks().shownMessages.clear();
         Trigger(*w, a.remove);
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
         QCOMPARE(LastMessage(),
                  QString("Удалить все выделенные записи (всего будет удалено 2 записи(ей))?"));
         QCOMPARE(stakes.Count(), 5);
@@ -201,17 +208,21 @@ class TestStakesPage : public QObject {
         });
         Trigger(*w, a.removeWhere);
         QCOMPARE(stakes.Count(), 3);
-        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 3"));
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(),
+                 QString("Ставок: %1").arg(stakes.StakeCount()));
 
-        // Clearing asks twice: the deletion, then the ratings rebuild on its own.
-        ModalHooks().answers = {TMsgResult::Yes, TMsgResult::No};
+        // "Удалить все" asks once, about all the stakes with their number; the ratings stay
+        // until their own command rebuilds them.
+        ModalHooks().answers = {TMsgResult::Yes};
         ModalHooks().shownMessages.clear();
+        const qint64 left = stakes.StakeCount();
         Trigger(*w, a.removeAll);
         QCOMPARE(stakes.Count(), 0);
-        QCOMPARE(ModalHooks().shownMessages.size(), size_t(2));
-        QCOMPARE(LastMessage(), QString(kRebuildRatingsQuestion));
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
+        QCOMPARE(LastMessage(), QString("Удалить все ставки (всего %1)?").arg(left));
         QCOMPARE(w->Session().Ratings().Count(), 1);
         QCOMPARE(page->Grid()->model()->rowCount(), 0);
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 0"));
     }
 
     void ratingsModesSortingAndGraphs() {

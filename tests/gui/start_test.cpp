@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/online_services.h"
+#include "app/services_dialog.h"
 #include "app/session.h"
 #include "gui/action_list.h"
 #include "gui/catalog_panel.h"
@@ -65,8 +66,12 @@ class TestStart : public QObject {
         QCOMPARE(dialogs, 0);
         QVERIFY(ModalHooks().shownMessages.empty());
         QVERIFY(w->StartNotes().empty());
-        const QString off = QString::fromStdString(ServiceOffText(TOnlineService::Catalog));
+        const QString off =
+            QString::fromStdString(ServiceOffText(TOnlineService::Catalog, TFrontEnd::Window));
         QVERIFY(off.contains("zentrix-server"));
+        // The window names its own dialog, never the command line.
+        QVERIFY(off.contains(kServicesDialogPlace));
+        QVERIFY(!off.contains("zentrix-cli"));
         QCOMPARE(NoteOf(w->ScenarioPage()->findChild<TCatalogPanel*>(), "lbOnlineScriptsNote"),
                  off);
         w->MainPages()->setCurrentWidget(w->SystemsPage());

@@ -389,6 +389,7 @@ class TestWindowState : public QObject {
             {C::RegularsChanged, {"RegularsPage"}},
             {C::CatalogChanged, {"CatalogPanel"}},
             {C::SystemsChanged, {"SystemsPage"}},
+            {C::ServicesChanged, {"SystemsCatalogPanel", "CatalogPanel"}},
             {C::ActionsChanged, {}},
             {C::SessionStarted, {}},
             {C::RunStarted, {"DrawsPage", "CombsPage", "StatsTab"}},

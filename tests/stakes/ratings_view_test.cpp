@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/draws_csv.h"
 #include "stakes/stakes_env.h"
 #include "support/temp_dir.h"
 #include "util/cp1251.h"
@@ -50,21 +51,28 @@ TEST(RatingsView, NoStakesLeaveTheAveragesEmpty) {
     EXPECT_EQ(table.rows[0][3], "1,333");
 }
 
-TEST(RatingsView, CsvHas24CaptionsAnd15FieldsARow) {
+// Each row has as many fields as the header, the "E" columns in the list's mode.
+TEST(RatingsView, CsvRowsHaveTheHeadersFields) {
     test::TFormatGuard format(',');
     test::TTempDir dir;
     const std::string path = dir.File("r.csv");
-    TRatingRec row = test::RatingRow("Он сказал \"да\"", 3, 4, 25000);
+    TRatingRec row = test::RatingRow("Он сказал \"да\"; и ушел", 3, 4, 25000);
     row.Histogram[1] = 2;
-    ExportRatingsCsv(path, {row});
+    ExportRatingsCsv(path, {row}, TEffMode::Expected);
     const std::string bytes = ReadFileBytes(path);
     const std::vector<std::string> lines = SplitLines(Cp1251ToUtf8(bytes));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(bytes.find("\r\n"), std::string::npos);
-    EXPECT_EQ(SplitAny(lines[0], ";").size(), 24u);
+    EXPECT_EQ(SplitCsvFields(lines[0]).size(), 24u);
     EXPECT_EQ(lines[0].rfind("\"Комментарий\";\"Ставок\";", 0), 0u);
-    EXPECT_EQ(SplitAny(lines[1], ";").size(), 15u);
-    EXPECT_EQ(lines[1], "\"Он сказал \"\"да\"\"\";3;4;1,333;2,50;0,83;0;2;0;0;0;0;0;0;0");
+    const std::vector<std::string> fields = SplitCsvFields(lines[1]);
+    ASSERT_EQ(fields.size(), 24u);
+    EXPECT_EQ(fields[0], "Он сказал \"да\"; и ушел");
+    EXPECT_EQ(lines[1],
+              "\"Он сказал \"\"да\"\"; и ушел\";3;4;1,333;2,50;0,83;0;2;0;0;0;0;0;0;0;"
+              "0;0;1;1;1;0;0;0;0");  // E0..E8: the stakes expected with each match count
+    for (TEffMode mode : {TEffMode::Absolute, TEffMode::Relative})
+        EXPECT_EQ(SplitCsvFields(RatingsCsvLines({row}, mode)[1]).size(), 24u);
 }
 
 }  // namespace
