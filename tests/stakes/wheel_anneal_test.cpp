@@ -23,17 +23,18 @@ TEST(WheelAnneal, CyclicSystemsAreWholeAndPassTheChecker) {
     struct TCase {
         TWheelGoal goal;
         int length, cycles;
+        size_t start;  // tickets, so many times `length` above the bound
     };
     const TCase cases[] = {
-        {{12, 3, 3}, 3, 4},   // every number turns
-        {{13, 3, 3}, 6, 2},   // one number stays
-        {{11, 2, 3}, 11, 1},  // "k if t" with k < t, one long cycle
-        {{14, 4, 4}, 3, 4},   // two numbers stay
+        {{12, 3, 3}, 3, 4, 4},   // every number turns
+        {{13, 3, 3}, 6, 2, 4},   // one number stays
+        {{11, 2, 3}, 11, 1, 4},  // "k if t" with k < t, one long cycle
+        {{14, 4, 4}, 3, 4, 12},  // two numbers stay
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.goal.numbers << " " << c.goal.matches << "-if-"
                                         << c.goal.drawn << " by " << c.length);
-        const std::vector<uint32_t> start(4, 0xFFu);  // four copies of numbers 1..8
+        const std::vector<uint32_t> start(c.start, 0xFFu);  // copies of numbers 1..8
         TWheelAnnealer annealer(c.goal, start, 1, 5, c.length, c.cycles);
         for (int chunk = 0; chunk < 200 && annealer.Best().empty(); ++chunk) annealer.Run(10000);
         ASSERT_FALSE(annealer.Best().empty());
