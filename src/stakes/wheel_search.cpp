@@ -122,7 +122,8 @@ TWheelSearchResult SearchWheel(const TWheelGoal& goal, const TWheelSearchOptions
     // cycles of three numbers, the second two cycles of half the numbers. Their best, when
     // smaller, is the start of the plain search.
     bool going = true;
-    if (goal.numbers >= kWheelCyclicFrom && goal.drawn >= kWheelCyclicDrawn) {
+    if (goal.numbers >= kWheelCyclicFrom && goal.matches == kWheelCyclicGuarantee &&
+        goal.drawn == kWheelCyclicGuarantee) {
         for (int i = 0; i < annealers; ++i) {
             const int rotated = i % 2 == 0 ? 3 : goal.numbers / 2;
             const int cycles = goal.numbers / rotated;

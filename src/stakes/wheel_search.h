@@ -49,10 +49,10 @@ struct TWheelSearchResult {
 };
 
 inline constexpr uint64_t kWheelSearchChunk = 1 << 14;
-// From this N and t on, the first moves of each annealer search cyclic systems, where the plain
-// search stalls far above what is known to exist.
+// "4 if 4" from this N on: the first moves of each annealer search cyclic systems, where the
+// plain search stalls far above what is known to exist (elsewhere it does better alone).
 inline constexpr int kWheelCyclicFrom = 19;
-inline constexpr int kWheelCyclicDrawn = 4;
+inline constexpr int kWheelCyclicGuarantee = 4;
 inline constexpr uint64_t kWheelCyclicMoves = 40'000'000;
 // Progress during the greedy start: at most this often.
 inline constexpr double kWheelProgressSeconds = 0.5;
