@@ -30,13 +30,20 @@ inline std::vector<uint32_t> BitSubsets(int n, int size) {
     return masks;
 }
 
+// The set bits of `x`: std::popcount without the library call it becomes on machines not
+// known to have the instruction (the annealing counts one per ticket per move).
+inline int BitCount(uint32_t x) {
+    x -= (x >> 1) & 0x55555555u;
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return int((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 // A uniform index below `count` (> 0), and a uniform set bit of `mask` (non-zero) as a mask.
 inline size_t PickIndex(std::mt19937_64& rng, size_t count) {
     return std::uniform_int_distribution<size_t>(0, count - 1)(rng);
 }
 inline uint32_t PickBit(std::mt19937_64& rng, uint32_t mask) {
-    for (size_t skip = PickIndex(rng, size_t(std::popcount(mask))); skip > 0; --skip)
-        mask &= mask - 1;
+    for (size_t skip = PickIndex(rng, size_t(BitCount(mask))); skip > 0; --skip) mask &= mask - 1;
     return mask & -mask;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "stakes/wheel_cover.h"
@@ -14,13 +15,23 @@ namespace zentrix {
 // rule. The temperature falls in steps from warm to cold and starts again; after a cycle
 // without a smaller system the search restarts from the best system with another ticket out.
 // Every success takes a ticket out again until the bound.
+//
+// With a cycle length `rotated` it searches cyclic systems instead: each ticket stands for itself
+// turned 0..rotated-1 places round each of `cycles` cycles of that length (numbers 1..rotated,
+// the next `rotated`, ...; those beyond stay), and the
+// cost counts the orbits of t-subsets under the turn that no ticket covers. The search space is
+// `rotated` times smaller, so that it reaches sizes the plain search does not for larger N;
+// `start` is then any set of tickets, Best() is empty until one covers everything and holds the
+// tickets standing for the system System() spells out.
 class TWheelAnnealer {
   public:
     TWheelAnnealer(const TWheelGoal& goal, std::vector<uint32_t> start, int64_t bound,
-                   uint64_t seed);
+                   uint64_t seed, int rotated = 0, int cycles = 1);
 
     bool Finished() const { return done_; }
     const std::vector<uint32_t>& Best() const { return best_; }
+    // The best system, every ticket spelled out.
+    std::vector<uint32_t> System() const;
     uint64_t Moves() const { return moves_; }
     // `count` moves (fewer at the bound); true when the best became smaller.
     bool Run(uint64_t count);
@@ -33,8 +44,18 @@ class TWheelAnnealer {
     void Shrink(bool weakest);
     void Cool();
     void Move();
+    uint32_t Turn(uint32_t mask, int places) const;
+    uint32_t Slot(uint32_t rank) const { return orbit_.empty() ? rank : orbit_[rank]; }
+    // A target of the open slot, and a ticket one number short of covering it where there is one
+    // (else any): the ticket's index, the target.
+    std::pair<size_t, uint32_t> Aim();
 
     TWheelCover cover_;
+    int rotated_ = 0;
+    uint32_t turned_ = 0;                // the numbers that turn
+    std::vector<uint32_t> stay_, wrap_;  // by places turned
+    std::vector<uint32_t> orbit_;        // rank -> orbit, for a cyclic search
+    std::vector<uint32_t> orbitTarget_;
     int64_t bound_;
     std::vector<uint32_t> best_;
     std::vector<uint32_t> tickets_;

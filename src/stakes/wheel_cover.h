@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "stakes/bit_subsets.h"
 #include "stakes/wheel_generate.h"
 
 namespace zentrix {
@@ -27,9 +28,7 @@ class TWheelCover {
             rank += choose_[std::countr_zero(subset)][i];
         return rank;
     }
-    bool Covers(uint32_t ticket, uint32_t target) const {
-        return std::popcount(ticket & target) >= k_;
-    }
+    bool Covers(uint32_t ticket, uint32_t target) const { return BitCount(ticket & target) >= k_; }
     // How many t-subsets one ticket of eight covers.
     uint64_t PerTicket() const { return perTicket_; }
 

@@ -180,9 +180,7 @@ class TWheelImprover {
     }
 
   private:
-    bool Covers(uint32_t ticket, uint32_t target) const {
-        return std::popcount(ticket & target) >= k_;
-    }
+    bool Covers(uint32_t ticket, uint32_t target) const { return BitCount(ticket & target) >= k_; }
     bool Stopped() const { return stop_ && stop_(); }
     size_t Pick(size_t count) { return PickIndex(rng_, count); }
     uint32_t PickBit(uint32_t mask) { return zentrix::PickBit(rng_, mask); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "stakes/bit_subsets.h"
@@ -72,46 +73,77 @@ TWheelSearchResult SearchWheel(const TWheelGoal& goal, const TWheelSearchOptions
     result.system = GenerateWheel(goal, options.seed, stopStart);
     progress = {result.system.size(), result.bound, 0, elapsed()};
     if (options.progress) options.progress(progress);
-    // Annealers side by side from the same start, each with its own seed, in step chunk by
-    // chunk: one that falls behind takes up the best system, so the cores share the descent
-    // and a seed, a move count and the number of annealers give the same system anywhere.
+    // Annealers side by side, each with its own seed, in step chunk by chunk, so that a seed, a
+    // move count and the number of annealers give the same system anywhere.
     const int annealers = std::max(1, options.annealers);
+    uint64_t moves = 0;  // of the first annealer, over both stages
     std::vector<std::unique_ptr<TWheelAnnealer>> pool;
-    for (int i = 0; i < annealers; ++i)
+    // One stage: false once the search is over (time, moves, stop).
+    auto stage = [&](uint64_t stageMoves, bool cyclic) {
+        for (uint64_t done = 0; done < stageMoves;) {
+            if (std::any_of(pool.begin(), pool.end(), [](const auto& a) { return a->Finished(); }))
+                return true;
+            if (options.moves > 0 && moves >= options.moves) return false;
+            if (options.seconds >= 0 && elapsed() >= options.seconds) return false;
+            if (options.cancel && options.cancel()) {
+                result.cancelled = true;
+                return false;
+            }
+            uint64_t chunk = std::min(kWheelSearchChunk, stageMoves - done);
+            if (options.moves > 0) chunk = std::min(chunk, options.moves - moves);
+            {
+                std::vector<std::jthread> others;
+                for (size_t i = 1; i < pool.size(); ++i)
+                    others.emplace_back([&, i] { pool[i]->Run(chunk); });
+                pool.front()->Run(chunk);
+            }
+            done += chunk;
+            moves += chunk;
+            const auto best =
+                std::min_element(pool.begin(), pool.end(), [](const auto& a, const auto& b) {
+                    return a->System().size() - 1 < b->System().size() - 1;  // none is largest
+                });
+            const std::vector<uint32_t> system = (*best)->System();
+            if (!system.empty() && system.size() < result.system.size()) {
+                TCombsArray better = WheelFromMasks(goal.numbers, system);
+                // Only what the exact checker passes replaces the best.
+                if (MeetsWheelGoal(goal, better)) result.system = std::move(better);
+            }
+            // One that falls behind takes up the best system, so the cores share the descent.
+            if (!cyclic)
+                for (auto& a : pool)
+                    if (a->Best().size() > (*best)->Best().size()) a->Adopt((*best)->Best());
+            progress = {result.system.size(), result.bound, moves, elapsed()};
+            if (options.progress) options.progress(progress);
+        }
+        return true;
+    };
+    // Larger goals first search cyclic systems from tickets at random: the first annealer turns
+    // cycles of three numbers, the second two cycles of half the numbers. Their best, when
+    // smaller, is the start of the plain search.
+    bool going = true;
+    if (goal.numbers >= kWheelCyclicFrom && goal.matches == kWheelCyclicGuarantee &&
+        goal.drawn == kWheelCyclicGuarantee) {
+        for (int i = 0; i < annealers; ++i) {
+            const int rotated = i % 2 == 0 ? 3 : goal.numbers / 2;
+            const int cycles = goal.numbers / rotated;
+            std::mt19937_64 rng(options.seed + uint64_t(i));
+            std::vector<uint32_t> start(
+                std::max<size_t>(1, result.system.size() / size_t(rotated)));
+            for (uint32_t& ticket : start)
+                while (BitCount(ticket) < kCombSize)
+                    ticket |= 1u << PickIndex(rng, size_t(goal.numbers));
+            pool.push_back(std::make_unique<TWheelAnnealer>(
+                goal, start, result.bound, options.seed + uint64_t(i), rotated, cycles));
+        }
+        going = stage(kWheelCyclicMoves, true);
+        pool.clear();
+    }
+    for (int i = 0; i < annealers && going; ++i)
         pool.push_back(std::make_unique<TWheelAnnealer>(goal, Masks(result.system), result.bound,
                                                         options.seed + uint64_t(i)));
-    TWheelAnnealer& first = *pool.front();
-    while (!result.cancelled) {
-        if (std::any_of(pool.begin(), pool.end(), [](const auto& a) { return a->Finished(); }))
-            break;
-        if (options.moves > 0 && first.Moves() >= options.moves) break;
-        if (options.seconds >= 0 && elapsed() >= options.seconds) break;
-        if (options.cancel && options.cancel()) {
-            result.cancelled = true;
-            break;
-        }
-        uint64_t chunk = kWheelSearchChunk;
-        if (options.moves > 0) chunk = std::min(chunk, options.moves - first.Moves());
-        {
-            std::vector<std::jthread> others;
-            for (size_t i = 1; i < pool.size(); ++i)
-                others.emplace_back([&, i] { pool[i]->Run(chunk); });
-            first.Run(chunk);
-        }
-        const auto best = std::min_element(
-            pool.begin(), pool.end(),
-            [](const auto& a, const auto& b) { return a->Best().size() < b->Best().size(); });
-        if ((*best)->Best().size() < result.system.size()) {
-            TCombsArray better = WheelFromMasks(goal.numbers, (*best)->Best());
-            // Only what the exact checker passes replaces the best.
-            if (MeetsWheelGoal(goal, better)) result.system = std::move(better);
-        }
-        for (auto& a : pool)
-            if (a->Best().size() > (*best)->Best().size()) a->Adopt((*best)->Best());
-        progress = {result.system.size(), result.bound, first.Moves(), elapsed()};
-        if (options.progress) options.progress(progress);
-    }
-    result.moves = first.Moves();
+    if (going) stage(UINT64_MAX, false);
+    result.moves = moves;
     result.seconds = elapsed();
     return result;
 }

@@ -49,12 +49,18 @@ struct TWheelSearchResult {
 };
 
 inline constexpr uint64_t kWheelSearchChunk = 1 << 14;
+// "4 if 4" from this N on: the first moves of each annealer search cyclic systems, where the
+// plain search stalls far above what is known to exist (elsewhere it does better alone).
+inline constexpr int kWheelCyclicFrom = 19;
+inline constexpr int kWheelCyclicGuarantee = 4;
+inline constexpr uint64_t kWheelCyclicMoves = 40'000'000;
 // Progress during the greedy start: at most this often.
 inline constexpr double kWheelProgressSeconds = 0.5;
 
-// The greedy system of GenerateWheel (which keeps to the time and the stop too) improved by
-// TWheelAnnealer, one ticket fewer each time everything is covered, with restarts from the best
-// system when a size does not give way.
+// The greedy system of GenerateWheel (which keeps to the time and the stop too), for larger
+// goals first bettered by a search of cyclic systems, improved by TWheelAnnealer, one ticket
+// fewer each time everything is covered, with restarts from the best system when a size does
+// not give way.
 TWheelSearchResult SearchWheel(const TWheelGoal& goal, const TWheelSearchOptions& options);
 
 }  // namespace zentrix
