@@ -123,6 +123,35 @@ class TestScenarioPage : public QObject {
         QCOMPARE(page->LinesPanel()->text(), QString("Строк: 1"));
     }
 
+    // A slot typed by hand with a statistic the program lacks, or a comment that the file cannot
+    // hold, keeps the dialog open with the reason; the scenario gets only the corrected line.
+    void lineDialogRefusesWhatWouldNotRun() {
+        test::TTempDir dir;
+        auto w = OpenWindow(dir.Path());
+        ModalHooks().dialogActions.push_back([](QDialog* d) {
+            auto* dialog = static_cast<TFormScriptLine*>(d);
+            dialog->FilterEdit(0)->setText("TSD1#NOPE:1#LNO:#SF:0");
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->FilterEdit(0)->setText("TSD1#NUMS:10#LNO:#SF:0");
+            dialog->CommentEdit()->setText("Шаг \xF0\x9F\x98\x80");
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->CommentEdit()->setText("Шаг");
+            dialog->accept();
+        });
+        w->ScenarioPage()->Commands().add->trigger();
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(2));
+        QVERIFY(QString::fromStdString(ModalHooks().shownMessages[0].text)
+                    .contains(
+                        "Фильтр 1 \"TSD1#NOPE:1#LNO:#SF:0\": статистики \"NOPE\" в программе нет"));
+        QVERIFY(QString::fromStdString(ModalHooks().shownMessages[1].text).contains("(U+1F600)"));
+        TScenarioController& scenario = w->Session().Scenario();
+        QCOMPARE(scenario.Count(), 1);
+        QCOMPARE(QString::fromStdString(scenario.Scenario().Line(0)),
+                 QString("FULL:0#RAND|TSD1#NUMS:10#LNO:#SF:0| | | | | | |Шаг"));
+    }
+
     void listCommandsKeepTheSelection() {
         test::TTempDir dir;
         WriteScenarioFile(WorkingScenarioPath(dir.Path()), kLines);
