@@ -1,6 +1,7 @@
 #include "app/catalog_account.h"
 
 #include "app/catalog_controller.h"
+#include "core/config.h"
 #include "util/account_key.h"
 #include "util/files.h"
 #include "util/ini.h"
@@ -17,7 +18,7 @@ constexpr const char* kFileHeader = "Zentrix 8x20 catalog account key: keep it s
 constexpr const char* kFilter = "Ключи пользователя (*.key)|*.key|Все файлы (*.*)|*.*";
 
 void StoreKey(TSessionCore& core, const std::string& key) {
-    TIniFile ini(core.FilePath(".ini"));
+    TIniFile ini = OpenSettingsFile(core.FilePath(".ini"));
     ini.WriteString(kSection, kKey, key);
     // A secret: owner-only, as the proxy password is.
     ini.UpdateFile(true);

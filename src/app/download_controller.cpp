@@ -7,6 +7,7 @@
 
 #include "app/online_services.h"
 #include "core/archive.h"
+#include "core/config.h"
 #include "core/draw_dialog.h"
 #include "exchange/proxy_list.h"
 #include "exchange/site_pages.h"
@@ -319,7 +320,7 @@ TActionResult TDownloadController::SaveProxySettings(bool withStatus) {
     std::optional<TBusyScope> busy;
     if (withStatus) busy.emplace(core_, "Сохранение файла конфигурации...");
     try {
-        TIniFile ini(core_.FilePath(".ini"));
+        TIniFile ini = OpenSettingsFile(core_.FilePath(".ini"));
         WriteProxySettings(ini, proxy_);
         // It holds the proxy password: owner-only.
         ini.UpdateFile(true);

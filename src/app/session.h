@@ -55,9 +55,10 @@ class TMainSession {
     // The window settings (Zentrix_8x20.frm); a failure shows its error box and the defaults
     // stay.
     TActionResult LoadWindowSettings();
-    // Zentrix_8x20.ini: the configuration, then the proxy settings.
-    TActionResult LoadConfig() {
-        TActionResult config = config_.LoadConfig();
+    // Zentrix_8x20.ini: the configuration, then the proxy settings. A damaged file is reported
+    // in a warning instead of the error box for a caller about to change it.
+    TActionResult LoadConfig(bool damageAsWarning = false) {
+        TActionResult config = config_.LoadConfig(damageAsWarning);
         return FirstFailure(std::move(config), download_.LoadProxySettings());
     }
     // The statistic registry: methods registered, Zentrix_8x20.flt read, lists filled.
