@@ -97,18 +97,15 @@ void CheckFlagsWord(const std::string& word) {
 // The registry entry of the statistic word; refused when the registry has none by that code.
 const TStatMethod& CheckStatisticWord(const std::string& word, const TStatList& registry) {
     const TCodeWord split = SplitCodeWord(word);
-    for (int i = 0; i < registry.MethodCount(); ++i) {
-        const TStatMethod& m = registry.MethodAt(i);
-        const std::string code = m.Class->CodeOf(m.Index);
-        if (!SameText(code, split.head)) continue;
-        if (!split.value || BadWindowLengths(*split.value))
-            Refuse(
-                Format("длины выборки \"%s\" статистики %s должны быть списком чисел, "
-                       "например 10 или 5-50;5",
-                       {split.value.value_or(""), code}));
-        return m;
-    }
-    Refuse(Format("статистики \"%s\" в программе нет", {split.head}));
+    const int entry = registry.FindCode(split.head);
+    if (entry < 0) Refuse(Format("статистики \"%s\" в программе нет", {split.head}));
+    const TStatMethod& method = registry.MethodAt(entry);
+    if (!split.value || BadWindowLengths(*split.value))
+        Refuse(
+            Format("длины выборки \"%s\" статистики %s должны быть списком чисел, например 10 "
+                   "или 5-50;5",
+                   {split.value.value_or(""), method.Class->CodeOf(method.Index)}));
+    return method;
 }
 
 // The level mode of the word.

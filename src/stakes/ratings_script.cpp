@@ -45,17 +45,18 @@ TRatingsScript RatingsToScript(const TRatingsArray& ratings, const std::vector<s
     for (size_t row : rows) {
         if (row >= ratings.size()) continue;
         const std::string line = RatingScriptLine(ratings[row].Comment);
-        std::string refused;
+        if (!HasDecodableFilter(line, list)) {
+            script.errors.push_back(Format(kRatingLineRefused, {ratings[row].Comment}));
+            continue;
+        }
         try {
             // A comment cut short, or one not made by a scenario, gives a line that would not run.
             CheckScenarioLine(line, list);
-        } catch (const EConvertError& e) {
-            refused = std::string("\n\n") + e.what();
-        }
-        if (refused.empty() && HasDecodableFilter(line, list))
             script.lines.push_back(line);
-        else
-            script.errors.push_back(Format(kRatingLineRefused, {ratings[row].Comment}) + refused);
+        } catch (const EConvertError& e) {
+            script.errors.push_back(Format(kRatingLineRefused, {ratings[row].Comment}) + "\n\n" +
+                                    e.what());
+        }
     }
     return script;
 }

@@ -102,10 +102,11 @@ TEST(DrawsCsv, LinesThatCannotBeImportedAreNamedWithTheirReason) {
         {"11;\"\";1;2;3;4;5;6;7;;1", "число 8 тиража \"\""},
         {"11;\"\";1;2;3;4;5;6;7;7;1", "числа тиража повторяются"},
         {"11;\"\";1;2;3;4;5;6;7;8;5", "дополнительное число \"5\" не является числом от 0 до 4"},
-        {"9;\"\"" + numbers, "тираж № 9 не после последнего тиража архива (№ 10)"},
+        {"5;\"\"" + numbers, "тираж № 5 не после последнего тиража архива (№ 10)"},
     };
-    TDrawsArray archive;
-    for (int n = 1; n <= 10; ++n) archive.push_back(MakeDraw(n, {1, 2, 3, 4, 5, 6, 7, 8}));
+    TDrawsArray archive;  // draws 1..10 but 5
+    for (int n = 1; n <= 10; ++n)
+        if (n != 5) archive.push_back(MakeDraw(n, {1, 2, 3, 4, 5, 6, 7, 8}));
     for (const TCase& c : cases) {
         const TCsvImport r =
             ParseDrawsCsv("12;\"\";1;2;3;4;5;6;7;8;1\r\n" + c.line + "\r\n", archive);

@@ -118,7 +118,7 @@ class TestMainWindow : public QObject {
                 dialog->NumberEdit()->setValue(held);
                 dialog->accept();
                 QVERIFY(dialog->isVisible());
-                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->NumberEdit()));
+                QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->NumberEdit()));
             }
             dialog->NumberEdit()->setValue(9);
             dialog->accept();

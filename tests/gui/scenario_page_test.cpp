@@ -71,7 +71,11 @@ class TestScenarioPage : public QObject {
                  QString("Исключить 5 тиражей; Случайно; Все создаваемые ставки"));
         QCOMPARE(Cell(page, 3, 3), QString("TSD1#Xyz:9#LNO:#SF:0"));
         QCOMPARE(Cell(page, 2, 1), QString(""));
-        QVERIFY(ModalHooks().shownMessages.empty());
+        // The line with a statistic the program lacks is listed, and reported at the start.
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
+        QVERIFY(QString::fromStdString(ModalHooks().shownMessages[0].text)
+                    .contains("строка 4: Фильтр 2 \"TSD1#Xyz:9#LNO:#SF:0\": статистики \"Xyz\" в "
+                              "программе нет"));
     }
 
     void addThroughBothDialogs() {

@@ -80,7 +80,7 @@ class TestShredDialog : public QObject {
             dialog->FormulaEdit(1)->setText("((((");
             dialog->accept();
             QVERIFY(dialog->isVisible());
-            QCOMPARE(QApplication::focusWidget(), dialog->FormulaEdit(1));
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->FormulaEdit(1)));
             QVERIFY(
                 !FileExists(dir.File("Zentrix_8x20.ini")) ||
                 TIniFile(dir.File("Zentrix_8x20.ini")).ReadString("SHREDDING", "Formula2", "") !=

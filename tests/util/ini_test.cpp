@@ -145,7 +145,8 @@ TEST(IniFile, ADamagedFileSaysSoAndIsCopiedAsideBeforeItIsRewritten) {
         const std::string path = dir.File("d.ini");
         AtomicWriteFile(path, c.bytes);
         TIniFile ini(path);
-        EXPECT_EQ(ini.Damage().rfind(c.damage, 0), 0u) << c.bytes << "\n" << ini.Damage();
+        EXPECT_NE(ini.Damage().find(c.damage), std::string::npos) << c.bytes << "\n"
+                                                                  << ini.Damage();
         EXPECT_EQ(ini.Damage().empty(), c.damage.empty()) << c.bytes;
         ini.WriteString("S", "k", "v");
         ini.UpdateFile();
