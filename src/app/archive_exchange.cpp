@@ -62,11 +62,12 @@ TActionValue<int> TArchiveController::ImportDraws(const std::string& file) {
         if (TActionResult saved = SaveArchive(); !saved.Ok()) {
             draws_.resize(before);
             RefreshDrawsList();
-            core_.Announce(TChange::DrawsListChanged);
+            (void)core_.Announce(TChange::ArchiveLoaded);
             return {std::move(saved), -1};
         }
     }
-    TActionResult checked = AnnounceChange();
+    const int count = static_cast<int>(read.draws.size());
+    TActionResult checked = AnnounceChange(TEdit::Added, {Count() - count, Count() - 1});
     core_.ShowStatus(read.draws.empty()
                          ? Format("Импорт из файла \"%s\": новых тиражей нет", {file})
                          : Format("Импорт из файла \"%s\": добавлено тиражей: %d",

@@ -37,7 +37,7 @@ TRegularsController::TRegularsController(TSessionCore& core, TArchiveController&
       file_(core.FilePath(".ltb")) {}
 
 void TRegularsController::Refresh() {
-    core_.Announce(TChange::RegularsChanged);
+    (void)core_.Announce(TChange::RegularsChanged);
 }
 
 TActionResult TRegularsController::Load(bool damageAsWarning) {
@@ -197,6 +197,7 @@ TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, 
     passes = std::clamp(passes, 0, std::max(0, archive_.Count() - 1));
     const int initialOffset = archive_.DrawsOffset();
     const int32_t selection = static_cast<int32_t>(combs_.Combs().size());
+    const int64_t firstStake = stakes_.Count();
     TRegularRules next = rules_;
     int made = 0;
     TActionResult result;
@@ -211,8 +212,8 @@ TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, 
                 TRegularRule rule = next[row];
                 try {
                     NextTableCombination(rule, archive_.Draws(), offset);
-                    AppendStake(stakes_.FileForWriting(),
-                                RegularStake(config_.Data(), rule, stakes_.NextDraw(), selection));
+                    stakes_.AppendRecords(
+                        {RegularStake(config_.Data(), rule, stakes_.NextDraw(), selection)});
                 } catch (const EFileError& e) {
                     result = core_.ReportFailure(kAppendFailure, e);
                     failed = true;
@@ -230,7 +231,7 @@ TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, 
     TActionResult saved = Commit(std::move(next));
     result = FirstFailure(std::move(result), std::move(saved));
     if (made > 0) result = FirstFailure(std::move(result), stakes_.CheckStakes().result);
-    stakes_.Refresh();
+    stakes_.Made(firstStake, true);
     archive_.SetDrawsOffset(initialOffset);
     return {std::move(result), made};
 }

@@ -43,8 +43,8 @@ std::string TScenarioController::WorkingPath() const {
     return WorkingScenarioPath(core_.Folder());
 }
 
-void TScenarioController::ListChanged() {
-    core_.Announce(TChange::ScenarioChanged);
+void TScenarioController::ListChanged(TEdit edit, TRows lines, bool reveal) {
+    (void)core_.Announce(TChangeNote(TChange::ScenarioChanged, edit, lines, reveal));
 }
 
 TScenarioFileRead TScenarioController::ReadFile(const std::string& path) const {
@@ -77,7 +77,7 @@ TActionResult TScenarioController::LoadWorkingFile(bool damageAsWarning) {
     return loaded;
 }
 
-TActionResult TScenarioController::WriteWorkingFile() {
+TActionResult TScenarioController::WriteWorkingFile(TEdit edit, TRows lines, bool reveal) {
     const std::string path = WorkingPath();
     TActionResult written;
     {
@@ -92,7 +92,7 @@ TActionResult TScenarioController::WriteWorkingFile() {
             scenario_.SaveFile(path);
         });
     }
-    ListChanged();
+    ListChanged(edit, lines, reveal);
     return written;
 }
 
@@ -110,13 +110,20 @@ TActionValue<int> TScenarioController::AddScriptLine(std::string line) {
     if (TActionResult checked = CheckLine(line, Count() + 1); !checked.Ok())
         return {std::move(checked), -1};
     const int index = scenario_.Add(std::move(line));
-    return {WriteWorkingFile(), index};
+    return {WriteWorkingFile(TEdit::Added, {index, index}), index};
+}
+
+TActionResult TScenarioController::AddLinesToSee(const std::vector<std::string>& lines) {
+    if (lines.empty()) return {};
+    const int first = Count();
+    for (const std::string& line : lines) scenario_.Add(line);
+    return WriteWorkingFile(TEdit::Added, {first, Count() - 1}, true);
 }
 
 TActionResult TScenarioController::SetScriptLine(int index, std::string line) {
     if (TActionResult checked = CheckLine(line, index + 1); !checked.Ok()) return checked;
     scenario_.Set(index, std::move(line));
-    return WriteWorkingFile();
+    return WriteWorkingFile(TEdit::Changed, {index, index});
 }
 
 TActionResult TScenarioController::ReplaceLines(const std::vector<std::string>& lines) {
@@ -129,7 +136,7 @@ TActionResult TScenarioController::ReplaceLines(const std::vector<std::string>& 
 
 void TScenarioController::SetRunning(bool running) {
     running_ = running;
-    core_.Announce(TChange::ActionsChanged);
+    (void)core_.Announce(TChange::ActionsChanged);
 }
 
 TScriptLineFields TScenarioController::NewLineFields(int excludeDraws) const {

@@ -40,11 +40,16 @@ class TScenarioController {
     // aside before it is first rewritten.
     TActionResult LoadWorkingFile(bool damageAsWarning = false);
     // Rewrites the working file; failed after the error box (the lines stay as they are).
-    TActionResult WriteWorkingFile();
+    // Written, then ScenarioChanged announced with the lines it names.
+    TActionResult WriteWorkingFile(TEdit edit = TEdit::Whole, TRows lines = {},
+                                   bool reveal = false);
     // AddScriptLine: the new line's index; the result is the working file's write. A line that
     // would not run, or whose stake comments would be cut, fails after the error box (index -1)
     // and nothing changes.
     TActionValue<int> AddScriptLine(std::string line);
+    // Lines another page made for the person to see next (rating rows): appended, written once,
+    // and announced for the scenario page to come to the front.
+    TActionResult AddLinesToSee(const std::vector<std::string>& lines);
     // SetScriptLine: an index outside the list raises kLineNotFound; a line refused as by
     // AddScriptLine changes nothing.
     TActionResult SetScriptLine(int index, std::string line);
@@ -95,7 +100,7 @@ class TScenarioController {
     bool IsCommandRow(int row) const;
     std::string ChooseScenarioFile(bool save);
     // The list and the line count follow every load and write, also a failed one.
-    void ListChanged();
+    void ListChanged(TEdit edit = TEdit::Whole, TRows lines = {}, bool reveal = false);
     // Raises EFileError with the read error's text.
     TScenarioFileRead ReadFile(const std::string& path) const;
     // A file the user opens or appends: refused whole when damaged.

@@ -55,11 +55,10 @@ class TMainSession {
     // The window settings (Zentrix_8x20.frm); a failure shows its error box and the defaults
     // stay.
     TActionResult LoadWindowSettings();
-    // Zentrix_8x20.ini: the configuration, then the proxy settings. A damaged file is reported
+    // Zentrix_8x20.ini: the configuration, the proxy settings with it. A damaged file is reported
     // in a warning instead of the error box for a caller about to change it.
     TActionResult LoadConfig(bool damageAsWarning = false) {
-        TActionResult config = config_.LoadConfig(damageAsWarning);
-        return FirstFailure(std::move(config), download_.LoadProxySettings());
+        return config_.LoadConfig(damageAsWarning);
     }
     // The statistic registry: methods registered, Zentrix_8x20.flt read, lists filled.
     TActionResult InitRegistry() { return stats_.InitRegistry(); }
@@ -88,6 +87,9 @@ class TMainSession {
     bool Initialize(const TStartupSwitches& switches = {});
 
   private:
+    // The status bar's counts of what the change counts.
+    void ShowPanels(TChange change);
+
     TSessionCore core_;
     TConfigSettings configSettings_;
     TConfigController config_;
@@ -109,6 +111,7 @@ class TMainSession {
     bool lockRefused_ = false;
     bool lockBusy_ = false;
     std::string lockError_;
+    TSubscription panelsSubscription_;
 };
 
 }  // namespace zentrix

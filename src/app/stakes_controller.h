@@ -43,8 +43,6 @@ class TStakesController {
                       TConfigController& config, TRatingsController& ratings);
 
     const TStakesFile& File() const { return file_; }
-    // For a scenario run, which writes its stakes in batches and checks them afterwards.
-    TStakesFile& FileForWriting() { return file_; }
     bool IsOpen() const { return file_.IsOpen(); }
     // Records in the file; 0 when it is not open.
     int64_t Count() const;
@@ -59,8 +57,21 @@ class TStakesController {
     TActionResult Open(TExclusiveFile& hold);
     // At the end of the run.
     void Close();
-    // "Ставок: %d" in panel 4.
-    void Refresh();
+    // "Ставок: %d" for the status bar.
+    std::string PanelText() const;
+
+    // The stakes other parts make (a scenario run, a regular stakes' test, a system play) are
+    // written by this, the file's one writer: each raises the file's error. Once a part is done,
+    // Made announces its stakes.
+    void AppendRecords(const std::vector<TStakeRec>& records, int draws = 1);
+    void AppendSeparator();
+    // Every record deleted, or replaced by `records`; the file announced whole, also after a
+    // failure.
+    void ClearRecords();
+    void ReplaceRecords(const std::vector<TStakeRec>& records);
+    // StakesChanged for the records from `first` on, which the person's command made (`reveal`:
+    // the stakes page brings the last into sight) or a run did.
+    void Made(int64_t first, bool reveal);
 
     // The draw a new stake is for: the one after the reference draw.
     int32_t NextDraw() const;
@@ -132,8 +143,10 @@ class TStakesController {
     // the first error box.
     TActionValue<bool> Append(const std::vector<TStakeRec>& stakes, int draws,
                               const std::string& status);
-    // After a rewrite: what is left checked, the view refreshed.
+    // After a rewrite: what is left checked, the whole file announced.
     TActionResult Rewritten();
+    void Changed(TEdit edit, TRows records = {}, bool reveal = false);
+    void RewriteWhole(const std::function<void()>& rewrite);
     TActionValue<std::optional<std::vector<TGraphPoint>>> Graph(
         const std::function<std::vector<TGraphPoint>(const std::vector<TStakeRec>&)>& make);
 

@@ -198,6 +198,13 @@ struct DownloadSaveFault : DownloadE2E {
         std::filesystem::rename(path, path + ".aside");
         std::filesystem::create_directory(path);
     }
+    // Calls `f` with the first draw number of each batch appended (and saved, or not).
+    TSubscription AfterEachBatch(std::function<void(int)> f) {
+        return session.Core().Changes().Subscribe(
+            TReaction::Watcher, {TChange::ArchiveAppended}, [this, f](const TChangeNote& n) {
+                f(session.Archive().Draws()[size_t(n.rows.first)].Number);
+            });
+    }
     void MendFile() {
         std::filesystem::remove(path);
         std::filesystem::rename(path + ".aside", path);
@@ -207,7 +214,7 @@ struct DownloadSaveFault : DownloadE2E {
 TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
     site = std::make_unique<TSite>();
     Configure(site->Url());
-    download.SetBatchHook([&](int from, int, int) {
+    TSubscription batches = AfterEachBatch([&](int from) {
         if (from == kFirst) BreakFile();      // the second batch's save fails
         if (from == kFirst + 10) MendFile();  // the third one's writes all
     });
@@ -223,7 +230,7 @@ TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
 TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     site = std::make_unique<TSite>();
     Configure(site->Url());
-    download.SetBatchHook([&](int from, int, int) {
+    TSubscription batches = AfterEachBatch([&](int from) {
         if (from == kFirst + 10) BreakFile();  // the third batch's save fails
     });
     EXPECT_EQ(download.DrawsDownload().value, 25);
@@ -237,7 +244,7 @@ TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     EXPECT_EQ(OnDisk(), TDrawsArray(site->draws.begin(), site->draws.begin() + 20));
 
     // Nothing new on the site: the run still writes what waited.
-    download.SetBatchHook({});
+    batches.Reset();
     ui.Clear();
     EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
