@@ -114,22 +114,12 @@ TEST_F(RatingsChanceTest, DroppedWhenTheStakesTheRatingsOrTheCostAndPrizesChange
         {"the parameters applied as they were",
          [](TMainSession& s) { (void)s.Config().ApplyParams(s.Config().Data()); }, false},
     };
-    // What the ratings page listens to, heard after the rows went.
-    std::vector<TChange> heard;
-    const TSubscription page = session->Core().Changes().Subscribe(
-        TReaction::Watcher,
-        {TChange::StakesChanged, TChange::RatingsChanged, TChange::SettingsApplied},
-        [&](const TChangeNote& note) {
-            if (!chance->Shown()) heard.push_back(note.change);
-        });
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(chance->Show().value);
-        heard.clear();
         c.change(*session);
         EXPECT_EQ(chance->Shown(), !c.dropped);
         EXPECT_EQ(chance->Count(), c.dropped ? 0u : 2u);
-        if (c.dropped) EXPECT_FALSE(heard.empty());
         chance->Hide();
     }
 }

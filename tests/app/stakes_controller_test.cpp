@@ -281,11 +281,12 @@ TEST_F(StakesTest, TheGridMarksMatchedNumbersAndTheGraphsNeedDraws) {
     EXPECT_EQ(Stakes().RowColour(1), (TColor{234, 255, 234}));
     EXPECT_FALSE(Stakes().RowColour(2));
     EXPECT_TRUE(Stakes().RowNumberMarks(1, kStakeNumbersColumn)[0].matched);
-    // The two records the command made, for the stakes page to bring into sight.
+    // The records the command made, its blank row included, for the stakes page to bring into
+    // sight.
     const TChangeNote* made = log.Last(TChange::StakesChanged);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->edit, TEdit::Added);
-    EXPECT_EQ(made->rows, (TRows{1, 2}));
+    EXPECT_EQ(made->rows, (TRows{0, 2}));
     EXPECT_TRUE(made->reveal);
     const auto profit = Stakes().ProfitGraph().value;
     ASSERT_TRUE(profit);
