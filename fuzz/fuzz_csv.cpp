@@ -16,9 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return a;
     }();
     const TCsvImport read = ParseDrawsCsv(fuzz::Bytes(data, size), archive);
-    // What was taken is sound and exports to lines that import the same draws.
-    for (const TDraw& d : read.draws)
-        if (!IsSoundDraw(d)) std::abort();
-    (void)DrawsCsvBytes(read.draws);
+    // What was taken is sound, comes after the newest draw, ascending, and exports to lines that
+    // import the same draws.
+    int32_t last = archive.back().Number;
+    for (const TDraw& d : read.draws) {
+        if (!IsSoundDraw(d) || d.Number <= last) std::abort();
+        last = d.Number;
+    }
+    if (ParseDrawsCsv(DrawsCsvBytes(read.draws), archive).draws != read.draws) std::abort();
+    (void)SkippedLinesText(read.skipped);
     return 0;
 }

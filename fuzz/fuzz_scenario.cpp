@@ -1,21 +1,36 @@
 // Scenario files (*.lsc, the working *.lss) and every field of their lines.
 #include "fuzz_support.h"
 #include "scenario/filter_item.h"
-#include "scenario/scenario.h"
+#include "scenario/line_check.h"
+#include "scenario/scenario_file.h"
 #include "scenario/scenario_line.h"
+#include "scenario/scenario_rows.h"
 #include "scenario/script_command.h"
 #include "stat_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zentrix;
-    TScenario scenario;
+    const TStatList& list = fuzz::Registry();
+    TScenarioFileRead read;
     try {
-        scenario.LoadFile(fuzz::InputFile(fuzz::Bytes(data, size), "scenario.lsc"));
+        read =
+            ReadCheckedScenarioFile(fuzz::InputFile(fuzz::Bytes(data, size), "scenario.lsc"), list);
     } catch (const EZentrix&) {
         return 0;
     }
-    const TStatList& list = fuzz::Registry();
-    for (const std::string& line : scenario.Lines()) {
+    for (const std::string& line : read.lines) {
+        // A line the check takes keeps its meaning in canonical form, which it takes too.
+        bool runs = true;
+        try {
+            CheckScenarioLine(line, list);
+        } catch (const EConvertError&) {
+            runs = false;
+        }
+        if (runs) {
+            const std::string canonical = CanonicalScenarioLine(line, list);
+            CheckScenarioLine(canonical, list);  // raises: the fuzzer reports it
+            if (CanonicalScenarioLine(canonical, list) != canonical) std::abort();
+        }
         const TScriptCommand command = DecodeCommand(LineCommand(line));
         // The canonical text reads back as the same command.
         if (DecodeCommand(EncodeCommand(command)) != command) std::abort();

@@ -7,7 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zentrix;
     try {
-        const TIniFile ini(fuzz::InputFile(fuzz::Bytes(data, size), "Zentrix_8x20.ini"));
+        const TIniFile ini =
+            OpenSettingsFile(fuzz::InputFile(fuzz::Bytes(data, size), "Zentrix_8x20.ini"));
+        // Read back, what was kept is a sound settings file.
+        if (!TIniFile::FromText(ini.Text()).Damage().empty()) std::abort();
         TConfigSettings settings = DefaultConfigSettings();
         LoadConfigSettings(ini, settings);
         // What was read is written back and reads the same.

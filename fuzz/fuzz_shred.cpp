@@ -23,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ShredValue(fast, digits) != ShredValue(slow, digits)) std::abort();
     }
     (void)ExprErrorText(fast.error);
+    // A formula the door takes never fails for a reason of its text.
+    const TFormulaSyntax syntax = CheckFormulaSyntax(text);
+    const bool textError = fast.error == TExprError::Syntax || fast.error == TExprError::Bracket ||
+                           fast.error == TExprError::TooDeep || fast.error == TExprError::TooLong;
+    if (syntax.error == TExprError::None && textError && !formula.ByText()) std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "core/archive.h"
 #include "core/archive_file.h"
+#include "core/draw_dialog.h"
 #include "present/list_rows.h"
 #include "util/errors.h"
 #include "util/files.h"
@@ -77,14 +78,7 @@ TActionResult TArchiveController::SaveArchive(bool reportFailure) {
     TBusyScope busy(core_, "Сохранение файла тиражей...");
     try {
         if (backupPending_) {
-            try {
-                BackupDamagedFile(path);
-            } catch (const std::exception& e) {
-                // Never overwrite a damaged file that could not be copied aside.
-                throw EFileError(
-                    std::string("Не удалось сохранить резервную копию поврежденного файла: ") +
-                    ErrorText(e));
-            }
+            BackupBeforeOverwrite(path);
             backupPending_ = false;
         }
         WriteDrawsFile(path, draws_);
@@ -159,6 +153,11 @@ TDraw TArchiveController::NewDrawRecord() const {
 }
 
 TActionResult TArchiveController::AddDraw(const TDraw& draw) {
+    try {
+        CheckDrawPlace(draws_, draw.Number);
+    } catch (const EConvertError& e) {
+        return core_.Fail(e.what());
+    }
     draws_.push_back(draw);
     return ArchiveChanged(TEdit::Added, {Count() - 1, Count() - 1});
 }
@@ -170,6 +169,11 @@ bool TArchiveController::CanDrawsEdit(int focusedRow) const {
 TActionResult TArchiveController::EditDraw(int row, const TDraw& draw) {
     const int index = IndexOfRow(row);
     if (index < 0) return {};
+    try {
+        CheckDrawPlace(draws_, draw.Number, index);
+    } catch (const EConvertError& e) {
+        return core_.Fail(e.what());
+    }
     draws_[index] = draw;
     return ArchiveChanged(TEdit::Changed, {index, index});
 }

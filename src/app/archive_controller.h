@@ -77,11 +77,13 @@ class TArchiveController {
     // After a saved append of a download's batch: ArchiveAppended for the draws from `first` on.
     void AnnounceAppended(int first);
 
-    // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw.
+    // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw. A number the
+    // archive holds, or one not after the newest draw's, fails after the error box
+    // (CheckDrawPlace) and nothing changes.
     bool CanDrawsAdd() const;
     TDraw NewDrawRecord() const;
     TActionResult AddDraw(const TDraw& draw);
-    // DrawsEdit on the focused row.
+    // DrawsEdit on the focused row; a new number another draw holds fails as AddDraw does.
     bool CanDrawsEdit(int focusedRow) const;
     TActionResult EditDraw(int row, const TDraw& draw);
     // DrawsDel on the selected rows, after the confirmation; the value tells whether something
@@ -104,7 +106,8 @@ class TArchiveController {
     void DrawsExport();  // asks for the file
     TActionResult ExportDraws(const std::string& file);
     // DrawsImport: appends the file's draws the archive does not hold and saves; the number
-    // appended, or failed after the error box (nothing appended then).
+    // appended, or failed after the error box (nothing appended then). Lines that cannot be
+    // imported are named in a warning and make the result fail, after the others were saved.
     bool CanDrawsImport() const;
     void DrawsImport();  // asks for the file
     TActionValue<int> ImportDraws(const std::string& file);

@@ -66,17 +66,20 @@ TActionValue<int> TArchiveController::ImportDraws(const std::string& file) {
             return {std::move(saved), -1};
         }
     }
-    if (read.unsoundLines > 0)
-        core_.WarningBox(Format(
-            "Строк с недопустимыми числами тиража пропущено: %d.\n\nТираж состоит из 8 разных "
-            "чисел от 1 до 20 и дополнительного числа от 1 до 4.",
-            {read.unsoundLines}));
     const int count = static_cast<int>(read.draws.size());
     TActionResult checked = AnnounceChange(TEdit::Added, {Count() - count, Count() - 1});
     core_.ShowStatus(read.draws.empty()
                          ? Format("Импорт из файла \"%s\": новых тиражей нет", {file})
                          : Format("Импорт из файла \"%s\": добавлено тиражей: %d",
                                   {file, static_cast<int>(read.draws.size())}));
+    // The lines that were not imported are named, and the import does not count as whole.
+    if (!read.skipped.empty()) {
+        const std::string text = Format("Импорт из файла \"%s\": добавлено тиражей: %d.\n\n",
+                                        {file, static_cast<int>(read.draws.size())}) +
+                                 SkippedLinesText(read.skipped);
+        core_.WarningBox(text);
+        checked = FirstFailure(std::move(checked), TActionResult::Failed(text));
+    }
     return {std::move(checked), static_cast<int>(read.draws.size())};
 }
 

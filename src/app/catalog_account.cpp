@@ -1,6 +1,7 @@
 #include "app/catalog_account.h"
 
 #include "app/catalog_controller.h"
+#include "core/config.h"
 #include "exchange/catalog_account_requests.h"
 #include "util/account_key.h"
 #include "util/files.h"
@@ -22,7 +23,7 @@ constexpr const char* kFileHeader = "Zentrix 8x20 catalog account key: keep it s
 constexpr const char* kFilter = "Ключи пользователя (*.key)|*.key|Все файлы (*.*)|*.*";
 
 void StoreKey(TSessionCore& core, const std::string& key, const std::string& keyCatalog) {
-    TIniFile ini(core.FilePath(".ini"));
+    TIniFile ini = OpenSettingsFile(core.FilePath(".ini"));
     ini.WriteString(kSection, kKey, key);
     ini.WriteString(kSection, kKeyCatalog, keyCatalog);
     // A secret: owner-only, as the proxy password is.

@@ -2,26 +2,41 @@
 
 #include <optional>
 
+#include "util/errors.h"
+#include "util/format.h"
 #include "util/ini.h"
 #include "util/strings.h"
 
 namespace zentrix {
 
+namespace {
+
+constexpr const char* kConfigReadError = "Ошибка чтения файла конфигурации!\n\n%s";
+
+}  // namespace
+
 TConfigController::TConfigController(TSessionCore& core, TConfigSettings& settings)
     : core_(core), settings_(settings) {}
 
-TActionResult TConfigController::LoadConfig() {
+TActionResult TConfigController::LoadConfig(bool damageAsWarning) {
     TBusyScope busy(core_, "Загрузка файла конфигурации...");
     // An unreadable file leaves the defaults rather than zero widths and an empty formula.
     const TCDLParams saved = settings_.savedCDL;
     settings_ = DefaultConfigSettings();
     settings_.savedCDL = saved;
     try {
-        const TIniFile ini(core_.FilePath(".ini"));
+        const TIniFile ini = OpenSettingsFile(core_.FilePath(".ini"));
         LoadConfigSettings(ini, settings_);
+        if (ini.Damage().empty()) return {};
+        const std::string text =
+            Format(kConfigReadError, {ini.Path() + ": " + ini.Damage() + ".\n\n" +
+                                      "Перед первой записью файл будет сохранен в резервную "
+                                      "копию рядом с ним (.bak)."});
+        if (!damageAsWarning) return core_.Fail(text);
+        core_.WarningBox(text);
         return {};
     } catch (const std::exception& e) {
-        return core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);
+        return core_.ReportFailure(kConfigReadError, e);
     }
 }
 
@@ -29,7 +44,7 @@ TActionResult TConfigController::SaveGroup(TConfigGroup group, bool withStatus) 
     std::optional<TBusyScope> busy;
     if (withStatus) busy.emplace(core_, "Сохранение файла конфигурации...");
     try {
-        TIniFile ini(core_.FilePath(".ini"));
+        TIniFile ini = OpenSettingsFile(core_.FilePath(".ini"));
         SaveConfigGroup(ini, settings_, group);
         // The file also holds the proxy password: owner-only.
         ini.UpdateFile(true);
@@ -115,8 +130,11 @@ TActionResult TConfigController::ApplyParams(const TConfigData& data) {
 
 TActionResult TConfigController::ApplyShredding(const std::array<std::string, 3>& formulas,
                                                 const std::array<uint8_t, 3>& digits) {
-    for (int i = 0; i < kShredFormulaCount; ++i)
-        RequireNoControlChars("Формула " + std::to_string(i + 1), formulas[i]);
+    TShredDialogModel model;
+    model.formulas = formulas;
+    // A formula that does not parse is refused before anything is stored.
+    if (const std::optional<TShredDialogError> refused = CheckShredDialog(model))
+        throw EConvertError(refused->message);
     settings_.formulas = formulas;
     settings_.formulaDigits = digits;
     TActionResult saved = SaveGroup(TConfigGroup::Shredding);

@@ -22,8 +22,10 @@ class TConfigController {
     TConfigSettings& Settings() { return settings_; }
     const TConfigData& Data() const { return settings_.data; }
 
-    // Every key of the file (LoadConfigSettings) under "Загрузка файла конфигурации...".
-    TActionResult LoadConfig();
+    // Every key of the file (LoadConfigSettings) under "Загрузка файла конфигурации...". A
+    // damaged file (OpenSettingsFile) gives what it holds and is reported in the error box, or in
+    // a warning for a caller about to change it; it is copied aside before it is rewritten.
+    TActionResult LoadConfig(bool damageAsWarning = false);
     // Failed after the error box "Ошибка записи в файл конфигурации!".
     TActionResult SaveConfig();
     TActionResult SaveGenerateDefaults(uint8_t mode, const std::string& parameters);
@@ -50,7 +52,8 @@ class TConfigController {
     // OK: installs the record, saves it, raises settingsChanged, recomputes the views.
     TActionResult ApplyParams(const TConfigData& data);
     // New shredding formulas: saved, then settingsChanged (their full-set files and the method
-    // list are rebuilt).
+    // list are rebuilt). A formula that does not parse (CheckShredDialog) raises EConvertError
+    // and nothing changes.
     TActionResult ApplyShredding(const std::array<std::string, 3>& formulas,
                                  const std::array<uint8_t, 3>& digits);
 

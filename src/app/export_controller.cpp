@@ -4,6 +4,7 @@
 
 #include "app/session.h"
 #include "app/worker_progress.h"
+#include "core/config.h"
 #include "exchange/xlsx_export.h"
 #include "present/list_rows.h"
 #include "stakes/stake_view.h"
@@ -228,7 +229,7 @@ TActionResult TExportController::SaveOptionsFile(const TExportJob& job, const st
 TActionResult TExportController::StoreOptions(const TExportJob& job) {
     const std::string path = core_.FilePath(".ini");
     try {
-        TIniFile ini(path);
+        TIniFile ini = OpenSettingsFile(path);
         StoreExportOptions(ini, job.Section(), job.options, true);
         ini.UpdateFile();
         return {};

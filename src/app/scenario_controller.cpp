@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "scenario/line_check.h"
 #include "scenario/scenario_file.h"
 #include "scenario/scenario_line.h"
 #include "scenario/scenario_rows.h"
@@ -46,13 +47,31 @@ void TScenarioController::ListChanged(TEdit edit, TRows lines, bool reveal) {
     (void)core_.Announce(TChangeNote(TChange::ScenarioChanged, edit, lines, reveal));
 }
 
-TActionResult TScenarioController::LoadWorkingFile() {
+TScenarioFileRead TScenarioController::ReadFile(const std::string& path) const {
+    try {
+        return ReadCheckedScenarioFile(path, stats_.Registry());
+    } catch (const std::exception& e) {
+        throw EFileError(Format(kScenarioReadError, {path, ErrorText(e)}));
+    }
+}
+
+TActionResult TScenarioController::LoadWorkingFile(bool damageAsWarning) {
     const std::string path = WorkingPath();
     TActionResult loaded;
     // Anything at the path is read, so what cannot be is reported instead of being overwritten.
     if (!NothingAt(path)) {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
-        loaded = ShowFailure(core_, [&] { scenario_.LoadFile(path); });
+        loaded = ShowFailure(core_, [&] {
+            TScenarioFileRead read = ReadFile(path);
+            scenario_.Assign(std::move(read.lines));
+            if (read.damage.empty()) return;
+            // Its lines stay to be corrected; the file is copied aside before it is rewritten.
+            backupPending_ = true;
+            const std::string text =
+                Format(kScenarioReadError, {path, read.damage}) + "\n\n" + kDamagedFileBackup;
+            if (!damageAsWarning) throw EFileError(text);
+            core_.WarningBox(text);
+        });
     }
     ListChanged();
     return loaded;
@@ -63,13 +82,33 @@ TActionResult TScenarioController::WriteWorkingFile(TEdit edit, TRows lines, boo
     TActionResult written;
     {
         TBusyScope busy(core_, Format(kScenarioSaveStatus, {path}));
-        written = ShowFailure(core_, [&] { scenario_.SaveFile(path); });
+        written = ShowFailure(core_, [&] {
+            try {
+                if (backupPending_) BackupBeforeOverwrite(path);
+            } catch (const std::exception& e) {
+                throw EFileError(Format(kScenarioWriteError, {path, ErrorText(e)}));
+            }
+            backupPending_ = false;
+            scenario_.SaveFile(path);
+        });
     }
     ListChanged(edit, lines, reveal);
     return written;
 }
 
+TActionResult TScenarioController::CheckLine(const std::string& line, int lineNumber) const {
+    try {
+        CheckScenarioLine(line, stats_.Registry());
+        CheckStakeCommentLength(line, stats_.Registry(), lineNumber);
+        return {};
+    } catch (const EConvertError& e) {
+        return core_.Fail(Format(kLineRefused, {lineNumber, std::string(e.what())}));
+    }
+}
+
 TActionValue<int> TScenarioController::AddScriptLine(std::string line) {
+    if (TActionResult checked = CheckLine(line, Count() + 1); !checked.Ok())
+        return {std::move(checked), -1};
     const int index = scenario_.Add(std::move(line));
     return {WriteWorkingFile(TEdit::Added, {index, index}), index};
 }
@@ -82,13 +121,16 @@ TActionResult TScenarioController::AddLinesToSee(const std::vector<std::string>&
 }
 
 TActionResult TScenarioController::SetScriptLine(int index, std::string line) {
+    if (TActionResult checked = CheckLine(line, index + 1); !checked.Ok()) return checked;
     scenario_.Set(index, std::move(line));
     return WriteWorkingFile(TEdit::Changed, {index, index});
 }
 
 TActionResult TScenarioController::ReplaceLines(const std::vector<std::string>& lines) {
-    scenario_.Clear();
-    for (const auto& line : lines) scenario_.Add(line);
+    const TLineProblems problems = FindLineProblems(lines, stats_.Registry());
+    if (problems.count > 0)
+        return core_.Fail(Format(kLinesRefused, {problems.count, problems.Text()}));
+    scenario_.Assign(lines);
     return WriteWorkingFile();
 }
 
@@ -137,11 +179,18 @@ void TScenarioController::Open() {
     if (!path.empty()) (void)OpenFile(path);
 }
 
+std::vector<std::string> TScenarioController::ReadUserFile(const std::string& path) const {
+    TScenarioFileRead read = ReadFile(path);
+    // Only a file that runs as written comes in, whole or not at all.
+    if (!read.damage.empty()) throw EFileError(Format(kScenarioReadError, {path, read.damage}));
+    return std::move(read.lines);
+}
+
 TActionResult TScenarioController::OpenFile(const std::string& path) {
     TActionResult read;
     {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
-        read = ShowFailure(core_, [&] { scenario_.LoadFile(path); });
+        read = ShowFailure(core_, [&] { scenario_.Assign(ReadUserFile(path)); });
     }
     TActionResult written = WriteWorkingFile();
     return FirstFailure(std::move(read), std::move(written));
@@ -186,7 +235,7 @@ TActionResult TScenarioController::AppendFile(const std::string& path) {
     TActionResult read;
     {
         TBusyScope busy(core_, Format(kScenarioLoadStatus, {path}));
-        read = ShowFailure(core_, [&] { scenario_.AppendFile(path); });
+        read = ShowFailure(core_, [&] { scenario_.AppendLines(ReadUserFile(path)); });
     }
     TActionResult written = WriteWorkingFile();
     return FirstFailure(std::move(read), std::move(written));

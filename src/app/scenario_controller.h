@@ -8,11 +8,17 @@
 #include "app/stats_controller.h"
 #include "scenario/filter_item_dialog.h"
 #include "scenario/scenario.h"
+#include "scenario/scenario_file.h"
 #include "scenario/script_line_dialog.h"
 
 namespace zentrix {
 
 inline constexpr const char* kDeleteLinesStatus = "Удаление строк...";
+inline constexpr const char* kLineRefused = "Строка сценария %d не принята!\n\n%s";
+inline constexpr const char* kLinesRefused =
+    "Сценарий не принят: строк, которые не выполнятся: %d.\n%s";
+inline constexpr const char* kDamagedFileBackup =
+    "Перед первой записью файл будет сохранен в резервную копию рядом с ним (.bak).";
 
 // The scenario page of the session: the current scenario, its working file rewritten after
 // every change, and the commands of the scenario list with their availability. Rows are the
@@ -28,21 +34,28 @@ class TScenarioController {
     std::string LinesPanelText() const;
     std::string WorkingPath() const;
 
-    // At start: the working file, when there is one.
-    TActionResult LoadWorkingFile();
+    // At start: the working file, when there is one. A damaged one (cut: its unfinished last
+    // line is left out; or holding lines that would not run, which stay to be corrected) is
+    // reported in the error box, or in a warning for a caller about to change it, and copied
+    // aside before it is first rewritten.
+    TActionResult LoadWorkingFile(bool damageAsWarning = false);
     // Rewrites the working file; failed after the error box (the lines stay as they are).
     // Written, then ScenarioChanged announced with the lines it names.
     TActionResult WriteWorkingFile(TEdit edit = TEdit::Whole, TRows lines = {},
                                    bool reveal = false);
-    // AddScriptLine: the new line's index; the result is the working file's write.
+    // AddScriptLine: the new line's index; the result is the working file's write. A line that
+    // would not run, or whose stake comments would be cut, fails after the error box (index -1)
+    // and nothing changes.
     TActionValue<int> AddScriptLine(std::string line);
     // Lines another page made for the person to see next (rating rows): appended, written once,
     // and announced for the scenario page to come to the front.
     TActionResult AddLinesToSee(const std::vector<std::string>& lines);
-    // SetScriptLine: an index outside the list raises kLineNotFound.
+    // SetScriptLine: an index outside the list raises kLineNotFound; a line refused as by
+    // AddScriptLine changes nothing.
     TActionResult SetScriptLine(int index, std::string line);
 
     // Lines from elsewhere (the online catalog) replace the scenario; the working file follows.
+    // Lines that would not run refuse them all.
     TActionResult ReplaceLines(const std::vector<std::string>& lines);
 
     // A running scenario disables the list.
@@ -88,12 +101,19 @@ class TScenarioController {
     std::string ChooseScenarioFile(bool save);
     // The list and the line count follow every load and write, also a failed one.
     void ListChanged(TEdit edit = TEdit::Whole, TRows lines = {}, bool reveal = false);
+    // Raises EFileError with the read error's text.
+    TScenarioFileRead ReadFile(const std::string& path) const;
+    // A file the user opens or appends: refused whole when damaged.
+    std::vector<std::string> ReadUserFile(const std::string& path) const;
+    // The check of AddScriptLine for the line at that number.
+    TActionResult CheckLine(const std::string& line, int lineNumber) const;
 
     TSessionCore& core_;
     TStatsController& stats_;
     TConfigController& config_;
     TScenario scenario_;
     bool running_ = false;
+    bool backupPending_ = false;  // the working file is damaged and not yet copied aside
 };
 
 }  // namespace zentrix

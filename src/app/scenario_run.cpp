@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kLogPrefix = "ScriptLog_";
 constexpr const char* kLogSuffix = ".txt";
-constexpr int kCommentLimit = 255;
 constexpr auto kPanelInterval = std::chrono::milliseconds(101);
 // A test checks its stakes in groups of this many passes (and after its last): each check is a
 // transaction of several fsyncs, which cost a short pass more than its filters on a slow disk.
@@ -49,14 +48,6 @@ bool NoLocalSystem(const TByteArray& numbers, TCombsArray& /*combs*/, std::strin
 
 std::string StoppedTestText(int offset) {
     return Format("Тест остановлен: смещение назад %d", {offset});
-}
-
-std::string ScenarioStakeComment(int line, int variant, const std::string& comment,
-                                 const TScriptCommand& command, const TFilterVar& parts) {
-    std::string text = Format("%.2d.%.3d:", {line, variant});
-    if (!comment.empty()) text += " " + comment;
-    text += " @ " + ShortCommandText(command) + " + " + JoinFilterParts(parts);
-    return Utf8Left(text, kCommentLimit);
 }
 
 TScenarioRun::TScenarioRun(TSessionCore& core, TArchiveController& archive, TCombsController& combs,

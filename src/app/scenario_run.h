@@ -21,6 +21,7 @@
 #include "app/stakes_controller.h"
 #include "app/stats_controller.h"
 #include "scenario/filter_part.h"
+#include "scenario/line_check.h"  // ScenarioStakeComment
 #include "scenario/scenario_log.h"
 #include "scenario/script_command.h"
 #include "stakes/stake_make.h"
@@ -59,11 +60,6 @@ struct TRunPass {
     int offset = 0;
     int stakes = 0;
 };
-
-// The stake comment of a variant: "%.2d.%.3d:", the line's comment, "@", the short command
-// text and the variant's filters, cut to 255 characters.
-std::string ScenarioStakeComment(int line, int variant, const std::string& comment,
-                                 const TScriptCommand& command, const TFilterVar& parts);
 
 // The scenario forecast and test: every line of the scenario run as the statistics page would
 // run it by hand (base list, a table per filter part, keeping or removing the selected values,

@@ -55,8 +55,11 @@ class TMainSession {
     // The window settings (Zentrix_8x20.frm); a failure shows its error box and the defaults
     // stay.
     TActionResult LoadWindowSettings();
-    // Zentrix_8x20.ini: the configuration, the proxy settings with it.
-    TActionResult LoadConfig() { return config_.LoadConfig(); }
+    // Zentrix_8x20.ini: the configuration, the proxy settings with it. A damaged file is reported
+    // in a warning instead of the error box for a caller about to change it.
+    TActionResult LoadConfig(bool damageAsWarning = false) {
+        return config_.LoadConfig(damageAsWarning);
+    }
     // The statistic registry: methods registered, Zentrix_8x20.flt read, lists filled.
     TActionResult InitRegistry() { return stats_.InitRegistry(); }
     // Holds the stakes file open exclusively for the rest of the run, so a second copy of the

@@ -20,6 +20,8 @@ constexpr int kAllFilter = 1;
 TCatalogController& OpenCatalog(TCliSession& s, int filterIndex) {
     s.LockData();
     Require(s.session.LoadConfig());
+    // The registry tells the scenario's lines that run from those that would not.
+    Require(s.session.InitRegistry());
     Require(s.session.Scenario().LoadWorkingFile());
     TCatalogController& catalog = s.session.ScenarioCatalog();
     catalog.SetFilterIndex(filterIndex);

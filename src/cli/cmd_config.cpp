@@ -43,7 +43,9 @@ void RegisterSet(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, o] {
         TCliSession s(ctx, false);
         s.LockData();
-        Require(s.session.LoadConfig());  // never write over a file that could not be read
+        // Never write over a file that could not be read; a damaged one is reported, and copied
+        // aside before the change is written.
+        Require(s.session.LoadConfig(true));
         TConfigController& config = s.session.Config();
         TConfigSettings changed = config.Settings();
         switch (SetConfigValue(changed, o->section, o->key, o->value)) {

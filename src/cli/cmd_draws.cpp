@@ -176,8 +176,10 @@ void RegisterImport(CLI::App& parent, TCliContext& ctx) {
     cmd->callback([&ctx, file] {
         TCliSession s(ctx, false);
         s.LockData();
-        const int appended = Require(s.LoadArchiveToChange().ImportDraws(*file));
-        ctx.out << appended << "\n";
+        const TActionValue<int> imported = s.LoadArchiveToChange().ImportDraws(*file);
+        // What was appended is printed also when some lines were skipped (exit status 1).
+        if (imported.value >= 0) ctx.out << imported.value << "\n";
+        Require(imported.result);
     });
 }
 

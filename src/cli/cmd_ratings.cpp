@@ -104,8 +104,9 @@ void RegisterToScenario(CLI::App& parent, TCliContext& ctx) {
                     Format("Строки %d нет в рейтинге: в нем %d строк", {number, ratings.Count()}));
             rows.push_back(static_cast<size_t>(number - 1));
         }
-        // The new lines join the working scenario, never replace it.
-        Require(s.session.Scenario().LoadWorkingFile());
+        // The new lines join the working scenario, never replace it (a damaged one is copied
+        // aside first).
+        Require(s.session.Scenario().LoadWorkingFile(true));
         const auto [result, added] = ratings.ToScenario(rows);
         ctx.out << added << "\n";
         Require(result);

@@ -38,12 +38,13 @@ TTsvRow ScenarioRow(int number, const std::string& line, const TStatList& regist
 
 // The session with its registry (the list decodes filters through it) and, for a command that
 // changes the working scenario, the folder held. A working file that does not read ends the
-// command before anything could overwrite it.
+// command before anything could overwrite it; a damaged one is reported as a warning and copied
+// aside before the change is written.
 TScenarioController& OpenScenario(TCliSession& s, bool changes) {
     if (changes) s.LockData();
     TActionResult loaded = s.session.LoadConfig();
     Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
-    Require(s.session.Scenario().LoadWorkingFile());
+    Require(s.session.Scenario().LoadWorkingFile(changes));
     return s.session.Scenario();
 }
 
@@ -57,13 +58,23 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
         TActionResult loaded = s.session.LoadConfig();
         Require(FirstFailure(std::move(loaded), s.session.InitRegistry()));
         const std::string path = file->empty() ? WorkingScenarioPath(ctx.DataFolder()) : *file;
-        TScenario scenario;
+        TScenarioFileRead read;
         // No working scenario yet is an empty one; a file asked for must exist.
-        if (!file->empty() || !NothingAt(path)) scenario.LoadFile(path);
+        if (!file->empty() || !NothingAt(path)) {
+            try {
+                read = ReadCheckedScenarioFile(path, s.session.Stats().Registry());
+            } catch (const std::exception& e) {
+                throw EFileError(Format(kScenarioReadError, {path, ErrorText(e)}));
+            }
+        }
         std::vector<TTsvRow> rows;
-        for (int i = 0; i < scenario.Count(); ++i)
-            rows.push_back(ScenarioRow(i + 1, scenario.Line(i), s.session.Stats().Registry()));
+        for (size_t i = 0; i < read.lines.size(); ++i)
+            rows.push_back(
+                ScenarioRow(static_cast<int>(i + 1), read.lines[i], s.session.Stats().Registry()));
         WriteTsv(ctx.out, ScenarioHeader(), rows);
+        // A damaged file lists what it holds, then ends with its error.
+        if (!read.damage.empty())
+            Require(s.session.Core().Fail(Format(kScenarioReadError, {path, read.damage})));
     });
 }
 

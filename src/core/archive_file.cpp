@@ -62,13 +62,4 @@ TDrawsFileRead ReadDrawsFile(const std::string& path) {
     return result;
 }
 
-std::string BackupDamagedFile(const std::string& path) {
-    if (FileSize(path) < 0) return {};
-    std::string backup = path + ".bak";
-    for (int i = 2; FileSize(backup) >= 0; ++i) backup = path + ".bak" + std::to_string(i);
-    const std::string bytes = ReadFileBytes(path);
-    AtomicWriteFile(backup, bytes);
-    return backup;
-}
-
 }  // namespace zentrix

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/draw.h"
+#include "util/files.h"  // BackupDamagedFile
 
 namespace zentrix {
 
@@ -20,10 +21,5 @@ struct TDrawsFileRead {
 };
 // A missing file reads as an empty, undamaged archive.
 TDrawsFileRead ReadDrawsFile(const std::string& path);
-
-// Copies a damaged archive file beside itself before it is first overwritten, under the first
-// free name of "<file>.bak", "<file>.bak2", ...; returns that name, or an empty text when the
-// file no longer exists. Raises EFileError when the copy cannot be made.
-std::string BackupDamagedFile(const std::string& path);
 
 }  // namespace zentrix

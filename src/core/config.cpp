@@ -1,5 +1,6 @@
 #include "core/config.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -20,7 +21,35 @@ void LoadGroup(const TIniFile& ini, TConfigSettings& settings, TConfigGroup grou
         if (k.group == group) LoadConfigKey(ini, k, settings);
 }
 
+// Sections this program writes into its settings file; the export sections are named after
+// the table they keep.
+bool IsOwnSection(const std::string& name) {
+    constexpr std::string_view kExport = "EXPORT_EXCEL_";
+    if (name.size() >= kExport.size() && SameText(name.substr(0, kExport.size()), kExport))
+        return true;
+    if (SameText(name, "PROXY")) return true;
+    for (const TConfigKey& k : ConfigKeys())
+        if (SameText(name, k.section)) return true;
+    return false;
+}
+
 }  // namespace
+
+TIniFile OpenSettingsFile(const std::string& path) {
+    TIniFile ini(path);
+    const std::vector<std::string> sections = ini.Sections();
+    if (!sections.empty() && std::none_of(sections.begin(), sections.end(), IsOwnSection))
+        ini.MarkDamaged(
+            Format("ни один раздел файла ([%s]) не принадлежит этой программе: это "
+                   "файл настроек другой программы",
+                   {sections.front()}));
+    if (const int missing = MissingPrizeEntries(ini); missing > 0)
+        ini.MarkDamaged(
+            Format("в разделе [STAKES] Profits=%d, а записей выигрышей (Profit_N_Overlap и "
+                   "Profit_N_Profit) нет у %d из них",
+                   {ini.ReadInteger("STAKES", "Profits", 0), missing}));
+    return ini;
+}
 
 TConfigSettings DefaultConfigSettings() {
     TConfigSettings s;

@@ -15,6 +15,11 @@ namespace zentrix {
 
 // The values every key takes when the file lacks it.
 TConfigSettings DefaultConfigSettings();
+// Zentrix_8x20.ini as its readers and writers open it: a TIniFile, marked damaged also when it is
+// another program's (it has sections, none of them this program's) or lacks prize entries its
+// Profits count names, so that it is reported at load and copied aside before it is rewritten.
+TIniFile OpenSettingsFile(const std::string& path);
+
 // Every part read from the file (the weights saved for a scenario are not in it).
 void LoadConfigSettings(const TIniFile& ini, TConfigSettings& settings);
 

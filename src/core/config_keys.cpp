@@ -474,4 +474,14 @@ bool SetPrizeEntry(TConfigSettings& settings, const std::string& section, const 
     return true;
 }
 
+int MissingPrizeEntries(const TIniFile& ini) {
+    const TConfigKey& k = FindConfigKey(kStakes, "Profits");
+    const int count = ReadClamped(ini, k);
+    int missing = 0;
+    for (int i = 0; i < count; ++i)
+        missing += !ini.ValueExists(k.section, ProfitKey(i, "Overlap")) ||
+                   !ini.ValueExists(k.section, ProfitKey(i, "Profit"));
+    return missing;
+}
+
 }  // namespace zentrix

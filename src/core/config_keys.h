@@ -93,6 +93,9 @@ void AppendConfigKeyEntries(const TConfigKey& key, const TConfigSettings& settin
 // Sets the key from its text, checked; raises EConvertError with the reason.
 void SetConfigKey(const TConfigKey& key, TConfigSettings& settings, const std::string& name,
                   const std::string& value);
+// The prize entries the file's Profits count names but lacks: 0 for a sound file (a cut one
+// loses the last entries and keeps the count).
+int MissingPrizeEntries(const TIniFile& ini);
 // STAKES Profit_<i>_Overlap / Profit_<i>_Profit, the prize entries (keys made from the count,
 // so not in the table); false for any other key.
 bool SetPrizeEntry(TConfigSettings& settings, const std::string& section, const std::string& key,

@@ -70,6 +70,15 @@ TDraw DrawDialogResult(const TDrawDialogFields& fields) {
     return d;
 }
 
+void CheckDrawPlace(const TDrawsArray& draws, int64_t number, int editIndex) {
+    const bool editing = editIndex >= 0 && editIndex < static_cast<int>(draws.size());
+    if (editing && draws[editIndex].Number == number) return;
+    for (const TDraw& d : draws)
+        if (d.Number == number) throw EConvertError(Format(kDrawNumberHeld, {number}));
+    if (!editing && !draws.empty() && number <= draws.back().Number)
+        throw EConvertError(Format(kDrawNotAfterNewest, {number, draws.back().Number}));
+}
+
 TDraw ChangedDraw(const TDraw& stored, const TDrawChange& change) {
     TDraw d = stored;
     if (change.line) SetLine(d, *change.line);

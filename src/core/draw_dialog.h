@@ -18,6 +18,10 @@ inline constexpr const char* kBadDrawLine = "Введена некорректн
 inline constexpr const char* kMissingExtraNumber =
     "Не указан дополнительный номер тиража: после восьми чисел введите через \";\" "
     "дополнительный номер от 1 до %d.";
+inline constexpr const char* kDrawNumberHeld = "Тираж № %d уже есть в архиве!";
+inline constexpr const char* kDrawNotAfterNewest =
+    "Тираж № %d не может быть добавлен: новый тираж должен идти после последнего тиража архива "
+    "(№ %d), его номер должен быть больше.";
 // The largest number a draw may take: the one above it would leave no number for the next draw.
 inline constexpr int32_t kMaxDrawNumber = 2147483646;
 
@@ -46,6 +50,11 @@ void CheckDrawNumber(int64_t number);
 // The record OK gives: raises EConvertError "Введена некорректная комбинация!" for a bad line,
 // and for a draw number outside the spin's range.
 TDraw DrawDialogResult(const TDrawDialogFields& fields);
+
+// Where a draw may stand in the archive: under a number no other draw holds and, when it is
+// added (editIndex -1), after the newest draw, so that the next draw and the stakes for it are
+// never an old draw's. An edit that keeps its number is not checked. Raises EConvertError.
+void CheckDrawPlace(const TDrawsArray& draws, int64_t number, int editIndex = -1);
 
 // A change of some fields of a record (the command line's add and edit). What is not given stays
 // exactly as stored, an extra number 0 ("unknown") and an empty date included; what is given is

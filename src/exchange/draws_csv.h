@@ -13,20 +13,33 @@ std::string DrawCsvLine(const TDraw& draw);
 // The whole archive as the file holds it: Windows-1251, every line ended by CR LF.
 std::string DrawsCsvBytes(const TDrawsArray& draws);
 
-// A line cut into fields as a delimited-text reader with ";" and the double quote does it: a
-// blank also ends an unquoted field, and a ";" at the very end adds an empty last field.
+// A line cut into fields at ";": a field that begins with a double quote runs to the closing
+// one (a doubled quote standing for one), any other field up to the next ";"; blanks around a
+// field are dropped, so a date written without quotes reads as a quoted one. A ";" at the very
+// end adds an empty last field.
 std::vector<std::string> SplitCsvFields(std::string_view line);
 
+// A line that cannot be imported: its number in the file (from 1) and why.
+struct TCsvSkipped {
+    int line = 0;
+    std::string reason;
+};
+
 struct TCsvImport {
-    // The draws to append, in file order, numbered as they will stand.
+    // The draws to append, ascending by number, each after the archive's newest draw.
     TDrawsArray draws;
-    // Lines of 10 or 11 fields whose numbers no draw can have (out of 1..20, repeated, or an
-    // extra number above 4): appending them would make the archive read back as damaged.
-    int unsoundLines = 0;
+    // Lines that cannot be imported, in file order: a field count other than 10 or 11, a draw
+    // number, a date (checked as "draws add" checks it), numbers or an extra number no draw can
+    // have, a number not after the archive's newest draw.
+    std::vector<TCsvSkipped> skipped;
+    // Lines whose draw the archive, or an earlier line, already holds.
+    int held = 0;
 };
 // The draws of a file (Windows-1251, or UTF-8 when it is valid UTF-8) that `archive` does not
 // hold yet; a 10-field line gets the number after the archive's length, counting the draws
-// appended before it.
+// taken before it. Empty lines are passed over.
 TCsvImport ParseDrawsCsv(std::string_view bytes, const TDrawsArray& archive);
+// "Пропущено строк: N", then the first few skipped lines with their reasons.
+std::string SkippedLinesText(const std::vector<TCsvSkipped>& skipped);
 
 }  // namespace zentrix

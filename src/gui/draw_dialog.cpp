@@ -32,10 +32,11 @@ TDateTime FromQTime(const QTime& t) {
 
 }  // namespace
 
-TFormDraw::TFormDraw(QWidget* parent, TSessionCore& core, const TDraw& draw, bool editing)
-    : QDialog(parent), core_(core), result_(draw) {
+TFormDraw::TFormDraw(QWidget* parent, TSessionCore& core, const TDrawsArray& draws,
+                     const TDraw& draw, int editIndex)
+    : QDialog(parent), core_(core), draws_(draws), editIndex_(editIndex), result_(draw) {
     setObjectName("FormDraw");
-    setWindowTitle(editing ? kDrawEditDialogTitle : kDrawDialogTitle);
+    setWindowTitle(editIndex >= 0 ? kDrawEditDialogTitle : kDrawDialogTitle);
     TDrawDialogFields fields = DrawDialogFields(draw);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -78,6 +79,13 @@ void TFormDraw::accept() {
     } catch (const EZentrix& e) {
         core_.ErrorBox(e.what());
         numbers_->setFocus();
+        return;
+    }
+    try {
+        CheckDrawPlace(draws_, result_.Number, editIndex_);
+    } catch (const EZentrix& e) {
+        core_.ErrorBox(e.what());
+        number_->setFocus();
         return;
     }
     QDialog::accept();

@@ -20,8 +20,10 @@ namespace zentrix::gui {
 class TFormDraw : public QDialog {
     Q_OBJECT
   public:
-    // Titled for a new draw, or for editing one.
-    TFormDraw(QWidget* parent, TSessionCore& core, const TDraw& draw, bool editing = false);
+    // Titled for a new draw (editIndex -1), or for editing the archive's draw at editIndex. OK
+    // also refuses a number the archive holds, and a new draw not after the newest.
+    TFormDraw(QWidget* parent, TSessionCore& core, const TDrawsArray& draws, const TDraw& draw,
+              int editIndex = -1);
     const TDraw& Result() const { return result_; }
 
     QSpinBox* NumberEdit() const { return number_; }
@@ -31,6 +33,8 @@ class TFormDraw : public QDialog {
 
   private:
     TSessionCore& core_;
+    const TDrawsArray& draws_;
+    int editIndex_;
     TDraw result_;
     QSpinBox* number_;
     QLineEdit* numbers_;

@@ -162,7 +162,7 @@ void TDrawsPage::SyncOffsetSpin() {
 }
 
 void TDrawsPage::Add() {
-    TFormDraw dialog(this, core_, archive_.NewDrawRecord());
+    TFormDraw dialog(this, core_, archive_.Draws(), archive_.NewDrawRecord());
     if (ExecDialog(dialog) == QDialog::Accepted) (void)archive_.AddDraw(dialog.Result());
 }
 
@@ -170,7 +170,7 @@ void TDrawsPage::Edit() {
     const int row = list_->FocusedRow();
     const int index = archive_.IndexOfRow(row);
     if (index < 0) return;
-    TFormDraw dialog(this, core_, archive_.Draws()[index], true);
+    TFormDraw dialog(this, core_, archive_.Draws(), archive_.Draws()[index], index);
     if (ExecDialog(dialog) != QDialog::Accepted) return;
     (void)archive_.EditDraw(row, dialog.Result());
     // The list was reloaded: the edited row stays the focused and selected one.

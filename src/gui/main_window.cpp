@@ -488,7 +488,7 @@ void TFormMain::ShowParams() {
 }
 
 void TFormMain::ShowShredding() {
-    TFormShredding dialog(this, session_->Config().OpenShredding());
+    TFormShredding dialog(this, session_->Core(), session_->Config().OpenShredding());
     if (ExecDialog(dialog) == QDialog::Accepted)
         (void)session_->Config().ApplyShredding(dialog.Result());
 }

@@ -24,7 +24,7 @@ TFormRegular::TFormRegular(QWidget* parent, TSessionCore& core, const TRegularsC
 
     comment_ = new QLineEdit(Q(initial.comment), this);
     comment_->setObjectName("edComment");
-    comment_->setMaxLength(static_cast<int>(kRegularCommentLimit));
+    // No maximum length: the edit would cut a pasted text unseen; OK refuses a longer one.
     comment_->setMinimumWidth(320);
     constant_ = new QRadioButton("Использовать постоянную стартовую комбинацию:", this);
     constant_->setObjectName("rbConstant");

@@ -215,12 +215,12 @@ void TScenarioPage::SelectRow(int row) {
     list_->scrollTo(model_->index(row, 0));
 }
 
-bool TScenarioPage::EditLine(const QString& caption, int row, std::string& line) {
+bool TScenarioPage::EditLine(const QString& caption, int row, int lineNumber, std::string& line) {
     TScenarioController& scenario = scenario_;
     const TScriptLineFields fields =
         row < 0 ? scenario.NewLineFields(core_.Settings().Options().DrawsExclude)
                 : scenario.LineFields(row);
-    TFormScriptLine dialog(this, core_, scenario.FilterContext(), caption, fields);
+    TFormScriptLine dialog(this, core_, scenario.FilterContext(), caption, fields, lineNumber);
     if (ExecDialog(dialog) != QDialog::Accepted) return false;
     line = dialog.Result();
     return true;
@@ -228,21 +228,21 @@ bool TScenarioPage::EditLine(const QString& caption, int row, std::string& line)
 
 void TScenarioPage::Add() {
     std::string line;
-    if (!EditLine(kNewLineCaption, -1, line)) return;
+    if (!EditLine(kNewLineCaption, -1, scenario_.Count() + 1, line)) return;
     list_->clearSelection();
     SelectRow(scenario_.AddScriptLine(line).value);
 }
 
 void TScenarioPage::Clone() {
     std::string line;
-    if (!EditLine(kNewLineCaption, SelectedRow(), line)) return;
+    if (!EditLine(kNewLineCaption, SelectedRow(), scenario_.Count() + 1, line)) return;
     SelectRow(scenario_.AddScriptLine(line).value);
 }
 
 void TScenarioPage::Edit() {
     const int row = SelectedRow();
     std::string line;
-    if (row < 0 || !EditLine(kEditLineCaption, row, line)) return;
+    if (row < 0 || !EditLine(kEditLineCaption, row, row + 1, line)) return;
     (void)scenario_.SetScriptLine(row, line);
     SelectRow(row);
 }

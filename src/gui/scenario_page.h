@@ -63,7 +63,8 @@ class TScenarioPage : public QWidget, public TPage {
     int SelectedRow() const;
     void SelectRow(int row);
     // Runs the command dialog; the line it gives, or nothing when cancelled.
-    bool EditLine(const QString& caption, int row, std::string& line);
+    // `lineNumber`: the number the line will have in the scenario.
+    bool EditLine(const QString& caption, int row, int lineNumber, std::string& line);
     void Add();
     void Clone();
     void Edit();

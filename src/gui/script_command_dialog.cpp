@@ -23,8 +23,9 @@
 namespace zentrix::gui {
 
 TFormScriptLine::TFormScriptLine(QWidget* parent, TSessionCore& core, TFilterDialogContext context,
-                                 const QString& caption, const TScriptLineFields& fields)
-    : QDialog(parent), core_(core), context_(std::move(context)) {
+                                 const QString& caption, const TScriptLineFields& fields,
+                                 int lineNumber)
+    : QDialog(parent), core_(core), context_(std::move(context)), lineNumber_(lineNumber) {
     setObjectName("FormScriptLine");
     setWindowTitle(caption);
     resize(720, 0);
@@ -118,7 +119,7 @@ void TFormScriptLine::accept() {
     fields.command.NewOnly = newOnly_->isChecked();
     for (int k = 0; k < kFilterSlotCount; ++k) fields.filters[k] = S(filters_[k]->text());
     try {
-        result_ = ScriptLineResult(fields);
+        result_ = ScriptLineResult(fields, *context_.registry, lineNumber_);
     } catch (const EZentrix& e) {
         core_.ErrorBox(e.what());
         return;

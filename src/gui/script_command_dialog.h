@@ -22,12 +22,13 @@ namespace zentrix::gui {
 
 // The command dialog "Элемент сценария": the comment, the base list, the exclude count, the
 // action, the two flags and the seven filter slots, each with its "..." button opening the filter
-// dialog. OK rebuilds the line; it checks nothing else.
+// dialog. OK rebuilds the line and refuses one that would not run (ScriptLineResult).
 class TFormScriptLine : public QDialog {
     Q_OBJECT
   public:
+    // `lineNumber`: the number the line will have in the scenario.
     TFormScriptLine(QWidget* parent, TSessionCore& core, TFilterDialogContext context,
-                    const QString& caption, const TScriptLineFields& fields);
+                    const QString& caption, const TScriptLineFields& fields, int lineNumber);
     const std::string& Result() const { return result_; }
 
     QLineEdit* CommentEdit() const { return comment_; }
@@ -47,6 +48,7 @@ class TFormScriptLine : public QDialog {
 
     TSessionCore& core_;
     TFilterDialogContext context_;
+    int lineNumber_;
     std::string result_;
     QLineEdit* comment_;
     QComboBox* start_;

@@ -7,12 +7,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/session_core.h"
 #include "core/config_rules.h"
 #include "gui/qt_ui_port.h"
 
 namespace zentrix::gui {
 
-TFormShredding::TFormShredding(QWidget* parent, const TShredDialogModel& model) : QDialog(parent) {
+TFormShredding::TFormShredding(QWidget* parent, TSessionCore& core, const TShredDialogModel& model)
+    : QDialog(parent), core_(core) {
     setObjectName("FormShredding");
     setWindowTitle(kShredDialogTitle);
     auto* layout = new QVBoxLayout(this);
@@ -40,9 +42,18 @@ TFormShredding::TFormShredding(QWidget* parent, const TShredDialogModel& model) 
     note->setObjectName("lbVariables");
     layout->addWidget(note);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TFormShredding::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void TFormShredding::accept() {
+    if (const std::optional<TShredDialogError> refused = CheckShredDialog(Result())) {
+        core_.ErrorBox(refused->message);
+        formulas_[refused->row]->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 TShredDialogModel TFormShredding::Result() const {

@@ -9,13 +9,20 @@
 class QLineEdit;
 class QSpinBox;
 
+namespace zentrix {
+class TSessionCore;
+}
+
 namespace zentrix::gui {
 
-// "Методы шинковки": three formula fields with their digit spins, bound to the dialog model.
+// "Методы шинковки": three formula fields with their digit spins, bound to the dialog model. OK
+// refuses a formula that does not parse (CheckShredDialog) and keeps the dialog open.
 class TFormShredding : public QDialog {
     Q_OBJECT
   public:
-    TFormShredding(QWidget* parent, const TShredDialogModel& model);
+    TFormShredding(QWidget* parent, TSessionCore& core, const TShredDialogModel& model);
+
+    void accept() override;
 
     // The model with the fields' values.
     TShredDialogModel Result() const;
@@ -24,6 +31,7 @@ class TFormShredding : public QDialog {
     QSpinBox* DigitsSpin(int row) const { return digits_.at(row); }
 
   private:
+    TSessionCore& core_;
     std::array<QLineEdit*, kShredFormulaCount> formulas_{};
     std::array<QSpinBox*, kShredFormulaCount> digits_{};
 };

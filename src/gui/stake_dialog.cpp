@@ -54,7 +54,7 @@ TFormStake::TFormStake(QWidget* parent, TSessionCore& core, const TStakeDialogFi
     }
     comment_ = new QLineEdit(Q(fields.comment), this);
     comment_->setObjectName("edComment");
-    comment_->setMaxLength(static_cast<int>(kStakeCommentLimit));
+    // No maximum length: the edit would cut a pasted text unseen; OK refuses a longer one.
     comment_->setMinimumWidth(320);
     form->addRow("Комментарий к ставке:", comment_);
 

@@ -48,16 +48,15 @@ void ShowWeights(TFilterDialogModel& model, const TCDLParams& weights) {
     model.coefAbs = weights.UseAbsValues;
 }
 
-// A list that reads to nothing, or to the single value 0.
-bool BadWindowLengths(const std::string& text) {
-    const TIntArray list = ParseIntList(text);
-    return list.empty() || (list.size() == 1 && list[0] == 0);
-}
-
 }  // namespace
 
 bool TFilterDialogModel::OverrideEnabled() const {
     return levelMode >= kFirstWeightMode && levelMode <= kLastWeightMode;
+}
+
+bool BadWindowLengths(std::string_view text) {
+    const TIntArray list = ParseIntList(text);
+    return list.empty() || (list.size() == 1 && list[0] == 0);
 }
 
 std::vector<std::string> SortColumnItems() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config_data.h"
@@ -61,6 +62,9 @@ struct TFilterDialogError {
     std::string message;
     TFilterControl focus;
 };
+
+// The window lengths the dialog refuses: no value, or the single value 0.
+bool BadWindowLengths(std::string_view text);
 
 // The sort column items: every caption of the statistics table in order.
 std::vector<std::string> SortColumnItems();

@@ -16,6 +16,14 @@ size_t Multiply(size_t a, size_t b) {
     return a * b;
 }
 
+// The index of the value with the longest decimal text.
+size_t LongestValue(const TIntArray& values) {
+    size_t best = 0;
+    for (size_t i = 1; i < values.size(); ++i)
+        if (std::to_string(values[i]).size() > std::to_string(values[best]).size()) best = i;
+    return best;
+}
+
 }  // namespace
 
 TFilterPart TFilterVariants::TSlot::Part(size_t i) const {
@@ -68,6 +76,17 @@ TFilterVar TFilterVariants::At(size_t k) const {
         const size_t n = slots_[s].Count();
         var[s] = slots_[s].Part(k % n);
         k /= n;
+    }
+    return var;
+}
+
+TFilterVar TFilterVariants::Longest() const {
+    TFilterVar var{};
+    for (size_t s = 0; s < slots_.size(); ++s) {
+        const TSlot& slot = slots_[s];
+        const size_t length = LongestValue(slot.lengths);
+        var[s] = slot.Part(
+            slot.levels.empty() ? length : length * slot.levels.size() + LongestValue(slot.levels));
     }
     return var;
 }

@@ -39,6 +39,9 @@ class TFilterVariants {
     size_t Count() const { return count_; }
     // Variant k (0-based) in creation order.
     TFilterVar At(size_t k) const;
+    // A variant whose every part has the longest text of its slot (its longest window length and
+    // level value), so that its joined text is as long as any variant's.
+    TFilterVar Longest() const;
 
   private:
     struct TSlot {

@@ -10,18 +10,6 @@
 
 namespace zentrix {
 
-namespace {
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    try {
-        return ReadScenarioFile(path);
-    } catch (const std::exception& e) {
-        throw EFileError(Format(kScenarioReadError, {path, e.what()}));
-    }
-}
-
-}  // namespace
-
 void TScenario::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) throw EZentrix(Format(kLineNotFound, {index}));
 }
@@ -52,12 +40,7 @@ void TScenario::Swap(int a, int b) {
     std::swap(lines_[a], lines_[b]);
 }
 
-void TScenario::LoadFile(const std::string& path) {
-    lines_ = ReadLines(path);
-}
-
-void TScenario::AppendFile(const std::string& path) {
-    const std::vector<std::string> lines = ReadLines(path);
+void TScenario::AppendLines(const std::vector<std::string>& lines) {
     if (!lines_.empty() && !lines.empty() && !IsSeparatorLine(lines_.back())) lines_.emplace_back();
     lines_.insert(lines_.end(), lines.begin(), lines.end());
 }

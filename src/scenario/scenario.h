@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zentrix {
@@ -22,12 +23,11 @@ class TScenario {
     void Swap(int a, int b);
     void Clear() { lines_.clear(); }
 
-    // The file's lines replace the scenario. A failure raises EFileError with the text to show;
-    // the lines stay as they were.
-    void LoadFile(const std::string& path);
-    // The file's lines follow the scenario's, after one separator when both hold lines and the
-    // last line is not already one. Failure as for LoadFile.
-    void AppendFile(const std::string& path);
+    // The lines replace the scenario.
+    void Assign(std::vector<std::string> lines) { lines_ = std::move(lines); }
+    // The lines follow the scenario's, after one separator when both hold lines and the last
+    // line is not already one.
+    void AppendLines(const std::vector<std::string>& lines);
     // Raises EFileError with the text to show; the scenario is left as it is whatever happens.
     void SaveFile(const std::string& path) const;
 

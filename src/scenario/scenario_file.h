@@ -17,10 +17,23 @@ inline constexpr const char* kScenarioWriteError = "Ошибка записи в
 inline constexpr const char* kScenarioLoadStatus = "Загрузка файла \"%s\"...";
 inline constexpr const char* kScenarioSaveStatus = "Сохранение файла \"%s\"...";
 
+class TStatList;
+
 std::string WorkingScenarioPath(const std::string& folder);
 
-// Raises EFileError.
+// Every line of the file, as it is. Raises EFileError.
 std::vector<std::string> ReadScenarioFile(const std::string& path);
+
+// A scenario file as a scenario takes it in.
+struct TScenarioFileRead {
+    // The complete lines: a last line without its line end is what a cut left, and is not taken.
+    std::vector<std::string> lines;
+    // What is wrong with the file, for its report: the cut, the lines that would not run (which
+    // are taken, so that they can be corrected or deleted). Empty for a sound file.
+    std::string damage;
+};
+// Raises EFileError when the file cannot be read.
+TScenarioFileRead ReadCheckedScenarioFile(const std::string& path, const TStatList& registry);
 // Atomic: a failed write leaves the previous file whole. Raises EFileError.
 void WriteScenarioFile(const std::string& path, const std::vector<std::string>& lines);
 

@@ -2,6 +2,7 @@
 
 #include "scenario/filter_item.h"
 #include "scenario/filter_variants.h"
+#include "scenario/line_check.h"
 #include "scenario/scenario_line.h"
 #include "scenario/script_command.h"
 #include "util/errors.h"
@@ -36,9 +37,8 @@ std::string CanonicalScenarioLine(std::string_view line, const TStatList& regist
 std::string TypedScenarioLine(std::string_view text, const TStatList& registry) {
     RequireNoControlChars("Строка сценария", text);
     const std::string line = TypedLine(text);
-    for (const std::string& filter : LineFilters(line))
-        if (!filter.empty() && Trim(DecodeFilterItem(filter, registry).StatText).empty())
-            throw EZentrix(Format(kBadFilterText, {filter}));
+    // Checked as typed: the decoders would turn what they do not know into defaults.
+    CheckScenarioLine(line, registry);
     return CanonicalScenarioLine(line, registry);
 }
 

@@ -17,8 +17,9 @@ std::vector<std::string> ScenarioListRow(std::string_view line, const TStatList&
 // The line as the command dialog would rebuild it, with every filter slot in canonical form; a
 // separator stays empty.
 std::string CanonicalScenarioLine(std::string_view line, const TStatList& registry);
-// A line as the user typed it (TypedLine), in canonical form. A filter field with no statistic
-// word at all, such as a comment typed one field too early, raises kBadFilterText.
+// A line as the user typed it (TypedLine), in canonical form. A line that would not run as typed
+// (CheckScenarioLine: an unknown word, text where a number belongs, a field too many) raises
+// EConvertError.
 std::string TypedScenarioLine(std::string_view text, const TStatList& registry);
 
 }  // namespace zentrix

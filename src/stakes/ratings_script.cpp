@@ -1,7 +1,9 @@
 #include "stakes/ratings_script.h"
 
 #include "scenario/filter_item.h"
+#include "scenario/line_check.h"
 #include "scenario/scenario_line.h"
+#include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
 
@@ -43,10 +45,18 @@ TRatingsScript RatingsToScript(const TRatingsArray& ratings, const std::vector<s
     for (size_t row : rows) {
         if (row >= ratings.size()) continue;
         const std::string line = RatingScriptLine(ratings[row].Comment);
-        if (HasDecodableFilter(line, list))
-            script.lines.push_back(line);
-        else
+        if (!HasDecodableFilter(line, list)) {
             script.errors.push_back(Format(kRatingLineRefused, {ratings[row].Comment}));
+            continue;
+        }
+        try {
+            // A comment cut short, or one not made by a scenario, gives a line that would not run.
+            CheckScenarioLine(line, list);
+            script.lines.push_back(line);
+        } catch (const EConvertError& e) {
+            script.errors.push_back(Format(kRatingLineRefused, {ratings[row].Comment}) + "\n\n" +
+                                    e.what());
+        }
     }
     return script;
 }

@@ -2,6 +2,7 @@
 
 #include "core/comb_text.h"
 #include "stakes/stake_dialog.h"
+#include "util/cp1251.h"
 #include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
@@ -18,8 +19,8 @@ TRegularRules TRegularAddDialog::Accept(const TRegularDialogFields& fields,
                                         const TRegularRules& existing) const {
     std::optional<TComb> start = ParseStakeNumbers(fields.start);
     if (!fields.useLastDraw && OneSelected() && !start) throw EConvertError(kBadStakeNumbers);
-    RequireNoControlChars("Комментарий", fields.comment);
-    const std::string comment = Utf8Left(fields.comment, kRegularCommentLimit);
+    const std::string& comment = fields.comment;
+    RequireCp1251Text("Комментарий", comment, kRegularCommentLimit);
     if (Trim(comment).empty()) throw EConvertError(kNoStakeComment);
     for (const TRegularRule& rule : existing)
         if (SameText(rule.Comment, comment)) throw EConvertError(kRegularDuplicateComment);
@@ -45,6 +46,8 @@ TRegularRules TRegularAddDialog::Accept(const TRegularDialogFields& fields,
     for (const auto& [position, comb] : selected_) {
         TRegularRule one = rule;
         one.Comment = comment + Format(" (%d)", {static_cast<int64_t>(position + 1)});
+        // The rule's stakes carry its comment: a cut one would merge two rules' ratings.
+        RequireCp1251Text("Комментарий", one.Comment, kRegularCommentLimit);
         one.CombStart = comb;
         SortComb(one.CombStart);
         one.CombCurrent = one.CombStart;

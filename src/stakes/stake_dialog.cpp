@@ -5,6 +5,7 @@
 
 #include "core/comb_text.h"
 #include "stakes/stake_make.h"
+#include "util/cp1251.h"
 #include "util/errors.h"
 #include "util/strings.h"
 
@@ -19,10 +20,10 @@ std::vector<std::string> Words(std::string_view numbers) {
 }
 
 std::string CheckedComment(const TStakeDialogFields& fields) {
-    RequireNoControlChars("Комментарий", fields.comment);
-    const std::string comment = Utf8Left(fields.comment, kStakeCommentLimit);
-    if (Trim(comment).empty()) throw EConvertError(kNoStakeComment);
-    return comment;
+    // Cut or replaced characters would merge different comments into one rating row.
+    RequireCp1251Text("Комментарий", fields.comment, kStakeCommentLimit);
+    if (Trim(fields.comment).empty()) throw EConvertError(kNoStakeComment);
+    return fields.comment;
 }
 
 void CheckRanges(const TStakeDialogFields& fields) {

@@ -36,11 +36,12 @@ struct TStakeDialogResult {
     int draws = 1;
 };
 // What OK gives: eight different numbers 1..20 (stored ascending) and a comment of at most 64
-// characters; raises EConvertError kBadStakeNumbers or kNoStakeComment.
+// characters, all of them Windows-1251 ones; raises EConvertError kBadStakeNumbers,
+// kNoStakeComment or the refusal of the comment (never cut or changed).
 TStakeDialogResult StakeDialogResult(const TStakeDialogFields& fields, const TConfigData& config,
                                      int32_t selection, uint8_t kind = kStakeManual);
-// The multi-stake dialog's check of the draw, the draws and the comment, which it returns cut
-// to its length.
+// The multi-stake dialog's check of the draw, the draws and the comment, which it returns as
+// typed.
 std::string CheckMultiStakeFields(const TStakeDialogFields& fields);
 
 }  // namespace zentrix

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/config_data.h"
 
@@ -32,5 +34,16 @@ struct TShredDialogModel {
 };
 
 TShredDialogModel OpenShredDialog(const TConfigSettings& settings);
+
+// OK's check, also that of `config set SHREDDING FormulaN`: formula `row` (0..2) must parse, or
+// every draw would get 0 from it. Raises EConvertError naming the formula, the evaluator's error
+// and where in the text it is.
+void CheckShredFormula(int row, std::string_view formula);
+// The first formula of the dialog that does not parse: its row (to focus) and the message.
+struct TShredDialogError {
+    int row = 0;
+    std::string message;
+};
+std::optional<TShredDialogError> CheckShredDialog(const TShredDialogModel& model);
 
 }  // namespace zentrix

@@ -231,6 +231,7 @@ class TExprCompiler {
 
     void Compile() {
         Expression(0);
+        program_.endCell_ = pos_;
         if (failed_) program_.code_.clear();
     }
 
@@ -243,6 +244,7 @@ class TExprCompiler {
         if (!failed_) {
             failed_ = true;
             program_.compileError_ = e;
+            program_.errorCell_ = std::min(pos_, cells_.size());
         }
         return false;
     }
@@ -465,10 +467,24 @@ TExprProgram TExprProgram::Compile(std::vector<TExprCell> cells) {
     if (std::count(cells.begin(), cells.end(), '(') !=
         std::count(cells.begin(), cells.end(), ')')) {
         program.compileError_ = TExprError::Bracket;
+        // Where a bracket is missing: at the first ")" that closes nothing, else at the end.
+        program.errorCell_ = cells.size();
+        int depth = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            depth += cells[i] == '(' ? 1 : cells[i] == ')' ? -1 : 0;
+            if (depth < 0) {
+                program.errorCell_ = i;
+                break;
+            }
+        }
         return program;
     }
-    if (!cells.empty() && IsSign(cells.front())) cells.insert(cells.begin(), '0');
+    const bool zeroBefore = !cells.empty() && IsSign(cells.front());
+    if (zeroBefore) cells.insert(cells.begin(), '0');
     TExprCompiler(cells, program).Compile();
+    // The cell put in front is not the caller's.
+    if (zeroBefore && program.errorCell_ > 0) --program.errorCell_;
+    if (zeroBefore && program.endCell_ > 0) --program.endCell_;
     return program;
 }
 

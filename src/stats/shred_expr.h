@@ -51,6 +51,12 @@ class TExprProgram {
     static TExprProgram Compile(std::vector<TExprCell> cells);
 
     TExprError CompileError() const { return compileError_; }
+    // The cell (index into the cells compiled) where compiling failed; the cell count when it
+    // failed at the end.
+    size_t ErrorCell() const { return errorCell_; }
+    // The cell after the text's expression: as the language allows a ")" after an expression,
+    // anything from there on is never read (before the cell count only when a ")" is left over).
+    size_t EndCell() const { return endCell_; }
     bool NeedsText() const { return needsText_; }
     TExprResult Run(const long double* slots) const;
 
@@ -66,6 +72,8 @@ class TExprProgram {
     std::vector<TInstr> code_;
     int maxStack_ = 0;
     TExprError compileError_ = TExprError::None;
+    size_t errorCell_ = 0;
+    size_t endCell_ = 0;
     bool needsText_ = false;
 };
 

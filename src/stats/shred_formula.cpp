@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "util/strings.h"
+
 namespace zentrix {
 
 namespace {
@@ -36,6 +38,41 @@ int ClampDigits(int digits) {
     return std::clamp(digits, 1, 5);
 }
 
+// A formula as the evaluator reads it: its variables as slot cells, blanks dropped, letters
+// upper-cased, with each cell's byte offset in the formula.
+struct TFormulaCells {
+    std::vector<TExprCell> cells;
+    std::vector<size_t> offsets;
+    bool byText = false;  // a letter before a variable: the text must be evaluated
+    bool readsP = false;
+    bool readsT = false;
+};
+
+TFormulaCells FormulaCells(std::string_view formula) {
+    TFormulaCells out;
+    out.cells.reserve(formula.size());
+    for (size_t i = 0; i < formula.size(); ++i) {
+        const char c = formula[i];
+        const int letter = LetterSlot(c);
+        if (letter >= 0 && i + 1 < formula.size() && IsVarDigit(formula[i + 1])) {
+            // A letter before a variable could take the first digit of its value and become a
+            // variable itself.
+            if (i > 0 && LetterSlot(formula[i - 1]) >= 0) out.byText = true;
+            out.readsP = out.readsP || letter == 8;
+            out.readsT = out.readsT || letter == 16;
+            out.cells.push_back(static_cast<TExprCell>(kVarCell + letter + (formula[i + 1] - '1')));
+            out.offsets.push_back(i);
+            ++i;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u < '!') continue;
+        out.cells.push_back(static_cast<TExprCell>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u));
+        out.offsets.push_back(i);
+    }
+    return out;
+}
+
 }  // namespace
 
 TShredFormula::TShredFormula(std::string_view formula) : text_(formula) {
@@ -43,28 +80,42 @@ TShredFormula::TShredFormula(std::string_view formula) : text_(formula) {
         tooLong_ = true;
         return;
     }
-    std::vector<TExprCell> cells;
-    cells.reserve(formula.size());
-    for (size_t i = 0; i < formula.size(); ++i) {
-        const char c = formula[i];
-        const int letter = LetterSlot(c);
-        if (letter >= 0 && i + 1 < formula.size() && IsVarDigit(formula[i + 1])) {
-            // A letter before a variable could take the first digit of its value and become a
-            // variable itself.
-            if (i > 0 && LetterSlot(formula[i - 1]) >= 0) byText_ = true;
-            readsP_ = readsP_ || letter == 8;
-            readsT_ = readsT_ || letter == 16;
-            cells.push_back(static_cast<TExprCell>(kVarCell + letter + (formula[i + 1] - '1')));
-            ++i;
-            continue;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        if (u < '!') continue;
-        cells.push_back(static_cast<TExprCell>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u));
-    }
+    TFormulaCells prepared = FormulaCells(formula);
+    byText_ = prepared.byText;
+    readsP_ = prepared.readsP;
+    readsT_ = prepared.readsT;
     if (byText_) return;
-    program_ = TExprProgram::Compile(std::move(cells));
+    program_ = TExprProgram::Compile(std::move(prepared.cells));
     byText_ = program_.NeedsText();
+}
+
+TFormulaSyntax CheckFormulaSyntax(std::string_view formula) {
+    const size_t length = Utf8Length(formula);
+    if (formula.size() > kFormulaMaxLength) return {TExprError::TooLong, kFormulaMaxLength + 1};
+    const TFormulaCells prepared = FormulaCells(formula);
+    TExprProgram program;
+    if (!prepared.byText) program = TExprProgram::Compile(prepared.cells);
+    if (prepared.byText || program.NeedsText()) {
+        // Variables that run into their neighbours read only with their numbers in place; any
+        // draw's numbers parse alike or not at all, except where a number's digits join others.
+        static const TComb kSample = {1, 2, 3, 4, 5, 6, 7, 8};
+        std::vector<TExprCell> cells =
+            PrepareExpression(SubstituteVariables(formula, kSample, kSample, kSample));
+        const size_t count = cells.size();
+        const TExprProgram text = TExprProgram::Compile(std::move(cells));
+        if (text.CompileError() == TExprError::None && text.EndCell() < count)
+            return {TExprError::Syntax, 0};
+        return {text.CompileError(), 0};
+    }
+    // Text after a closing bracket that closes nothing would never be read: a mistake too.
+    const bool leftOver =
+        program.CompileError() == TExprError::None && program.EndCell() < prepared.cells.size();
+    if (program.CompileError() == TExprError::None && !leftOver) return {};
+    const size_t cell = leftOver ? program.EndCell() : program.ErrorCell();
+    const size_t position = cell < prepared.offsets.size()
+                                ? Utf8Length(formula.substr(0, prepared.offsets[cell])) + 1
+                                : length + 1;
+    return {leftOver ? TExprError::Syntax : program.CompileError(), position};
 }
 
 TExprResult TShredFormula::Evaluate(const TComb& n, const TComb& p, const TComb& t) const {

@@ -36,6 +36,15 @@ class TShredFormula {
     bool readsT_ = false;
 };
 
+// Where a formula fails to parse, whatever the numbers: the evaluator's error (None when it
+// parses) and its 1-based character position, the length + 1 when it fails at the end, 0 when
+// it fails only with the numbers in place (variables that run into the characters beside them).
+struct TFormulaSyntax {
+    TExprError error = TExprError::None;
+    size_t position = 0;
+};
+TFormulaSyntax CheckFormulaSyntax(std::string_view formula);
+
 // The formula with every n<i>, p<i>, t<i> (any letter case) replaced by the number's decimal
 // text, for i = 1..8 in turn and n, p, t in that order within each i.
 std::string SubstituteVariables(std::string_view formula, const TComb& n, const TComb& p,

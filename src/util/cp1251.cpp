@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
+#include "util/errors.h"
+#include "util/format.h"
 #include "util/strings.h"
 
 namespace zentrix {
@@ -57,7 +60,44 @@ std::optional<std::string> Convert(std::string_view text, bool strict) {
     return out;
 }
 
+// The code point starting at `i` of valid UTF-8; `i` moves past it.
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = extra ? (c & (0x3F >> extra)) : c;
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+    i += extra + 1;
+    return cp;
+}
+
 }  // namespace
+
+void RequireCp1251Text(std::string_view field, std::string_view text, size_t limit) {
+    const std::string name(field);
+    if (!IsValidUtf8(text))
+        throw EConvertError(Format(
+            "Поле \"%s\" содержит байты, которые не являются текстом (неверная кодировка UTF-8)",
+            {name}));
+    RequireNoControlChars(field, text);
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t cp = NextCodePoint(text, i);
+        if (ToCp1251(cp)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        // A line or paragraph separator would show as a break inside the message.
+        const bool visible = cp != 0x2028 && cp != 0x2029;
+        throw EConvertError(Format(
+            "Поле \"%s\" содержит символ %s, которого нет в кодировке Windows-1251: файл, где "
+            "хранится это поле, не может его содержать",
+            {name, visible ? Format("\"%s\" (%s)", {std::string(text.substr(at, i - at)), code})
+                           : std::string(code)}));
+    }
+    if (const size_t length = Utf8Length(text); limit > 0 && length > limit)
+        throw EConvertError(
+            Format("Поле \"%s\" длиннее %d символов (введено символов: %d)",
+                   {name, static_cast<int64_t>(limit), static_cast<int64_t>(length)}));
+}
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;

@@ -261,4 +261,22 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
     AtomicWriteFile(path, text);
 }
 
+std::string BackupDamagedFile(const std::string& path) {
+    if (FileSize(path) < 0) return {};
+    std::string backup = path + ".bak";
+    for (int i = 2; FileSize(backup) >= 0; ++i) backup = path + ".bak" + std::to_string(i);
+    const std::string bytes = ReadFileBytes(path);
+    AtomicWriteFile(backup, bytes);
+    return backup;
+}
+
+std::string BackupBeforeOverwrite(const std::string& path) {
+    try {
+        return BackupDamagedFile(path);
+    } catch (const std::exception& e) {
+        throw EFileError(std::string("Не удалось сохранить резервную копию поврежденного файла: ") +
+                         ErrorText(e));
+    }
+}
+
 }  // namespace zentrix

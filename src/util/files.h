@@ -37,6 +37,13 @@ std::string ReadAvailableBytes(const std::string& path, std::string& error);
 // `permissions` >= 0 gives the file that mode (0600 for a file holding a password); otherwise a
 // replaced file keeps its mode and a new one gets 0666 & ~umask.
 void AtomicWriteFile(const std::string& path, std::string_view bytes, int permissions = -1);
+// Copies a damaged file beside itself before it is first overwritten, under the first free name
+// of "<file>.bak", "<file>.bak2", ...; returns that name, or an empty text when the file no longer
+// exists. Raises EFileError when the copy cannot be made.
+std::string BackupDamagedFile(const std::string& path);
+// BackupDamagedFile before a damaged file is overwritten: a copy that cannot be made raises
+// EFileError saying so, and the file must then not be overwritten.
+std::string BackupBeforeOverwrite(const std::string& path);
 // When `entryName` has the form of the temporary files AtomicWriteFile makes (left behind when a
 // save was killed), the name of the file it was made for.
 std::optional<std::string> SaveTemporaryTarget(std::string_view entryName);

@@ -1,5 +1,7 @@
 #include "util/ini.h"
 
+#include <algorithm>
+
 #include "util/cp1251.h"
 #include "util/errors.h"
 #include "util/files.h"
@@ -13,20 +15,57 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     if (NothingAt(path_)) return;
     const std::string bytes = ReadFileBytes(path_);
     encoding_ = DetectTextEncoding(bytes);
-    Parse(DecodeText(bytes, encoding_));
+    Read(DecodeText(bytes, encoding_));
+}
+
+void TIniFile::Read(const std::string& text) {
+    int firstBad = 0, bad = 0;
+    Parse(text, &firstBad, &bad);
+    std::vector<std::string> damage;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        damage.push_back("файл обрезан: после последней строки нет конца строки");
+    if (bad > 0)
+        damage.push_back(
+            Format("строк, которые не являются строками файла настроек (раздел, "
+                   "ключ=значение или комментарий): %d, первая из них: строка %d",
+                   {bad, firstBad}));
+    if (!damage.empty()) MarkDamaged(Join(damage, "; "));
+}
+
+void TIniFile::MarkDamaged(const std::string& reason) {
+    damage_ = damage_.empty() ? reason : damage_ + "; " + reason;
+    backupPending_ = true;
 }
 
 TIniFile TIniFile::FromText(const std::string& text, std::string path) {
     TIniFile ini;
     ini.path_ = std::move(path);
-    ini.Parse(text);
+    ini.Read(text);
     return ini;
 }
 
-void TIniFile::Parse(const std::string& text) {
+void TIniFile::Parse(const std::string& text, int* firstBadLine, int* badLines) {
     TSection* current = nullptr;
+    int number = 0;
     for (const std::string& raw : SplitLines(text)) {
+        ++number;
         std::string line = Trim(raw);
+        // No program writes a control character into a settings file, nor a line of another
+        // form: both are what random bytes or a cut in a line leave.
+        const bool controls = std::any_of(raw.begin(), raw.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && c != '\t') || u == 0x7F;
+        });
+        const size_t equals = line.find('=');
+        const bool settingsLine = line.empty() || line[0] == ';' || line[0] == '#' ||
+                                  (line.front() == '[' && line.back() == ']') ||
+                                  (equals != std::string::npos && equals > 0);
+        if (controls || !settingsLine) {
+            if (badLines && firstBadLine && (*badLines)++ == 0) *firstBadLine = number;
+            // Not kept: written back it would be damage again, and the damaged file is copied
+            // aside before it is rewritten.
+            continue;
+        }
         std::vector<TLine>& target = current ? current->lines : header_;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
@@ -199,7 +238,12 @@ std::string TIniFile::EncodedText() const {
 }
 
 void TIniFile::UpdateFile(bool ownerOnly) const {
-    AtomicWriteFile(path_, EncodedText(), ownerOnly ? 0600 : -1);
+    const std::string bytes = EncodedText();
+    if (backupPending_) {
+        BackupBeforeOverwrite(path_);
+        backupPending_ = false;
+    }
+    AtomicWriteFile(path_, bytes, ownerOnly ? 0600 : -1);
 }
 
 }  // namespace zentrix

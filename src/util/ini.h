@@ -15,10 +15,18 @@ namespace zentrix {
 class TIniFile {
   public:
     // A missing file reads as empty; a file that exists but cannot be read raises EFileError.
+    // A file whose text is not that of a settings file (cut: no line end after its last line;
+    // lines that are neither a section, a key=value pair nor a comment; control characters) is
+    // read as far as it goes and says so in Damage(); it is copied aside (BackupDamagedFile)
+    // before it is first written back.
     explicit TIniFile(std::string path);
     static TIniFile FromText(const std::string& text, std::string path = {});
 
     const std::string& Path() const { return path_; }
+    // What is wrong with the file as read; empty for a sound one.
+    const std::string& Damage() const { return damage_; }
+    // Damage found by a reader that knows what the file should hold (another program's file).
+    void MarkDamaged(const std::string& reason);
     // The encoding the file had when read and gets when written.
     TTextEncoding Encoding() const { return encoding_; }
 
@@ -50,7 +58,10 @@ class TIniFile {
 
   private:
     TIniFile() = default;
-    void Parse(const std::string& text);
+    // Parse, and the damage of the text.
+    void Read(const std::string& text);
+    // Gives the first line that is not a settings line (1-based) and how many there are.
+    void Parse(const std::string& text, int* firstBadLine, int* badLines);
 
     struct TLine {
         std::string key;    // empty for a comment or blank line
@@ -67,6 +78,8 @@ class TIniFile {
     std::string EncodedText() const;
 
     std::string path_;
+    std::string damage_;
+    mutable bool backupPending_ = false;  // damaged and not yet copied aside
     TTextEncoding encoding_ = TTextEncoding::Cp1251;
     std::vector<TLine> header_;  // lines before the first section
     std::vector<TSection> sections_;

@@ -218,7 +218,15 @@ TEST_F(ScenarioTest, WriteFailuresAreReportedAndMemoryStaysAsItIs) {
 }
 
 TEST_F(ScenarioTest, RowsShowTheCanonicalTextsAndUnknownWordsAsRead) {
-    Fill({"excl:2#first#nex|tsd3#nums:5|TSD1#Xyz:7#cdv:1| | | | | |Проба", ""});
+    // An unknown word reaches the list only from a damaged file, which is reported.
+    WriteScenarioFile(working,
+                      {"excl:2#first#nex|TSD3#nums:5|TSD1#Xyz:7#cdv:1| | | | | |Проба", ""});
+    EXPECT_FALSE(scenario.LoadWorkingFile().Ok());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(
+        ui.messages[0].text.find("строка 1: Фильтр 2 \"TSD1#Xyz:7#cdv:1\": статистики \"Xyz\""),
+        std::string::npos)
+        << ui.messages[0].text;
     EXPECT_EQ(scenario.RowTexts(0),
               (TLines{"Проба", "Исключить 2 тиражей; Первая; Только новые ставки",
                       "TSD3#NUMS:5#LNO:#SF:0", "TSD1#Xyz:7#CDV:1#SF:0", "", "", "", "", ""}));

@@ -9,6 +9,7 @@
 #include "core/demo_archive.h"
 #include "core/game.h"
 #include "scenario/filter_item.h"
+#include "scenario/scenario_file.h"
 #include "scenario/scenario_line.h"
 #include "stakes/stake_make.h"
 #include "support/fake_ui.h"
@@ -61,6 +62,11 @@ struct ScenarioRunTest : ::testing::Test {
             (void)scenario.DeleteAll();
         }
         for (const std::string& line : lines) (void)scenario.AddScriptLine(line);
+    }
+    // Lines that would not run reach a run only from a damaged working file, reported at load.
+    void DamagedLines(const std::vector<std::string>& lines) {
+        WriteScenarioFile(WorkingScenarioPath(dir.Path()), lines);
+        (void)session.Scenario().LoadWorkingFile(true);
     }
     std::vector<TStakeRec> Stakes() {
         std::vector<TStakeRec> out;
@@ -468,8 +474,8 @@ TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
     };
     for (const TCase& c : cases) {
         session.Stakes().ClearRecords();
-        Lines({KeepAllLine("CURR:0#FIRST"), "CURR:0#FIRST|" + c.filter + "| | | | | | |",
-               KeepAllLine("CURR:0#LAST")});
+        DamagedLines({KeepAllLine("CURR:0#FIRST"), "CURR:0#FIRST|" + c.filter + "| | | | | | |",
+                      KeepAllLine("CURR:0#LAST")});
         combs.Working() = {Comb(1), Comb(2)};
         ui.Clear();
         (void)run.Forecast();

@@ -43,7 +43,7 @@ struct UserFiles : ::testing::Test {
         (void)session.InitRegistry();
         (void)session.Ratings().Load();
         (void)session.Combs().ReadCombFile(other.File("in.lcv"));
-        (void)session.Scenario().AddScriptLine("FULL:0#RAND| | | | | | |A");
+        (void)session.Scenario().AddScriptLine("FULL:0#RAND| | | | | | | |A");
         ui.Clear();
     }
 };

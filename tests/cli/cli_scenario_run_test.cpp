@@ -89,13 +89,12 @@ TEST_F(CliScenarioRun, HostileInputFailsClearly) {
 }
 
 TEST_F(CliScenarioRun, AnErrorThatStopsTheRunExitsWithItsMessageKeepingEarlierStakes) {
+    // The second line reads, but its variants are more than a run works through.
     Scenario({"FULL:0#FIRST|TSD1#NUMS:10#LNO:#ST:1| | | | | | |",
-              "CURR:0#FIRST|TSD1#NUMS:1-10#LNO:#SF:0| | | | | | |"});
+              "CURR:0#FIRST|TSD1#NUMS:1-1000;1#LMV:1-200;1#SF:0| | | | | | |"});
     auto r = Run({"forecast"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Некорректное описание фильтра: TSD1#NUMS:1-10#LNO:#SF:0!"),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("Вы задали слишком много вариантов фильтров"), std::string::npos) << r.err;
     EXPECT_EQ(SplitLines(r.out).size(), 2u);  // the first line's stake
     Scenario({});
     auto empty = Run({"forecast"});

@@ -28,8 +28,10 @@ TEST(CliScenario, ShowsTheWorkingScenarioAsItsListDoes) {
                       {"excl:3#all#clr#nex|tsd2#nums:10|  |Xyz:5#cdv:1;2| | | |bmf1#pos3:5#st:x|"
                        "Проба|хвост",
                        ""});
+    // A line that would not run is listed as the list shows it, and reported.
     auto r = RunCommand({"--dir", dir.Path(), "scenario", "show"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("строка 1: В строке сценария полей больше 9"), std::string::npos) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], kHeader);
@@ -69,10 +71,10 @@ struct CliScenarioEdit : ::testing::Test {
 };
 
 TEST_F(CliScenarioEdit, AddStoresTheCanonicalLine) {
-    auto r = Run({"add", "excl:3#all#nex|tsd2#nums:10|  |Xyz:5#cdv:1;2| | | | |Проба|хвост"});
+    auto r = Run({"add", "excl:3#all#nex|TSD2#nums:10|  |BSD1#sums:1;2| | | | |Проба"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string line =
-        "EXCL:3#ALL#NEX|TSD2#NUMS:10#LNO:#SF:0| |TSD1#cdv:1;2#LNO:#SF:0| | | | |Проба";
+        "EXCL:3#ALL#NEX|TSD2#NUMS:10#LNO:#SF:0| |BSD1#SUMS:1;2#LNO:#SF:0| | | | |Проба";
     EXPECT_EQ(r.out, "1\t" + line + "\n");
     EXPECT_EQ(Working(), TLines{line});
     // Its bytes on disk: Windows-1251 with CR LF.
@@ -89,11 +91,10 @@ TEST_F(CliScenarioEdit, AnEmptyFieldTypedAsNothingKeepsItsPlace) {
     ASSERT_EQ(r.status, 0) << r.err;
     const TLines stored = {"FULL:0#FIRST|TSD1#NUMS:10#LMV:3#SF:1| | | | | | |Мой комментарий"};
     EXPECT_EQ(Working(), stored);
-    // One bar short puts the comment in filter 7: refused, as it names no statistic.
+    // One bar short puts the comment in filter 7: refused, as it is no filter.
     r = Run({"add", "FULL#FIRST|TSD1#NUMS:10#LMV:3#SF:1||||||Мой комментарий"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Некорректное описание фильтра: Мой комментарий!"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("Фильтр 7 \"Мой комментарий\": первое слово"), std::string::npos) << r.err;
     EXPECT_EQ(Working(), stored);
 }
 

@@ -25,7 +25,7 @@ struct CliWriters : ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(Run({"demo", "--draws", "30"}).status, 0);
         ASSERT_EQ(Run({"config", "set", "global", "matrixcols", "6"}).status, 0);
-        WriteScenarioFile(WorkingScenarioPath(dir.Path()), {"FULL:0#RAND| | | | | | |A"});
+        WriteScenarioFile(WorkingScenarioPath(dir.Path()), {"FULL:0#RAND| | | | | | | |A"});
         test::FillOwnFiles(dir.Path());
         WriteCombFile(other.File("in.lcv"), {TComb{1, 2, 3, 4, 5, 6, 7, 8}});
     }

@@ -135,5 +135,46 @@ TEST(DrawDialog, ChangedDrawKeepsWhatIsNotGiven) {
     for (const TDrawChange& c : bad) EXPECT_THROW(ChangedDraw(stored, c), EConvertError);
 }
 
+// A number the archive holds is refused for any draw; a new draw must come after the newest,
+// an edit keeps its place.
+TEST(DrawDialog, DrawPlaceInTheArchive) {
+    TDrawsArray draws;
+    for (int n : {101, 102, 105}) {
+        TDraw d;
+        d.Number = n;
+        draws.push_back(d);
+    }
+    struct TCase {
+        int64_t number;
+        int editIndex;
+        const char* refusal;  // nullptr: accepted
+    };
+    const TCase cases[] = {
+        {106, -1, nullptr},
+        {2000, -1, nullptr},
+        {105, -1, "Тираж № 105 уже есть в архиве!"},
+        {101, -1, "Тираж № 101 уже есть в архиве!"},
+        {103, -1,
+         "Тираж № 103 не может быть добавлен: новый тираж должен идти после последнего "
+         "тиража архива (№ 105), его номер должен быть больше."},
+        {1, -1, "Тираж № 1 не может быть добавлен"},
+        {102, 1, nullptr},  // the edited draw keeps its own number
+        {103, 1, nullptr},  // or takes one no draw holds
+        {1, 0, nullptr},
+        {105, 0, "Тираж № 105 уже есть в архиве!"},
+        {101, 2, "Тираж № 101 уже есть в архиве!"},
+    };
+    for (const TCase& c : cases) {
+        try {
+            CheckDrawPlace(draws, c.number, c.editIndex);
+            EXPECT_EQ(c.refusal, nullptr) << c.number << " accepted";
+        } catch (const EConvertError& e) {
+            ASSERT_NE(c.refusal, nullptr) << c.number << ": " << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.refusal)) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(CheckDrawPlace({}, 1));  // an empty archive takes any first draw
+}
+
 }  // namespace
 }  // namespace zentrix

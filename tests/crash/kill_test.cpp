@@ -308,10 +308,9 @@ TEST_F(KillTest, RatingsRebuild) {
 }
 
 TEST_F(KillTest, ScenarioSave) {
-    Check(
-        {"scenario add",
-         {kDemo, {"scenario", "add", "CURR"}},
-         {"scenario", "add", "excl:3#all#nex|tsd2#nums:10|  |Xyz:5#cdv:1;2| | | | |Проба|хвост"}});
+    Check({"scenario add",
+           {kDemo, {"scenario", "add", "CURR"}},
+           {"scenario", "add", "excl:3#all#nex|TSD2#nums:10|  |BSD1#sums:1;2| | | | |Проба"}});
 }
 
 TEST_F(KillTest, SettingsSet) {

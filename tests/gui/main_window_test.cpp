@@ -147,6 +147,48 @@ class TestMainWindow : public QObject {
         QCOMPARE(w->DrawsPage()->List()->model()->rowCount(), 6);
     }
 
+    // A number the archive holds, or one before the newest, keeps the dialog open on the number;
+    // an edit may not take another draw's number either.
+    void drawDialogRefusesANumberTheArchiveHolds() {
+        test::TTempDir dir;
+        WriteArchive(dir.Path(), 5);
+        auto w = OpenWindow(dir.Path());
+        ModalHooks().dialogActions.push_back([](QDialog* d) {
+            auto* dialog = static_cast<TFormDraw*>(d);
+            dialog->show();
+            dialog->NumbersEdit()->setText("1;2;3;4;5;6;7;8;2");
+            for (int held : {3, 5}) {
+                dialog->NumberEdit()->setValue(held);
+                dialog->accept();
+                QVERIFY(dialog->isVisible());
+                QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->NumberEdit()));
+            }
+            dialog->NumberEdit()->setValue(9);
+            dialog->accept();
+        });
+        w->DrawsPage()->AddAction()->trigger();
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(2));
+        QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[0].text),
+                 QString("Тираж № 3 уже есть в архиве!"));
+        QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[1].text),
+                 QString("Тираж № 5 уже есть в архиве!"));
+        QCOMPARE(w->Session().Archive().Draws().back().Number, 9);
+
+        // Editing the newest draw (row 0) into draw 2's number.
+        w->DrawsPage()->List()->selectRow(0);
+        ModalHooks().dialogActions.push_back([](QDialog* d) {
+            auto* dialog = static_cast<TFormDraw*>(d);
+            dialog->NumberEdit()->setValue(2);
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->reject();
+        });
+        w->Actions().UpdateNow();
+        w->DrawsPage()->Actions()[1]->trigger();
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(3));
+        QCOMPARE(w->Session().Archive().Draws().back().Number, 9);
+    }
+
     void parametersKeepSegmentDigits() {
         test::TTempDir dir;
         auto w = OpenWindow(dir.Path());

@@ -71,7 +71,11 @@ class TestScenarioPage : public QObject {
                  QString("Исключить 5 тиражей; Случайно; Все создаваемые ставки"));
         QCOMPARE(Cell(page, 3, 3), QString("TSD1#Xyz:9#LNO:#SF:0"));
         QCOMPARE(Cell(page, 2, 1), QString(""));
-        QVERIFY(ModalHooks().shownMessages.empty());
+        // The line with a statistic the program lacks is listed, and reported at the start.
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
+        QVERIFY(QString::fromStdString(ModalHooks().shownMessages[0].text)
+                    .contains("строка 4: Фильтр 2 \"TSD1#Xyz:9#LNO:#SF:0\": статистики \"Xyz\" в "
+                              "программе нет"));
     }
 
     void addThroughBothDialogs() {
@@ -121,6 +125,35 @@ class TestScenarioPage : public QObject {
                  QString::fromStdString("FULL:4#RAND| |" + filter + "| | | | | |Новая"));
         QCOMPARE(page->List()->FocusedRow(), 0);
         QCOMPARE(page->LinesPanel()->text(), QString("Строк: 1"));
+    }
+
+    // A slot typed by hand with a statistic the program lacks, or a comment that the file cannot
+    // hold, keeps the dialog open with the reason; the scenario gets only the corrected line.
+    void lineDialogRefusesWhatWouldNotRun() {
+        test::TTempDir dir;
+        auto w = OpenWindow(dir.Path());
+        ModalHooks().dialogActions.push_back([](QDialog* d) {
+            auto* dialog = static_cast<TFormScriptLine*>(d);
+            dialog->FilterEdit(0)->setText("TSD1#NOPE:1#LNO:#SF:0");
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->FilterEdit(0)->setText("TSD1#NUMS:10#LNO:#SF:0");
+            dialog->CommentEdit()->setText("Шаг \xF0\x9F\x98\x80");
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            dialog->CommentEdit()->setText("Шаг");
+            dialog->accept();
+        });
+        w->ScenarioPage()->Commands().add->trigger();
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(2));
+        QVERIFY(QString::fromStdString(ModalHooks().shownMessages[0].text)
+                    .contains(
+                        "Фильтр 1 \"TSD1#NOPE:1#LNO:#SF:0\": статистики \"NOPE\" в программе нет"));
+        QVERIFY(QString::fromStdString(ModalHooks().shownMessages[1].text).contains("(U+1F600)"));
+        TScenarioController& scenario = w->Session().Scenario();
+        QCOMPARE(scenario.Count(), 1);
+        QCOMPARE(QString::fromStdString(scenario.Scenario().Line(0)),
+                 QString("FULL:0#RAND|TSD1#NUMS:10#LNO:#SF:0| | | | | | |Шаг"));
     }
 
     void listCommandsKeepTheSelection() {

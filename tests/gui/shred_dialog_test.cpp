@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -65,6 +66,36 @@ class TestShredDialog : public QObject {
         QCOMPARE(QString::fromStdString(
                      registry.EntryName(registry.MethodAt(registry.FindCode("SHR1")))),
                  QString("Метод шинковки 1: n1/(p1+1)"));
+    }
+
+    // A formula that does not parse keeps the dialog open on it with the error and its position;
+    // nothing is stored until it is corrected.
+    void okRefusesAFormulaThatDoesNotParse() {
+        test::TTempDir dir;
+        test::WriteArchive(dir.Path(), 30);
+        auto w = test::OpenWindow(dir.Path());
+        ModalHooks().dialogActions.push_back([&dir](QDialog* d) {
+            auto* dialog = static_cast<TFormShredding*>(d);
+            dialog->show();
+            dialog->FormulaEdit(1)->setText("((((");
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->FormulaEdit(1)));
+            QVERIFY(
+                !FileExists(dir.File("Zentrix_8x20.ini")) ||
+                TIniFile(dir.File("Zentrix_8x20.ini")).ReadString("SHREDDING", "Formula2", "") !=
+                    "((((");
+            dialog->FormulaEdit(1)->setText("n1/(n2+1)");
+            dialog->accept();
+        });
+        w->ShreddingAction()->trigger();
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(ModalHooks().shownMessages[0].text),
+                 QString("Формула 2 \"((((\" не разбирается: Не хватает скобочки в позиции 5 (в "
+                         "конце формулы). С такой формулой метод шинковки давал бы 0 для каждого "
+                         "тиража."));
+        QCOMPARE(QString::fromStdString(w->Session().Config().Settings().formulas[1]),
+                 QString("n1/(n2+1)"));
     }
 
     void cancelChangesNothing() {

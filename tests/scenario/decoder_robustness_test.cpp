@@ -5,6 +5,7 @@
 
 #include "scenario/filter_item.h"
 #include "scenario/scenario.h"
+#include "scenario/scenario_file.h"
 #include "scenario/scenario_line.h"
 #include "scenario/script_command.h"
 #include "stats/stats_env.h"
@@ -116,10 +117,20 @@ TEST(ScenarioDecoders, GarbledTextDecodesToAStableCanonicalForm) {
     }
 }
 
-TEST(ScenarioDecoders, AMalformedFileLoadsAndEveryLineDecodes) {
+TEST(ScenarioDecoders, AMalformedFileLoadsSaysWhichLinesWouldNotRunAndEveryLineDecodes) {
     TStatsEnv env;
+    TScenarioFileRead read;
+    ASSERT_NO_THROW(
+        read = ReadCheckedScenarioFile(ZENTRIX_TEST_DATA "/scenario_malformed.lsc", env.list));
+    // Every line is taken, to be corrected or deleted; the report names those that would not run.
+    EXPECT_EQ(read.damage.substr(0, read.damage.find('\n')), "Строк, которые не выполнятся: 6.");
+    for (const char* named :
+         {"строка 3: Команда \"XYZ#??\"", "строка 5: Фильтр 1 \"TSD1\": не задана",
+          "... и еще строк с ошибками: 1"})
+        EXPECT_NE(read.damage.find(named), std::string::npos) << named << "\n" << read.damage;
+    EXPECT_EQ(read.damage.find("строка 1:"), std::string::npos);
     TScenario scenario;
-    ASSERT_NO_THROW(scenario.LoadFile(ZENTRIX_TEST_DATA "/scenario_malformed.lsc"));
+    scenario.Assign(read.lines);
     ASSERT_EQ(scenario.Count(), 8);
     EXPECT_EQ(scenario.Line(1), "");
     EXPECT_EQ(DescribeCommand(DecodeCommand(LineCommand(scenario.Line(0)))),

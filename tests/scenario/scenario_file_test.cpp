@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "scenario/scenario.h"
+#include "stats/stats_env.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
 #include "util/files.h"
@@ -12,6 +13,7 @@
 namespace zentrix {
 namespace {
 
+using test::TStatsEnv;
 using test::TTempDir;
 using TLines = std::vector<std::string>;
 
@@ -58,33 +60,68 @@ TEST(ScenarioFile, LoadReplacesAndAppendAddsOneSeparator) {
     WriteScenarioFile(a, {"FULL:0#RAND| | | | | | | |A"});
     WriteScenarioFile(b, {"CURR:0#ALL| | | | | | | |B", "FULL:0#NONE| | | | | | | |C"});
     WriteScenarioFile(empty, {});
-    std::string message;
     TScenario s;
-    s.AppendFile(a);  // into an empty scenario: no separator
+    s.AppendLines(ReadScenarioFile(a));  // into an empty scenario: no separator
     EXPECT_EQ(s.Count(), 1);
-    s.AppendFile(b);
+    s.AppendLines(ReadScenarioFile(b));
     EXPECT_EQ(s.Lines(), (TLines{"FULL:0#RAND| | | | | | | |A", "", "CURR:0#ALL| | | | | | | |B",
                                  "FULL:0#NONE| | | | | | | |C"}));
-    s.AppendFile(empty);  // an empty file changes nothing
+    s.AppendLines(ReadScenarioFile(empty));  // an empty file changes nothing
     EXPECT_EQ(s.Count(), 4);
     s.Add("");
-    s.AppendFile(a);  // the last line is a separator already
+    s.AppendLines(ReadScenarioFile(a));  // the last line is a separator already
     EXPECT_EQ(s.Count(), 6);
     EXPECT_EQ(s.Line(5), "FULL:0#RAND| | | | | | | |A");
-    s.LoadFile(b);
+    s.Assign(ReadScenarioFile(b));
     EXPECT_EQ(s.Count(), 2);
 }
 
-TEST(ScenarioFile, AFailedReadKeepsTheLines) {
+TEST(ScenarioFile, AFileThatDoesNotReadRaises) {
     TTempDir dir;
-    TScenario s;
-    s.Add("FULL:0#RAND| | | | | | | |keep");
+    TStatsEnv env;
     const std::string missing = dir.File("missing.lsc");
-    const std::string message = FailureText([&] { s.LoadFile(missing); });
-    EXPECT_EQ(message.rfind("Ошибка чтения файла \"" + missing + "\"!\n\n", 0), 0u) << message;
+    const std::string message =
+        FailureText([&] { (void)ReadCheckedScenarioFile(missing, env.list); });
     EXPECT_NE(message.find(SystemErrorText(ENOENT)), std::string::npos) << message;
-    EXPECT_THROW(s.AppendFile(dir.Path()), EFileError);  // a folder does not read as a file
-    EXPECT_EQ(s.Lines(), TLines{"FULL:0#RAND| | | | | | | |keep"});
+    // A folder does not read as a file.
+    EXPECT_THROW((void)ReadCheckedScenarioFile(dir.Path(), env.list), EFileError);
+}
+
+// A scenario file is damaged when it is cut (its last line has no line end: that line is not
+// taken) or holds lines that would not run (taken, to be corrected or deleted).
+TEST(ScenarioFile, ACheckedReadSaysWhatIsWrongWithTheFile) {
+    TTempDir dir;
+    TStatsEnv env;
+    struct TCase {
+        std::string bytes;
+        TLines lines;
+        std::string damage;
+    };
+    const std::string good = "FULL:0#RAND|TSD1#NUMS:5#LNO:#SF:0| | | | | | |A";
+    const TCase cases[] = {
+        {good + "\r\n\r\n", {good, ""}, ""},
+        {"", {}, ""},
+        {good + "\r\nFULL:0#RAND|TSD1#NUMS:1",
+         {good},
+         "Файл обрезан: последняя строка не завершена и не загружена: "
+         "\"FULL:0#RAND|TSD1#NUMS:1\"."},
+        {good + "\n" + good, {good}, "Файл обрезан"},
+        {"XYZ\r\n" + good + "\r\n",
+         {"XYZ", good},
+         "Строк, которые не выполнятся: 1.\nстрока 1: Команда \"XYZ\": неизвестный начальный "
+         "список "
+         "\"XYZ\"; допустимы FULL, EXCL, CURR"},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = dir.File("s.lsc");
+        AtomicWriteFile(path, c.bytes);
+        const TScenarioFileRead read = ReadCheckedScenarioFile(path, env.list);
+        EXPECT_EQ(read.lines, c.lines) << c.bytes;
+        if (c.damage.empty())
+            EXPECT_EQ(read.damage, "") << c.bytes;
+        else
+            EXPECT_EQ(read.damage.rfind(c.damage, 0), 0u) << c.bytes << "\n" << read.damage;
+    }
 }
 
 TEST(ScenarioFile, AFailedWriteKeepsMemoryAndTheOldFile) {

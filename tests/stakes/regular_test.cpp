@@ -275,14 +275,25 @@ TEST(RegularAddDialog, OneRuleOrOnePerSelectedCombination) {
     EXPECT_EQ(rules[0].Comment, "Регулярная ставка");
 }
 
-TEST(RegularAddDialog, TheCommentIsCutTo64Characters) {
+// A comment longer than 64 characters is refused, not cut: two rules cut to the same comment
+// would share a rating row. So is one that its list position would make longer.
+TEST(RegularAddDialog, ACommentLongerThan64CharactersIsRefused) {
     const TRegularAddDialog none(kList, {});
     TRegularDialogFields fields = none.Initial();
     fields.useLastDraw = true;
+    fields.comment = std::string(64, 'a');
+    ASSERT_EQ(none.Accept(fields, {}).size(), 1u);
     fields.comment = std::string(40, 'a') + std::string(60, 'b');
-    const TRegularRules rules = none.Accept(fields, {});
-    ASSERT_EQ(rules.size(), 1u);
-    EXPECT_EQ(rules[0].Comment, std::string(40, 'a') + std::string(24, 'b'));
+    EXPECT_THROW(none.Accept(fields, {}), EConvertError);
+    fields.comment = "Ставка \xF0\x9F\x98\x80";
+    EXPECT_THROW(none.Accept(fields, {}), EConvertError);
+
+    const TRegularAddDialog three(kList, {0, 2, 3});
+    fields = three.Initial();
+    fields.comment = std::string(61, 'a');  // " (1)" makes 65
+    EXPECT_THROW(three.Accept(fields, {}), EConvertError);
+    fields.comment = std::string(60, 'a');
+    EXPECT_EQ(three.Accept(fields, {}).size(), 3u);
 }
 
 }  // namespace

@@ -59,9 +59,17 @@ TEST(StakeDialog, OkAcceptsEightDifferentNumbersAndAComment) {
             EXPECT_STREQ(e.what(), c.error);
         }
     }
+    // A comment is taken as typed or refused: a cut one would share a rating row with another.
     TStakeDialogFields fields = NewStakeFields(9, std::nullopt);
-    fields.comment = std::string(70, 'x');
+    fields.comment = std::string(64, 'x');
     EXPECT_EQ(CheckMultiStakeFields(fields), std::string(64, 'x'));
+    fields.comment = std::string(70, 'x');
+    try {
+        CheckMultiStakeFields(fields);
+        ADD_FAILURE() << "a comment of 70 characters was taken";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "Поле \"Комментарий\" длиннее 64 символов (введено символов: 70)");
+    }
 }
 
 }  // namespace

@@ -77,6 +77,51 @@ TEST(ShredFormula, TooLongFails) {
     EXPECT_EQ(Shred(sum.c_str(), 2, kOneToEight), 0);
 }
 
+// Where a formula fails to parse whatever the numbers, in characters from 1 (the length + 1 at
+// its end); what fails only with some numbers (a division by zero, a logarithm) parses.
+TEST(ShredFormula, SyntaxErrorsAndTheirPositions) {
+    struct TCase {
+        const char* formula;
+        TExprError error;
+        size_t position;
+    };
+    const TCase cases[] = {
+        {"(n1+n2+n3+n4)/(n5+n6+n7+n8)", TExprError::None, 0},
+        {"n1/-n2", TExprError::None, 0},
+        {"-n1/n2", TExprError::None, 0},
+        {"p1/(t1-t1)", TExprError::None, 0},  // divides by zero when it runs
+        {"LN(n1-30) + SQRT(-1)", TExprError::None, 0},
+        {" N1 * pi ^ E ", TExprError::None, 0},
+        {"n1n2", TExprError::None, 0},  // reads with its numbers in place: "12"
+        {"((((", TExprError::Bracket, 5},
+        {"n1)", TExprError::Bracket, 3},
+        {"(n1))+(n2", TExprError::Syntax, 5},  // ")+(n2" would never be read
+        {"n9+1", TExprError::Syntax, 1},
+        {"n1+", TExprError::Syntax, 4},
+        {"", TExprError::Syntax, 1},
+        {"n1 + x", TExprError::Syntax, 6},
+        {"n1/-(n2)", TExprError::Syntax, 4},
+        {"ж+n1", TExprError::Syntax, 1},
+        {"n1+ж", TExprError::Syntax, 4},
+        {"n1 ++ n2", TExprError::None, 0},  // the sign belongs to n2
+        {"n1 +* n2", TExprError::Syntax, 5},
+        {"COS n1", TExprError::Syntax, 1},
+    };
+    for (const TCase& c : cases) {
+        const TFormulaSyntax syntax = CheckFormulaSyntax(c.formula);
+        EXPECT_EQ(syntax.error, c.error) << c.formula;
+        if (c.error != TExprError::None) {
+            EXPECT_EQ(syntax.position, c.position) << c.formula;
+        }
+    }
+    std::string deep(kExprMaxDepth + 2, '(');
+    deep += "n1" + std::string(kExprMaxDepth + 2, ')');
+    EXPECT_EQ(CheckFormulaSyntax(deep).error, TExprError::TooDeep);
+    std::string sum = "n1";
+    while (sum.size() <= kFormulaMaxLength) sum += "+n1";
+    EXPECT_EQ(CheckFormulaSyntax(sum).error, TExprError::TooLong);
+}
+
 // A prepared formula gives exactly what its substituted text gives, whatever it is made of.
 TEST(ShredFormula, PreparedEqualsSubstitutedText) {
     const char* pieces[] = {"n1", "N2", "p3",   "t4",   "p8", "t1", "n", "p", "t", "1",      "0",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/errors.h"
+
 #include "util/strings.h"
 
 namespace zentrix {
@@ -45,6 +47,48 @@ TEST(Cp1251, EveryByteComesBackFromItsText) {
     }
     // The byte the code page leaves unassigned is the C1 control of the same number.
     EXPECT_EQ(Cp1251ToUtf8("\x98"), "\xC2\x98");
+}
+
+// Text for a field of a Windows-1251 file is taken as typed or refused, never changed into
+// question marks or cut.
+TEST(Cp1251, FieldTextIsTakenAsTypedOrRefused) {
+    struct TCase {
+        std::string text;
+        size_t limit;
+        const char* refusal;  // nullptr: taken
+    };
+    const TCase cases[] = {
+        {"Ставка \"вручную\" № 5 — «да» €", 64, nullptr},
+        {std::string(64, 'x'), 64, nullptr},
+        {"", 64, nullptr},
+        {std::string(5000, 'x'), 0, nullptr},  // no limit
+        {std::string(65, 'x'), 64,
+         "Поле \"Комментарий\" длиннее 64 символов (введено символов: 65)"},
+        {"\xF0\x9F\x98\x80", 64,
+         "Поле \"Комментарий\" содержит символ \"\xF0\x9F\x98\x80\" (U+1F600), которого нет в "
+         "кодировке Windows-1251"},
+        {"a\xE2\x80\xA8"
+         "b",
+         64, "Поле \"Комментарий\" содержит символ U+2028, которого нет"},
+        {"日本", 64, "(U+65E5)"},
+        {"a\xFF"
+         "b",
+         64, "Поле \"Комментарий\" содержит байты, которые не являются текстом"},
+        {"a\xC3", 64, "не являются текстом"},
+        {"a\tb", 64, "содержит управляющий символ (код 9)"},
+        {"a\xC2\x98"
+         "b",
+         64, "содержит управляющий символ (код 152)"},
+    };
+    for (const TCase& c : cases) {
+        try {
+            RequireCp1251Text("Комментарий", c.text, c.limit);
+            EXPECT_EQ(c.refusal, nullptr) << c.text << ": taken";
+        } catch (const EConvertError& e) {
+            ASSERT_NE(c.refusal, nullptr) << c.text << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -120,5 +120,45 @@ TEST(IniFile, RealsUseTheLocaleSeparatorNotThePrintingOverride) {
     EXPECT_EQ(ini.ReadFloat("S", "Real", 0), 12.5L);
 }
 
+// A file that is not all settings lines is read as far as it goes, says what is wrong and is
+// copied aside before it is written back; the lines that are not settings lines are not.
+TEST(IniFile, ADamagedFileSaysSoAndIsCopiedAsideBeforeItIsRewritten) {
+    struct TCase {
+        std::string bytes;
+        std::string damage;   // empty: sound
+        std::string written;  // after k=v in [S] is written
+    };
+    const TCase cases[] = {
+        {"[S]\r\na=1\r\n; note\r\n\r\n", "", "[S]\r\na=1\r\n; note\r\nk=v\r\n"},
+        {"", "", "[S]\r\nk=v\r\n"},
+        {"[S]\r\na=1\r\nb=2", "файл обрезан: после последней строки нет конца строки",
+         "[S]\r\na=1\r\nb=2\r\nk=v\r\n"},
+        {"[S]\r\na=1\r\nb", "файл обрезан", "[S]\r\na=1\r\nk=v\r\n"},
+        {"[S]\r\ngarbage\r\n=x\r\na=1\r\n",
+         "строк, которые не являются строками файла настроек (раздел, ключ=значение или "
+         "комментарий): 2, первая из них: строка 2",
+         "[S]\r\na=1\r\nk=v\r\n"},
+        {"[S]\r\na=\x01\x02\r\n", "первая из них: строка 2", "[S]\r\nk=v\r\n"},
+    };
+    for (const TCase& c : cases) {
+        test::TTempDir dir;
+        const std::string path = dir.File("d.ini");
+        AtomicWriteFile(path, c.bytes);
+        TIniFile ini(path);
+        EXPECT_NE(ini.Damage().find(c.damage), std::string::npos) << c.bytes << "\n"
+                                                                  << ini.Damage();
+        EXPECT_EQ(ini.Damage().empty(), c.damage.empty()) << c.bytes;
+        ini.WriteString("S", "k", "v");
+        ini.UpdateFile();
+        ini.UpdateFile();  // one copy, however often it is written
+        EXPECT_EQ(ReadFileBytes(path), c.written) << c.bytes;
+        EXPECT_EQ(FileSize(path + ".bak") >= 0, !c.damage.empty()) << c.bytes;
+        if (!c.damage.empty()) {
+            EXPECT_EQ(ReadFileBytes(path + ".bak"), c.bytes);
+        }
+        EXPECT_LT(FileSize(path + ".bak2"), 0) << c.bytes;
+    }
+}
+
 }  // namespace
 }  // namespace zentrix
