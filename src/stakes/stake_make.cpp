@@ -75,8 +75,9 @@ std::vector<size_t> AllRows(const TCombsArray& list) {
 namespace {
 
 // Records a batch writes at most at once: a stake copied to many draws is written as it is made,
-// not built whole in memory first.
-constexpr size_t kAppendChunk = 4096;
+// not built whole in memory first. Each piece waits twice for the disk (see TStakesFile::Append),
+// which on a busy disk costs more than the bytes: the pieces are large.
+constexpr size_t kAppendChunk = 32768;
 
 void RequireCopiesFit(const TStakeRec& stake, int drawsCount) {
     if (stake.Checked) throw EZentrix(kCheckedStakeAppend);

@@ -151,14 +151,19 @@ std::optional<TPrefetchData> OpenPrefetchFile(const TStatList& list, int entry,
 
 namespace {
 
+constexpr int kIoThreads = 8;
+
 // The files of a build, made on worker threads (each computed and written whole by one) and
 // reported to the caller's thread in the entries' order.
 class TParallelBuild {
   public:
     TParallelBuild(const TStatList& list, const std::string& folder, std::vector<int> entries)
         : list_(list), folder_(folder), entries_(std::move(entries)), done_(entries_.size()) {
-        const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
-                                       static_cast<int>(std::max<size_t>(1, entries_.size())));
+        // Each small file waits for the disk longer than it computes: more threads than cores
+        // keep both busy.
+        const int threads =
+            std::clamp(std::max(static_cast<int>(std::thread::hardware_concurrency()), kIoThreads),
+                       1, static_cast<int>(std::max<size_t>(1, entries_.size())));
         for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
     }
     ~TParallelBuild() {

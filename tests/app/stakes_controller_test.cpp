@@ -261,7 +261,7 @@ TEST_F(StakesTest, AStoppedMakingOfManyStakesLeavesTheFileAsItWas) {
     Start();
     ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;5;6;7;8")).value);
     const std::string before = ReadFileBytes(dir.File("Zentrix_8x20.lsk"));
-    const TCombsArray list = FirstCombs(5000);  // more than one piece of the append
+    const TCombsArray list = FirstCombs(5000);  // on disk before the stop is heard
 
     ui.Clear();
     ui.answers = {TMsgResult::Yes};

@@ -82,10 +82,10 @@ TEST(StakeMaking, AStepThatRaisesTakesTheWholeAppendBack) {
     const std::string before = ReadFileBytes(env.file.Path());
     const std::vector<TStakeRec> stakes = {Stake(10, {1, 2, 3, 4, 5, 6, 7, 8}),
                                            Stake(12, {2, 3, 4, 5, 6, 7, 8, 9})};
-    ASSERT_EQ(AppendedCount(stakes, 3000, env.file), 2 * 3000 * 2);
+    ASSERT_EQ(AppendedCount(stakes, 20000, env.file), 2 * 20000 * 2);
     std::vector<int64_t> steps;
     try {
-        AppendStakes(env.file, stakes, 3000, [&](int64_t written) {
+        AppendStakes(env.file, stakes, 20000, [&](int64_t written) {
             steps.push_back(written);
             if (steps.size() == 2) throw EZentrix("stop");
         });
@@ -99,9 +99,10 @@ TEST(StakeMaking, AStepThatRaisesTakesTheWholeAppendBack) {
     EXPECT_EQ(ReadFileBytes(env.file.Path()), before);
 
     steps.clear();
-    AppendStakes(env.file, stakes, 3000, [&](int64_t written) { steps.push_back(written); });
-    EXPECT_EQ(steps.back(), 2 * 3000 * 2);
-    EXPECT_EQ(env.file.Count(), 1 + 2 * 3000 * 2);
+    AppendStakes(env.file, stakes, 20000, [&](int64_t written) { steps.push_back(written); });
+    EXPECT_GT(steps.size(), 2u);
+    EXPECT_EQ(steps.back(), 2 * 20000 * 2);
+    EXPECT_EQ(env.file.Count(), 1 + 2 * 20000 * 2);
 }
 
 TEST(StakeMaking, GroupSeparatorOnlyAfterAStake) {
