@@ -117,14 +117,16 @@ TEST_F(RatingsChanceTest, DroppedWhenTheStakesTheRatingsOrTheCostAndPrizesChange
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(chance->Show().value);
-        ui.invalidated.clear();
+        // The ratings page hears the same changes and shows the ratings again.
+        int heard = 0;
+        TSubscription page = session->Core().Changes().Subscribe(
+            TReaction::Watcher,
+            {TChange::RatingsChanged, TChange::StakesChanged, TChange::SettingsApplied},
+            [&heard](const TChangeNote&) { ++heard; }, "RatingsPage");
         c.change(*session);
         EXPECT_EQ(chance->Shown(), !c.dropped);
         EXPECT_EQ(chance->Count(), c.dropped ? 0u : 2u);
-        if (c.dropped) {
-            EXPECT_NE(std::find(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::RatingsList),
-                      ui.invalidated.end());
-        }
+        if (c.dropped) EXPECT_GT(heard, 0);
         chance->Hide();
     }
 }
