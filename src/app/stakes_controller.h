@@ -24,7 +24,7 @@ inline constexpr const char* kStakesNotOpen = "Файл ставок не отк
 // More stakes than this at once: the window asks first, and their writing shows its progress.
 inline constexpr int64_t kManyStakes = 1000;
 inline constexpr const char* kManyStakesQuestion =
-    "Будет сделано ставок: %d (комбинаций: %d, тиражей: %d) на общую сумму %.2f.\n\nПродолжить?";
+    "Будет сделано ставок: %d (комбинаций: %d, тиражей: %d) на общую сумму %s.\n\nПродолжить?";
 inline constexpr const char* kStakesMakingStopped =
     "Создание ставок прервано: файл ставок оставлен как был";
 inline constexpr const char* kRewriteJournalSetAside =

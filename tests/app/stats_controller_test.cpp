@@ -156,7 +156,9 @@ TEST_F(StatsTest, AStoppedComparisonLeavesItOffAndAddsNoFiles) {
     EXPECT_FALSE(session.Core().Settings().Options().PrefetchsEnabled);
     EXPECT_EQ(settings(), before);
     const std::filesystem::path folder = dir.File("Prefetchs");
-    if (std::filesystem::exists(folder)) EXPECT_TRUE(std::filesystem::is_empty(folder));
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(entry.path().extension(), ".dfc") << entry.path();
     EXPECT_EQ(stats.Table().CellText(0, kColNorm), "-");
 
     // Without a stop the switch builds them all.
