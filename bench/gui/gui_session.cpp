@@ -159,6 +159,23 @@ void AddStatsActions(std::vector<TGuiAction>& actions, const std::string& folder
                                    "comparison not shown");
                            VerifyMethod(w, "KNM4");
                        }});
+    // The comparison switched on in a folder whose full-set files were never built: the
+    // switch builds them, with its progress shown.
+    actions.push_back({"comparison first",
+                       [folder](gui::TFormMain& w) {
+                           if (w.Session().Stats().NormColumnsShown())
+                               Trigger(w, w.StatsTab()->PrefetchsAction());
+                           std::filesystem::remove_all(JoinPath(folder, kPrefetchFolder));
+                       },
+                       [](gui::TFormMain& w) { Trigger(w, w.StatsTab()->PrefetchsAction()); },
+                       [folder](gui::TFormMain& w) {
+                           Require(w.Session().Stats().NormColumnsShown() &&
+                                       !w.StatsTab()->Table()->isColumnHidden(kColNorm),
+                                   "comparison not shown");
+                           Require(std::filesystem::exists(JoinPath(folder, kPrefetchFolder)),
+                                   "full-set files not built");
+                           VerifyMethod(w, "KNM4");
+                       }});
     actions.push_back({"keep 3 rows",
                        [](gui::TFormMain& w) {
                            gui::TListView* table = w.StatsTab()->Table();
@@ -237,6 +254,29 @@ void AddRunActions(std::vector<TGuiAction>& actions) {
                                        file.Read(kStakes - 1).Checked,
                                    "stakes not checked");
                        }});
+    // One stake for every combination of the whole list, confirmed in the multi-stake dialog
+    // and in the box that says their number and cost.
+    auto before = std::make_shared<int64_t>(0);
+    actions.push_back(
+        {"stakes whole list",
+         [before](gui::TFormMain& w) {
+             // The scenario runs left a narrowed list: the whole one again.
+             gui::ModalHooks().dialogActions.push_back([](QDialog* d) { d->accept(); });
+             Trigger(w, w.CombsPage()->GenerateAction());
+             Require(w.Session().Combs().Count() == 125970, "not generated");
+             w.MainPages()->setCurrentWidget(w.StakesPage());
+             WaitIdle();
+             *before = w.Session().Stakes().Count();
+             gui::ModalHooks().dialogActions.push_back([](QDialog* d) { d->accept(); });
+             gui::ModalHooks().answers.push_back(TMsgResult::Yes);
+         },
+         [](gui::TFormMain& w) { Trigger(w, w.StakesPage()->Commands().all); },
+         [before](gui::TFormMain& w) {
+             gui::ModalHooks().answers.clear();
+             Require(w.Session().Stakes().Count() == *before + 125970, "stakes not made");
+             Require(Panel(w, TStatusPanel::Stakes) == QString("Ставок: %1").arg(*before + 125970),
+                     "stakes count not shown");
+         }});
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 namespace zentrix {
 
+inline constexpr const char* kPrefetchBuildStopped =
+    "Сравнение с полным набором не включено: создание файлов прервано";
+
 // The full-set distribution files (folder Prefetchs): opening one for a table, building the
 // missing or stale ones, with the busy state, the status texts and the error boxes.
 class TPrefetchService {
@@ -19,7 +22,9 @@ class TPrefetchService {
     // OpenPrefetchFile: nothing unless the comparison is on and the class has flag N; a missing
     // or empty file is built first. A failure is shown and gives nothing.
     TActionValue<std::optional<TPrefetchData>> Open(int entry);
-    TActionResult BuildFiles(bool force, TGroupSet groups);
+    // With `stoppable` the progress window has its stop, which takes away the files this build
+    // added; the value is false then.
+    TActionValue<bool> BuildFiles(bool force, TGroupSet groups, bool stoppable = false);
     // The start's files: every group recreated with fullrecreate, else the missing ones
     // (forced with fullrefresh).
     TActionResult AtStart(bool fullRecreate, bool fullRefresh);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/log_files.h"
+#include "app/worker_progress.h"
 #include "core/comb_text.h"
 #include "stakes/stake_check.h"
 #include "stakes/stake_log.h"
@@ -200,13 +201,15 @@ bool TStakesController::CanMakeStakesForCombs(const std::vector<size_t>& rows) c
 }
 
 TActionValue<bool> TStakesController::MakeStakesForCombs(const std::vector<size_t>& rows,
-                                                         const TStakeDialogFields& fields) {
-    return MakeStakesForList(combs_.Combs(), rows, fields);
+                                                         const TStakeDialogFields& fields,
+                                                         bool confirmMany) {
+    return MakeStakesForList(combs_.Combs(), rows, fields, confirmMany);
 }
 
 TActionValue<bool> TStakesController::MakeStakesForList(const TCombsArray& list,
                                                         const std::vector<size_t>& rows,
-                                                        const TStakeDialogFields& fields) {
+                                                        const TStakeDialogFields& fields,
+                                                        bool confirmMany) {
     if (!file_.IsOpen()) return {core_.Fail(kStakesNotOpen), false};
     std::vector<TStakeRec> stakes;
     try {
@@ -216,24 +219,56 @@ TActionValue<bool> TStakesController::MakeStakesForList(const TCombsArray& list,
     } catch (const EZentrix& e) {
         return {core_.Fail(e.what()), false};
     }
-    return Append(stakes, static_cast<int>(fields.draws), "Создание ставок...");
+    const int draws = static_cast<int>(fields.draws);
+    const int64_t count = static_cast<int64_t>(stakes.size()) * draws;
+    if (confirmMany && count > kManyStakes) {
+        TCurrency cost = 0;
+        for (const TStakeRec& stake : stakes) cost -= stake.Profit;
+        // Whole cents, written without the C library's locale.
+        const long long cents = (cost * draws + kCurrencyScale / 200) / (kCurrencyScale / 100);
+        const std::string money = std::to_string(cents / 100) + "." +
+                                  std::to_string(cents % 100 / 10) + std::to_string(cents % 10);
+        const std::string question =
+            Format(kManyStakesQuestion,
+                   {static_cast<long long>(count), static_cast<long long>(stakes.size()),
+                    static_cast<long long>(draws), money});
+        if (!core_.Confirm(question, false)) return {{}, false};
+    }
+    return Append(stakes, draws, "Создание ставок...");
 }
 
 TActionValue<bool> TStakesController::Append(const std::vector<TStakeRec>& stakes, int draws,
                                              const std::string& status) {
     const int64_t first = Count();
     TActionValue<bool> appended{{}, true};
+    bool stopped = false;
     {
         TBusyScope busy(core_, status);
         try {
-            AppendStakes(file_, stakes, draws);
+            const int64_t records = AppendedCount(stakes, draws, file_);
+            if (records <= kManyStakes) {
+                AppendStakes(file_, stakes, draws);
+            } else {
+                // Seconds for a large list: the window repaints and its stop takes back
+                // every record written so far.
+                TStopProgressScope progress(core_, status, static_cast<int>(records));
+                int64_t shown = 0;
+                AppendStakes(file_, stakes, draws, [&](int64_t written) {
+                    progress.Step(static_cast<int>(written - shown));
+                    shown = written;
+                });
+            }
+        } catch (const EOperationStopped&) {
+            appended.value = false;
+            stopped = true;
         } catch (const std::exception& e) {
             appended = {core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e),
                         false};
         }
     }
-    if (appended.value) appended.result = CheckStakes().result;
+    if (appended.value) appended.result = CheckStakes(checkFailed_ ? 0 : first).result;
     Made(first, appended.value);
+    if (stopped) core_.ShowStatus(kStakesMakingStopped);
     return appended;
 }
 

@@ -21,6 +21,12 @@
 namespace zentrix {
 
 inline constexpr const char* kStakesNotOpen = "Файл ставок не открыт!";
+// More stakes than this at once: the window asks first, and their writing shows its progress.
+inline constexpr int64_t kManyStakes = 1000;
+inline constexpr const char* kManyStakesQuestion =
+    "Будет сделано ставок: %d (комбинаций: %d, тиражей: %d) на общую сумму %s.\n\nПродолжить?";
+inline constexpr const char* kStakesMakingStopped =
+    "Создание ставок прервано: файл ставок оставлен как был";
 inline constexpr const char* kRewriteJournalSetAside =
     "Журнал изменения файла ставок не завершён или относится к другому файлу (%s). Файл ставок "
     "оставлен как был, а журнал перенесён в \"%s\".";
@@ -90,12 +96,17 @@ class TStakesController {
     TActionValue<bool> MakeStake(const TStakeDialogFields& fields, uint8_t kind = kStakeManual);
     bool CanMakeRandomStake() const;
     bool CanMakeStakesForCombs(const std::vector<size_t>& rows) const;
-    // The multi-stake dialog's OK: one stake per listed combination in list order.
+    // The multi-stake dialog's OK: one stake per listed combination in list order. With
+    // `confirmMany`, more than kManyStakes stakes are made only after the person's Yes to their
+    // number and cost. The progress window's stop takes back what was written; the value is
+    // false then, and after a No.
     TActionValue<bool> MakeStakesForCombs(const std::vector<size_t>& rows,
-                                          const TStakeDialogFields& fields);
+                                          const TStakeDialogFields& fields,
+                                          bool confirmMany = false);
     // The same over another list (each stake's selection is that list's size).
     TActionValue<bool> MakeStakesForList(const TCombsArray& list, const std::vector<size_t>& rows,
-                                         const TStakeDialogFields& fields);
+                                         const TStakeDialogFields& fields,
+                                         bool confirmMany = false);
 
     bool CanDeleteRows(int64_t firstRow, int64_t lastRow) const;
     // After the confirmation; the number of records dropped.

@@ -168,8 +168,15 @@ std::string TStatsController::SelectedMethodName() const {
 TActionResult TStatsController::TogglePrefetchsEnabled() {
     TMainOptions& o = core_.Settings().Options();
     o.PrefetchsEnabled = !o.PrefetchsEnabled;
+    // A stopped build leaves the comparison off and its files as they were.
+    TActionValue<bool> building = prefetch_.BuildFiles(false, {}, true);
+    if (!building.value) {
+        o.PrefetchsEnabled = false;
+        core_.ShowStatus(kPrefetchBuildStopped);
+        return std::move(building.result);
+    }
     core_.StoreOption(&TMainOptions::PrefetchsEnabled);
-    TActionResult built = BuildPrefetchFiles(false, {});
+    TActionResult built = std::move(building.result);
     // The norm columns shown or hidden.
     tables_.Changed(SelectedEntry(), TEdit::Whole);
     TActionResult calculated = CalcStatTable(true);

@@ -86,7 +86,7 @@ class TStatsController {
         return prefetch_.Open(entry);
     }
     TActionResult BuildPrefetchFiles(bool force, TGroupSet groups) {
-        return prefetch_.BuildFiles(force, groups);
+        return prefetch_.BuildFiles(force, groups).result;
     }
 
     // FilterCombs, one narrowing of the working list: stat is a scenario's method, or nothing

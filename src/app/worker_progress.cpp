@@ -32,6 +32,25 @@ void TWindowPoll::operator()() {
     last_ = std::chrono::steady_clock::now();
 }
 
+TStopProgressScope::TStopProgressScope(TSessionCore& core, const std::string& text, int maximum)
+    : core_(core) {
+    core_.ShowProgress(text, maximum, true);
+}
+
+TStopProgressScope::~TStopProgressScope() {
+    core_.CloseProgress();
+}
+
+void TStopProgressScope::Step(int n) {
+    core_.StepProgress(n);  // lets the events through
+    if (core_.Ui().ProgressStopRequested()) throw EOperationStopped();
+}
+
+void TStopProgressScope::Poll() {
+    core_.Ui().ProcessEvents();
+    if (core_.Ui().ProgressStopRequested()) throw EOperationStopped();
+}
+
 bool RunWithProgress(TSessionCore& core, const std::string& text, int maximum,
                      const std::function<void(TWorkerProgress&)>& work) {
     TWorkerProgress progress;

@@ -48,6 +48,22 @@ class TWindowPoll {
     std::chrono::steady_clock::time_point last_;
 };
 
+// The progress window with its stop button for work on the window thread, closed at the end of
+// the scope. Step moves it on and Poll only looks: each lets the window's events through (the
+// stop among them) and raises EOperationStopped once the stop was pressed.
+class TStopProgressScope {
+  public:
+    TStopProgressScope(TSessionCore& core, const std::string& text, int maximum);
+    ~TStopProgressScope();
+    TStopProgressScope(const TStopProgressScope&) = delete;
+    TStopProgressScope& operator=(const TStopProgressScope&) = delete;
+    void Step(int n = 1);
+    void Poll();
+
+  private:
+    TSessionCore& core_;
+};
+
 // Runs `work` on a worker thread while the window thread shows the progress window (with its
 // stop button), keeps it current and lets pending events through at least every 20 ms, so the
 // window repaints and the stop is heard while the work runs. The work must touch nothing the

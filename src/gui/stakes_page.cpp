@@ -228,7 +228,7 @@ void TStakesPage::MakeStakes(const std::vector<size_t>& rows, bool clearSelectio
     TFormStake dialog(this, core_, stakes_.NewStakeFields(std::nullopt), true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    (void)stakes_.MakeStakesForCombs(rows, dialog.Fields());
+    (void)stakes_.MakeStakesForCombs(rows, dialog.Fields(), true);
     if (clearSelection) combs_.ClearSelection();
 }
 

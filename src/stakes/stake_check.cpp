@@ -86,6 +86,10 @@ std::vector<TStakeUpdate> PlanStakeCheck(const std::vector<TStakeRec>& records,
     const int64_t count = static_cast<int64_t>(records.size());
     int64_t firstCandidate = -1;
     std::vector<TStakeUpdate> updates;
+    // Stakes come in runs for one draw, and a draw not yet in the archive is looked for through
+    // all of it: each draw is looked up once per run.
+    int32_t lookedUp = 0;
+    int found = -1;
     for (int64_t i = 0; i < count; ++i) {
         const TStakeRec& rec = records[i];
         if (!IsCheckCandidate(rec)) continue;
@@ -94,7 +98,11 @@ std::vector<TStakeUpdate> PlanStakeCheck(const std::vector<TStakeRec>& records,
         const int64_t done = i - firstCandidate;
         if (progress && done % std::max<int64_t>(1, remaining / 100) == 0)
             progress(100.0L * done / remaining);
-        const int index = FindDrawIndex(draws, rec.Draw);
+        if (firstCandidate == i || rec.Draw != lookedUp) {
+            lookedUp = rec.Draw;
+            found = FindDrawIndex(draws, rec.Draw);
+        }
+        const int index = found;
         // A damaged draw record is not a result: the stake waits for the draw to be corrected.
         if (index < 0 || !IsSoundDraw(draws[index])) continue;
         TStakeUpdate u{first + i, rec, rec};

@@ -75,8 +75,9 @@ std::vector<size_t> AllRows(const TCombsArray& list) {
 namespace {
 
 // Records a batch writes at most at once: a stake copied to many draws is written as it is made,
-// not built whole in memory first.
-constexpr size_t kAppendChunk = 4096;
+// not built whole in memory first. Each piece waits twice for the disk (see TStakesFile::Append),
+// which on a busy disk costs more than the bytes: the pieces are large.
+constexpr size_t kAppendChunk = 32768;
 
 void RequireCopiesFit(const TStakeRec& stake, int drawsCount) {
     if (stake.Checked) throw EZentrix(kCheckedStakeAppend);
@@ -119,18 +120,39 @@ void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount) {
     AppendStakes(file, {stake}, drawsCount);
 }
 
-void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount) {
+void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount,
+                  const TAppendStep& step) {
     if (!file.IsOpen()) throw EFileError("Файл ставок не открыт!");
+    const int64_t before = file.Count();
     const std::optional<TStakeRec> last = file.Last();
     std::vector<TStakeRec> chunk;
     chunk.reserve(std::min(kAppendChunk, stakes.size() * std::max(1, drawsCount) * 2));
+    int64_t written = 0;
+    auto write = [&] {
+        file.Append(chunk);
+        written += static_cast<int64_t>(chunk.size());
+        chunk.clear();
+        if (!step) return;
+        try {
+            step(written);
+        } catch (...) {
+            file.Shrink(before);
+            throw;
+        }
+    };
     ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec& rec) {
         chunk.push_back(rec);
-        if (chunk.size() < kAppendChunk) return;
-        file.Append(chunk);
-        chunk.clear();
+        if (chunk.size() >= kAppendChunk) write();
     });
-    file.Append(chunk);
+    if (!chunk.empty()) write();
+}
+
+int64_t AppendedCount(const std::vector<TStakeRec>& stakes, int drawsCount,
+                      const TStakesFile& file) {
+    const std::optional<TStakeRec> last = file.Last();
+    int64_t count = 0;
+    ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec&) { ++count; });
+    return count;
 }
 
 void AppendGroupSeparator(TStakesFile& file) {

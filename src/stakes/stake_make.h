@@ -54,7 +54,14 @@ std::vector<TStakeRec> StakeCopies(const std::vector<TStakeRec>& stakes, int dra
 // written: a checked stake (kCheckedStakeAppend), copies past the largest draw number
 // (kStakeDrawsOverflow).
 void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount = 1);
-void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount = 1);
+// Told after each piece written with the records written so far; what it raises ends the append
+// and takes every record this append wrote out of the file again before it goes on.
+using TAppendStep = std::function<void(int64_t written)>;
+void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount = 1,
+                  const TAppendStep& step = {});
+// The records AppendStakes writes for `stakes` copied to `drawsCount` draws, separators too.
+int64_t AppendedCount(const std::vector<TStakeRec>& stakes, int drawsCount,
+                      const TStakesFile& file);
 // A separator when the file is not empty and its last record is for a draw.
 void AppendGroupSeparator(TStakesFile& file);
 

@@ -201,6 +201,14 @@ void TStakesFile::Clear() {
     Flush();
 }
 
+void TStakesFile::Shrink(int64_t count) {
+    if (count < 0 || count >= Count()) return;
+    RequireWritable();
+    cache_.reset();
+    Truncate(count * kRecordSize);
+    Flush();
+}
+
 void TStakesFile::Flush() {
     if (::fdatasync(Fd()) != 0) Fail(Path(), errno);
 }

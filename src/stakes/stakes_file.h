@@ -69,6 +69,8 @@ class TStakesFile {
     // Replaces the whole content.
     void Rewrite(const std::vector<TStakeRec>& records);
     void Clear();
+    // Cuts the file back to its first `count` records (an append taken back), made durable.
+    void Shrink(int64_t count);
     // Makes the written records durable.
     void Flush();
 

@@ -1,6 +1,12 @@
 #include "stats/prefetch.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/enumerate.h"
 #include "stats/custom_stat.h"
@@ -143,28 +149,122 @@ std::optional<TPrefetchData> OpenPrefetchFile(const TStatList& list, int entry,
     }
 }
 
+namespace {
+
+constexpr int kIoThreads = 8;
+
+// The files of a build, made on worker threads (each computed and written whole by one) and
+// reported to the caller's thread in the entries' order.
+class TParallelBuild {
+  public:
+    TParallelBuild(const TStatList& list, const std::string& folder, std::vector<int> entries)
+        : list_(list), folder_(folder), entries_(std::move(entries)), done_(entries_.size()) {
+        // Each small file waits for the disk longer than it computes: more threads than cores
+        // keep both busy.
+        const int threads =
+            std::clamp(std::max(static_cast<int>(std::thread::hardware_concurrency()), kIoThreads),
+                       1, static_cast<int>(std::max<size_t>(1, entries_.size())));
+        for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+    }
+    ~TParallelBuild() {
+        {
+            std::lock_guard lock(mutex_);
+            cancel_ = true;
+        }
+        for (std::thread& t : workers_) t.join();
+    }
+    // Waits for file i, calling `idle` about every 20 ms meanwhile; its failure's message, or
+    // nothing once it is written.
+    std::optional<std::string> Take(size_t i, const std::function<void()>& idle) {
+        std::unique_lock lock(mutex_);
+        while (!done_[i]) {
+            if (!idle) {
+                changed_.wait(lock);
+                continue;
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(20));
+            if (done_[i]) break;
+            lock.unlock();
+            idle();
+            lock.lock();
+        }
+        taken_ = i + 1;
+        changed_.notify_all();
+        const auto failure = failures_.find(i);
+        if (failure == failures_.end()) return std::nullopt;
+        return std::move(failure->second);
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            size_t i;
+            {
+                std::unique_lock lock(mutex_);
+                // Never far ahead of the caller: the next files wait for its reports.
+                changed_.wait(lock, [&] {
+                    return cancel_ || next_ >= entries_.size() ||
+                           next_ < taken_ + 2 * workers_.size();
+                });
+                if (cancel_ || next_ >= entries_.size()) return;
+                i = next_++;
+            }
+            std::string message;
+            const bool built = BuildPrefetchFile(list_, entries_[i], folder_, message).has_value();
+            std::lock_guard lock(mutex_);
+            if (!built) failures_[i] = std::move(message);
+            done_[i] = true;
+            changed_.notify_all();
+        }
+    }
+
+    const TStatList& list_;
+    const std::string& folder_;
+    const std::vector<int> entries_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<char> done_;
+    std::map<size_t, std::string> failures_;
+    size_t next_ = 0;
+    size_t taken_ = 0;
+    bool cancel_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
 int BuildPrefetchFiles(const TStatList& list, const std::string& folder,
                        const TPrefetchSelection& selection, const TPrefetchBuildHooks& hooks) {
     DropStaleLayoutFiles(list, folder);
     std::vector<int> entries = selection.entries;
     if (entries.empty())
         for (int i = 0; i < list.MethodCount(); ++i) entries.push_back(i);
-    int built = 0, done = 0;
-    const int total = static_cast<int>(entries.size());
+    std::vector<int> chosen;
+    std::vector<bool> build;
     for (int i : entries) {
         const TStatClass& cls = *list.MethodAt(i).Class;
         const std::string path = PrefetchFileName(folder, list, i);
         const int group = GroupIndex(cls.MethodGroup());
         const bool rebuild = group >= 0 && group < static_cast<int>(selection.rebuild.size()) &&
                              selection.rebuild[group];
-        if (cls.HasNorm() &&
-            (rebuild || !FileExists(path) || (selection.repairDamaged && !Readable(path)))) {
-            if (hooks.building) hooks.building(BaseName(path));
-            std::string message;
-            if (BuildPrefetchFile(list, i, folder, message))
+        build.push_back(cls.HasNorm() && (rebuild || !FileExists(path) ||
+                                          (selection.repairDamaged && !Readable(path))));
+        if (build.back()) chosen.push_back(i);
+    }
+    std::optional<TParallelBuild> files;
+    if (!chosen.empty()) files.emplace(list, folder, chosen);
+    int built = 0, done = 0;
+    size_t taken = 0;
+    const int total = static_cast<int>(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (build[k]) {
+            if (hooks.building)
+                hooks.building(BaseName(PrefetchFileName(folder, list, entries[k])));
+            std::optional<std::string> failure = files->Take(taken++, hooks.idle);
+            if (!failure)
                 ++built;
             else if (hooks.failed)
-                hooks.failed(message);
+                hooks.failed(*failure);
         }
         if (hooks.step) hooks.step(++done, total);
     }

@@ -75,6 +75,9 @@ struct TPrefetchBuildHooks {
     std::function<void(const std::string& fileName)> building;
     // After each registry entry (the progress window, one step per entry).
     std::function<void(int done, int total)> step;
+    // While the caller waits for a file built on another thread, about every 20 ms; what it
+    // raises ends the build (the files under way are finished first).
+    std::function<void()> idle;
     // A file that could not be built, with the message to show.
     std::function<void(const std::string& message)> failed;
 };
@@ -90,7 +93,9 @@ struct TPrefetchSelection {
 };
 
 // Builds the chosen files of the entries with flag N, going on past a file that fails. Returns
-// how many files were written.
+// how many files were written. The files are computed and written on as many threads as the
+// machine has, each whole by one; the hooks are told on the caller's thread, in the entries'
+// order.
 int BuildPrefetchFiles(const TStatList& list, const std::string& folder,
                        const TPrefetchSelection& selection, const TPrefetchBuildHooks& hooks = {});
 

@@ -8,6 +8,7 @@
 #include "app/log_files.h"
 #include "app/session.h"
 #include "core/archive_file.h"
+#include "core/enumerate.h"
 #include "stakes/stake_check.h"
 #include "stakes/stakes_env.h"
 #include "support/counting_view.h"
@@ -197,6 +198,103 @@ TEST_F(StakesTest, CommandsWaitWhileBusyAndForRecords) {
     EXPECT_FALSE(Stakes().CanCheck());
     EXPECT_FALSE(Ratings().CanRebuild(true));
     session->Core().EndBusy();
+}
+
+// The first `count` combinations of the full set, as a list to stake on.
+TCombsArray FirstCombs(size_t count) {
+    return TCombsArray(AllCombs().begin(), AllCombs().begin() + count);
+}
+
+// Above a thousand stakes the window asks first with their number and cost; No writes nothing.
+TEST_F(StakesTest, ManyStakesAreConfirmedWithTheirNumberAndCost) {
+    struct TCase {
+        size_t combs;
+        int64_t draws;
+        const char* question;  // none: made without asking
+        int64_t records;       // separators between the copies of a stake for several draws
+    };
+    const TCase cases[] = {
+        {1000, 1, nullptr, 1000},
+        {1001, 1,
+         "Будет сделано ставок: 1001 (комбинаций: 1001, тиражей: 1) на общую сумму 2002.00.\n\n"
+         "Продолжить?",
+         1001},
+        {501, 2,
+         "Будет сделано ставок: 1002 (комбинаций: 501, тиражей: 2) на общую сумму 2004.00.\n\n"
+         "Продолжить?",
+         501 * 4 - 1},
+    };
+    Start();
+    for (const TCase& c : cases) {
+        Stakes().ClearRecords();
+        const TCombsArray list = FirstCombs(c.combs);
+        const std::string before = ReadFileBytes(dir.File("Zentrix_8x20.lsk"));
+        if (c.question) {
+            ui.Clear();
+            ui.answers = {TMsgResult::No};
+            const TActionValue<bool> refused =
+                Stakes().MakeStakesForList(list, AllRows(list), Fields(3, c.draws, ""), true);
+            EXPECT_FALSE(refused.value);
+            EXPECT_TRUE(refused.result.Ok());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, c.question);
+            EXPECT_EQ(ui.messages[0].buttons, TMsgButtons::YesNo);
+            EXPECT_EQ(ui.messages[0].defaultButton, TMsgResult::No);
+            EXPECT_EQ(ReadFileBytes(dir.File("Zentrix_8x20.lsk")), before);
+            EXPECT_EQ(Stakes().Count(), 0);
+            ui.answers = {TMsgResult::Yes};
+        }
+        ui.Clear();
+        const TActionValue<bool> made =
+            Stakes().MakeStakesForList(list, AllRows(list), Fields(3, c.draws, ""), true);
+        EXPECT_TRUE(made.value) << c.combs;
+        EXPECT_EQ(ui.messages.size(), c.question ? 1u : 0u) << c.combs;
+        EXPECT_EQ(Stakes().Count(), c.records);
+        // The command line asks nobody: what it was told to make, it makes.
+        ui.Clear();
+        EXPECT_TRUE(Stakes().MakeStakesForList(list, AllRows(list), Fields(3, 1, "")).value);
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
+// Many stakes show the progress window with its stop; a stop takes back every record the command
+// wrote, also those of the pieces already on disk, and is no failure.
+TEST_F(StakesTest, AStoppedMakingOfManyStakesLeavesTheFileAsItWas) {
+    Start();
+    ASSERT_TRUE(Stakes().MakeStake(Fields(3, 1, "1;2;3;4;5;6;7;8")).value);
+    const std::string before = ReadFileBytes(dir.File("Zentrix_8x20.lsk"));
+    const TCombsArray list = FirstCombs(5000);  // on disk before the stop is heard
+
+    ui.Clear();
+    ui.answers = {TMsgResult::Yes};
+    ui.stopProgress = true;
+    const TActionValue<bool> stopped =
+        Stakes().MakeStakesForList(list, AllRows(list), Fields(3, 1, ""), true);
+    EXPECT_FALSE(stopped.value);
+    EXPECT_TRUE(stopped.result.Ok());
+    EXPECT_EQ(ui.MessageTexts().size(), 1u);  // the question only
+    EXPECT_EQ(ReadFileBytes(dir.File("Zentrix_8x20.lsk")), before);
+    EXPECT_EQ(Stakes().Count(), 1);
+    EXPECT_EQ(ui.panels[4], "Ставок: 1");
+    EXPECT_EQ(ui.status, std::string(kStakesMakingStopped));
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(), "progress:Создание ставок...:5000"),
+              ui.events.end());
+    EXPECT_TRUE(ui.progressWithStop);
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(), "progress-close"), ui.events.end());
+
+    ui.Clear();
+    ui.answers = {TMsgResult::Yes};
+    ui.stopProgress = false;
+    ASSERT_TRUE(Stakes().MakeStakesForList(list, AllRows(list), Fields(3, 1, ""), true).value);
+    EXPECT_EQ(Stakes().Count(), 5001);
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(), "progress-step:5000"), ui.events.end());
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(), "progress-close"), ui.events.end());
+    // A few stakes go without the window.
+    ui.Clear();
+    ASSERT_TRUE(Stakes().MakeStakesForList(list, {0, 1}, Fields(3, 1, ""), true).value);
+    EXPECT_EQ(std::count_if(ui.events.begin(), ui.events.end(),
+                            [](const std::string& e) { return e.rfind("progress", 0) == 0; }),
+              0);
 }
 
 TEST_F(StakesTest, DeletingAsksFirstAndClearingOffersTheRebuild) {

@@ -151,6 +151,40 @@ TEST_F(StatsTest, ComparisonBuildsTheFullSetFilesWithProgress) {
               std::string::npos);
 }
 
+// The files are built on other threads while the window hears its stop: a stop leaves the
+// comparison off, the settings file and the folder of the files as they were.
+TEST_F(StatsTest, AStoppedComparisonLeavesItOffAndAddsNoFiles) {
+    (void)stats.CalcStatTable(true);
+    auto settings = [&] {
+        const std::string path = dir.File("Zentrix_8x20.frm");
+        return FileExists(path) ? ReadFileBytes(path) : std::string();
+    };
+    const std::string before = settings();
+    ui.stopProgress = true;
+    EXPECT_TRUE(stats.TogglePrefetchsEnabled().Ok());
+    EXPECT_TRUE(ui.progressWithStop);
+    EXPECT_NE(std::find(ui.events.begin(), ui.events.end(), "progress-close"), ui.events.end());
+    EXPECT_EQ(ui.status, kPrefetchBuildStopped);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(stats.NormColumnsShown());
+    EXPECT_FALSE(session.Core().Settings().Options().PrefetchsEnabled);
+    EXPECT_EQ(settings(), before);
+    const std::filesystem::path folder = dir.File("Prefetchs");
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(entry.path().extension(), ".dfc") << entry.path();
+    EXPECT_EQ(stats.Table().CellText(0, kColNorm), "-");
+
+    // Without a stop the switch builds them all.
+    ui.Clear();
+    ui.stopProgress = false;
+    EXPECT_TRUE(stats.TogglePrefetchsEnabled().Ok());
+    EXPECT_TRUE(stats.NormColumnsShown());
+    EXPECT_TRUE(FileExists(dir.File("Prefetchs/Zentrix_8x20_NUMS.dfc")));
+    EXPECT_TRUE(FileExists(dir.File("Prefetchs/Zentrix_8x20_POS8.dfc")));
+    EXPECT_NE(stats.Table().CellText(0, kColNorm), "-");
+}
+
 TEST_F(StatsTest, ADamagedFullSetFileIsReportedAndTheTableHasNoNorms) {
     (void)stats.TogglePrefetchsEnabled();
     AtomicWriteFile(dir.File("Prefetchs/Zentrix_8x20_NUMS.dfc"), "garbage!");

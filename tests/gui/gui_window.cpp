@@ -1,7 +1,11 @@
 #include "gui/gui_window.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include "app/startup_switches.h"
 #include "core/archive_file.h"
@@ -49,6 +53,20 @@ QAction* CommandNamed(gui::TFormMain& window, const QString& caption) {
 
 void WriteArchive(const std::string& folder, int draws) {
     WriteDrawsFile(ProgramFile(folder, ".ldr"), MakeDemoDraws(draws, 1, 45292));
+}
+
+void StopProgressWhenShown(gui::TFormMain& window, bool& pressed) {
+    pressed = false;
+    QTimer::singleShot(0, &window, [&window, &pressed] {
+        auto* progress = window.findChild<QDialog*>("FormProgress");
+        if (!progress || !progress->isVisible()) return;
+        for (QPushButton* button : progress->findChildren<QPushButton*>())
+            if (button->text() == "Отмена" && button->isVisible()) {
+                pressed = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+    });
 }
 
 }  // namespace zentrix::test

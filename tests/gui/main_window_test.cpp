@@ -344,6 +344,28 @@ class TestMainWindow : public QObject {
         QVERIFY(ModalHooks().shownMessages.empty());
     }
 
+    // The files are built with the progress window at once; its "Отмена" leaves the comparison
+    // off and no file of the build behind.
+    void comparisonStopsAtCancel() {
+        test::TTempDir dir;
+        WriteArchive(dir.Path(), 300);
+        auto w = OpenWindow(dir.Path());
+        QAction* comparison = w->StatsTab()->PrefetchsAction();
+        QVERIFY(!comparison->isChecked());
+        bool pressed = false;
+        test::StopProgressWhenShown(*w, pressed);
+        comparison->trigger();
+        QVERIFY(pressed);
+        w->Actions().UpdateNow();
+        QVERIFY(!comparison->isChecked());
+        QVERIFY(w->StatsTab()->Table()->isColumnHidden(kColNorm));
+        QCOMPARE(w->Panel(TStatusPanel::Status)->text(), QString(kPrefetchBuildStopped));
+        const std::filesystem::path folder = dir.File("Prefetchs");
+        QVERIFY(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+        QVERIFY(!w->findChild<QDialog*>("FormProgress"));
+        QVERIFY(ModalHooks().shownMessages.empty());
+    }
+
     void secondCopyIsRefused() {
         test::TTempDir dir;
         auto first = OpenWindow(dir.Path());

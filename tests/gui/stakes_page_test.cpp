@@ -8,7 +8,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <filesystem>
+
 #include "app/session.h"
+#include "app/stakes_controller.h"
 #include "core/comb_text.h"
 #include "gui/action_list.h"
 #include "gui/combs_page.h"
@@ -302,6 +305,47 @@ class TestStakesPage : public QObject {
         Trigger(*w, page->Commands().toScenario);
         QVERIFY(LastMessage().contains("невозможно добавить в сценарий!"));
         QCOMPARE(w->Session().Scenario().Count(), 0);
+    }
+
+    // "Все" on the whole list: the box says how many stakes and what they cost, No by
+    // default; the progress window's "Отмена" takes back what was written.
+    void stakesForTheWholeListAskFirstAndStop() {
+        test::TTempDir dir;
+        auto w = OpenWindow(dir.Path());
+        const TStakesPage::TActions& a = w->StakesPage()->Commands();
+        const int64_t combs = static_cast<int64_t>(w->Session().Combs().Combs().size());
+        QVERIFY(combs > kManyStakes);
+        w->MainPages()->setCurrentWidget(w->StakesPage());
+        const QString question =
+            QString("Будет сделано ставок: %1 (комбинаций: %1, тиражей: 1) на общую сумму ")
+                .arg(combs);
+
+        StakeDialog(LastDraw(*w) + 1, 1, QString(), "Все");
+        ModalHooks().answers = {TMsgResult::No};
+        Trigger(*w, a.all);
+        QVERIFY(ModalHooks().dialogActions.empty());
+        QVERIFY(!ModalHooks().shownMessages.empty());
+        const TMessage& asked = ModalHooks().shownMessages.back();
+        QCOMPARE(asked.kind, TMsgKind::Question);
+        QVERIFY2(QString::fromStdString(asked.text).startsWith(question), asked.text.c_str());
+        QCOMPARE(asked.defaultButton, TMsgResult::No);
+        QCOMPARE(w->Session().Stakes().Count(), int64_t{0});
+
+        // Yes, then "Отмена" in the progress window as soon as it shows.
+        ModalHooks().shownMessages.clear();
+        StakeDialog(LastDraw(*w) + 1, 1, QString(), "Все");
+        ModalHooks().answers = {TMsgResult::Yes};
+        bool stopShown = false;
+        test::StopProgressWhenShown(*w, stopShown);
+        Trigger(*w, a.all);
+        QVERIFY(stopShown);
+        QCOMPARE(ModalHooks().shownMessages.size(), size_t{1});
+        QCOMPARE(w->Session().Stakes().Count(), int64_t{0});
+        QCOMPARE(std::filesystem::file_size(dir.File("Zentrix_8x20.lsk")), uintmax_t{0});
+        QCOMPARE(w->Panel(TStatusPanel::Stakes)->text(), QString("Ставок: 0"));
+        QCOMPARE(w->Panel(TStatusPanel::Status)->text(), QString(kStakesMakingStopped));
+        QVERIFY(!w->findChild<QDialog*>("FormProgress"));
+        QCOMPARE(w->StakesPage()->Grid()->model()->rowCount(), 0);
     }
 
     void screenshots() {

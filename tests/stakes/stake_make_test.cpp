@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "stakes/stakes_env.h"
+#include "util/files.h"
 
 namespace zentrix {
 namespace {
@@ -70,6 +71,38 @@ TEST(StakeMaking, CopiesForManyDrawsAreWrittenAsMadeAndNeverOverflow) {
     }
     AppendStake(env.file, Stake(2147483000, {1, 2, 3, 4, 5, 6, 7, 8}), 648);
     EXPECT_EQ(env.file.Last()->Draw, 2147483647);
+}
+
+// What the step raises after some pieces are written takes the whole append back: the file holds
+// the bytes it held before, and an append after it continues from there.
+TEST(StakeMaking, AStepThatRaisesTakesTheWholeAppendBack) {
+    TStakesEnv env;
+    env.Open();
+    AppendStake(env.file, Stake(5, {1, 2, 3, 4, 5, 6, 7, 8}));
+    const std::string before = ReadFileBytes(env.file.Path());
+    const std::vector<TStakeRec> stakes = {Stake(10, {1, 2, 3, 4, 5, 6, 7, 8}),
+                                           Stake(12, {2, 3, 4, 5, 6, 7, 8, 9})};
+    ASSERT_EQ(AppendedCount(stakes, 20000, env.file), 2 * 20000 * 2);
+    std::vector<int64_t> steps;
+    try {
+        AppendStakes(env.file, stakes, 20000, [&](int64_t written) {
+            steps.push_back(written);
+            if (steps.size() == 2) throw EZentrix("stop");
+        });
+        FAIL();
+    } catch (const EZentrix& e) {
+        EXPECT_STREQ(e.what(), "stop");
+    }
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_LT(steps[0], steps[1]);
+    EXPECT_EQ(env.file.Count(), 1);
+    EXPECT_EQ(ReadFileBytes(env.file.Path()), before);
+
+    steps.clear();
+    AppendStakes(env.file, stakes, 20000, [&](int64_t written) { steps.push_back(written); });
+    EXPECT_GT(steps.size(), 2u);
+    EXPECT_EQ(steps.back(), 2 * 20000 * 2);
+    EXPECT_EQ(env.file.Count(), 1 + 2 * 20000 * 2);
 }
 
 TEST(StakeMaking, GroupSeparatorOnlyAfterAStake) {

@@ -67,7 +67,8 @@ std::optional<std::string> TFakeUi::ChooseFile(const TFileChoice& choice) {
     return r;
 }
 
-void TFakeUi::ProgressShow(const std::string& text, int maximum, bool) {
+void TFakeUi::ProgressShow(const std::string& text, int maximum, bool withStop) {
+    progressWithStop = withStop;
     events.push_back("progress:" + text + ":" + std::to_string(maximum));
 }
 

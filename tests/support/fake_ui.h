@@ -45,6 +45,8 @@ class TFakeUi : public TUiPort {
     void ProgressShow(const std::string& text, int maximum, bool withStop) override;
     void ProgressUpdate(const std::string& text, int position) override;
     void ProgressClose() override;
+    // Whether the last progress window shown had its stop button.
+    bool progressWithStop = false;
     // What the progress window's stop answers.
     bool stopProgress = false;
     bool ProgressStopRequested() override { return stopProgress; }
