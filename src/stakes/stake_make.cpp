@@ -119,18 +119,34 @@ void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount) {
     AppendStakes(file, {stake}, drawsCount);
 }
 
-void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount) {
+void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount,
+                  bool flush) {
     if (!file.IsOpen()) throw EFileError("Файл ставок не открыт!");
     const std::optional<TStakeRec> last = file.Last();
     std::vector<TStakeRec> chunk;
     chunk.reserve(std::min(kAppendChunk, stakes.size() * std::max(1, drawsCount) * 2));
-    ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec& rec) {
-        chunk.push_back(rec);
-        if (chunk.size() < kAppendChunk) return;
-        file.Append(chunk);
-        chunk.clear();
-    });
-    file.Append(chunk);
+    const int64_t before = file.Count();
+    // One flush for the whole batch, however many draws it is copied to: the chunks before a
+    // failure are flushed with the failure.
+    try {
+        ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec& rec) {
+            chunk.push_back(rec);
+            if (chunk.size() < kAppendChunk) return;
+            file.Append(chunk, false);
+            chunk.clear();
+        });
+        file.Append(chunk, false);
+    } catch (const EFileError&) {
+        if (flush) {
+            try {
+                file.Flush();
+            } catch (const EFileError&) {
+                // The write's failure is the one reported.
+            }
+        }
+        throw;
+    }
+    if (flush && file.Count() != before) file.Flush();
 }
 
 void AppendGroupSeparator(TStakesFile& file) {

@@ -52,9 +52,11 @@ std::vector<TStakeRec> StakeCopies(const std::vector<TStakeRec>& stakes, int dra
 // Appends the copies in order, writing them as they are made; a failure stops at the first record
 // that cannot be written (those before it stay) and raises EFileError. Refused before anything is
 // written: a checked stake (kCheckedStakeAppend), copies past the largest draw number
-// (kStakeDrawsOverflow).
+// (kStakeDrawsOverflow). They are flushed once at the end, or with `flush` false left for the
+// caller's checkpoint to flush.
 void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount = 1);
-void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount = 1);
+void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount = 1,
+                  bool flush = true);
 // A separator when the file is not empty and its last record is for a draw.
 void AppendGroupSeparator(TStakesFile& file);
 
