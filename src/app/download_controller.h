@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class TDownloadController {
     static constexpr int kFirstSiteDraw = 491518;
     // Draw numbers per request.
     static constexpr int kBatchSize = 10;
+    // Batches between saves of the archive during a download (and at its end): each save
+    // rewrites the archive whole and flushes it.
+    static constexpr int kBatchesPerSave = 8;
 
     TDownloadController(TSessionCore& core, TArchiveController& archive, TConfigController& config);
     ~TDownloadController();
@@ -30,7 +34,10 @@ class TDownloadController {
     void SetTimeouts(long connectMs, long readMs);
     // Without asking, a failure ends the download with an error box (the command line).
     void SetAskRetry(bool ask) { askRetry_ = ask; }
-    // Called after every batch that was appended and saved: the range and how many draws came.
+    // How many batches a save waits for (kBatchesPerSave unless a test wants each saved).
+    void SetBatchesPerSave(int batches) { batchesPerSave_ = std::max(1, batches); }
+    // Called after every batch that was appended (and saved, when its save came): the range and
+    // how many draws came.
     void SetBatchHook(std::function<void(int from, int to, int appended)> hook) {
         batchHook_ = std::move(hook);
     }
@@ -109,6 +116,7 @@ class TDownloadController {
     int attempt_ = 1;
     int unsound_ = 0;  // records of the current batch left out as no draw
     std::function<void(int, int, int)> batchHook_;
+    int batchesPerSave_ = kBatchesPerSave;
 };
 
 }  // namespace zentrix
