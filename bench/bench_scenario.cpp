@@ -94,8 +94,9 @@ BENCHMARK(BM_ScenarioTest100)
     ->Repetitions(3);
 
 // The 100-pass test on one thread as the disk's flushes cost it, under the flush shim: flushes
-// left out (0), as this disk takes them (1), and each taking 2 ms more (2), as a laptop's SSD or
-// a spinning disk takes them. Counts the flushes of a test and per pass.
+// left out (0), as this disk takes them (1), and each taking 2 ms in place of this disk's flush
+// (2), as a laptop's SSD takes them (a spinning disk takes 10 ms and more). Counts the flushes of
+// a test and per pass.
 static void BM_ScenarioTestFlushes(benchmark::State& state) {
     const std::optional<bench::TFlushShim> shim = bench::TFlushShim::Loaded();
     if (!shim) {
@@ -111,7 +112,7 @@ static void BM_ScenarioTestFlushes(benchmark::State& state) {
         state.PauseTiming();
         shim->Set(0, false);
         bench.ClearStakes();
-        shim->Set(mode == 2 ? 2.0 : 0.0, mode == 0);
+        shim->Set(mode == 2 ? 2.0 : 0.0, mode != 1);
         const long long before = shim->Calls();
         state.ResumeTiming();
         (void)bench.session->Run().RunTest(kPasses);

@@ -217,27 +217,22 @@ TCheckJournal MakeCheckJournal(const TStakesFile& file, std::vector<TStakeUpdate
     journal.bootId = CurrentBootId();
     std::sort(updates.begin(), updates.end(),
               [](const TStakeUpdate& a, const TStakeUpdate& b) { return a.index < b.index; });
-    // The records written since the last flush are carried whole, changed or not.
+    // The records written since the last flush, and those appended, are carried whole, changed or
+    // not.
     std::vector<TStakeUpdate> all;
     auto u = updates.begin();
     while (u != updates.end() && u->index < journal.appendedFrom) all.push_back(*u++);
-    if (journal.appendedFrom < journal.countBefore) {
-        const std::vector<TStakeRec> unflushed = file.ReadFrom(journal.appendedFrom);
-        for (int64_t i = 0; i < static_cast<int64_t>(unflushed.size()); ++i) {
-            const int64_t index = journal.appendedFrom + i;
-            if (u != updates.end() && u->index == index)
+    auto carry = [&](const std::vector<TStakeRec>& records, int64_t first) {
+        for (int64_t i = 0; i < static_cast<int64_t>(records.size()); ++i) {
+            if (u != updates.end() && u->index == first + i)
                 all.push_back(*u++);
             else
-                all.push_back({index, unflushed[i], unflushed[i]});
+                all.push_back({first + i, records[i], records[i]});
         }
-    }
-    for (int64_t i = 0; i < static_cast<int64_t>(appended.size()); ++i) {
-        const int64_t index = journal.countBefore + i;
-        if (u != updates.end() && u->index == index)
-            all.push_back(*u++);
-        else
-            all.push_back({index, appended[i], appended[i]});
-    }
+    };
+    if (journal.appendedFrom < journal.countBefore)
+        carry(file.ReadFrom(journal.appendedFrom), journal.appendedFrom);
+    carry(appended, journal.countBefore);
     journal.updates = std::move(all);
     journal.othersSum = file.ContentSum();
     for (const TStakeUpdate& named : journal.updates)

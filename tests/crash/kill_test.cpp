@@ -498,18 +498,21 @@ TEST_F(KillTest, RegularTestWithAFailedAppend) {
     RatingsCountTheCheckedStakes(data);
 }
 
-// Killed between two checkpoints of a scenario test: what the last checkpoint wrote is on disk,
-// checked and counted. The killed program's later passes stay too (the system wrote them), and the
-// next start says nothing; after a crash of the system (the journal from another boot, the file cut
-// where the disk stopped) the next start keeps exactly the checkpoint's stakes and says how many
-// passes that is.
+// Killed between two checkpoints of a scenario test (checked every eighth pass): what the last
+// checkpoint wrote is on disk, checked and counted. The killed program's later passes stay too (the
+// system wrote them) and the next start says nothing; after a crash of the system (the journal
+// from another boot, the file cut where the disk stopped) the next start keeps exactly the
+// checkpoint's stakes and says how many passes that is. Checked, the stakes kept are those of the
+// uninterrupted test.
 TEST_F(KillTest, ScenarioTestKilledBetweenCheckpoints) {
     const TCommand test = {"scenario", "test", "--passes", "20", "--seed", "9"};
     fs::create_directories(old);
+    fs::create_directories(oldOutside);
     for (const TCommand& command :
          {kDemo,
           TCommand{"scenario", "add", "FULL#RAND|TSD1#NUMS:10,20#LMV:1-3;1#SF:1|||||||Проба"}})
         ASSERT_EQ(RunCli(old, command).status, 0);
+    AtomicWriteFile(old + "/Zentrix_8x20.frm", "[TFormMain]\r\nStakesCheckOnLine=0\r\n");
     // The uninterrupted test: every record as it ends up.
     Restore();
     ASSERT_EQ(RunCli(data, test).status, 0);
@@ -519,9 +522,8 @@ TEST_F(KillTest, ScenarioTestKilledBetweenCheckpoints) {
     for (const bool crash : {false, true}) {
         SCOPED_TRACE(crash ? "after a crash of the system" : "the program killed");
         Restore();
-        std::optional<TCheckJournal> journal;
         RunCli(data, test, std::nullopt, {[&] {
-                   journal = ReadCheckJournal(stakes);
+                   const std::optional<TCheckJournal> journal = ReadCheckJournal(stakes);
                    if (!journal || journal->passesKept < 8) return false;
                    // A checkpoint done, and a later pass written (and marked finished) after it.
                    const std::string bytes = ReadFileBytes(stakes);
@@ -529,7 +531,7 @@ TEST_F(KillTest, ScenarioTestKilledBetweenCheckpoints) {
                           bytes.size() % 312 == 0 && bytes[bytes.size() - 312] == 2;
                }});
         // The journal as the kill left it.
-        journal = ReadCheckJournal(stakes);
+        std::optional<TCheckJournal> journal = ReadCheckJournal(stakes);
         ASSERT_TRUE(journal);
         const int64_t checkpoint = journal->countAfter;
         ASSERT_GT(checkpoint, 0);
@@ -542,10 +544,9 @@ TEST_F(KillTest, ScenarioTestKilledBetweenCheckpoints) {
         const TRun next = NextStart();
         EXPECT_EQ(next.status, 0) << next.err;
         RatingsCountTheCheckedStakes(data);
-        const std::string kept = ReadFileBytes(stakes);
-        EXPECT_EQ(kept.compare(0, checkpoint * 312, full, 0, checkpoint * 312), 0);
+        const size_t kept = ReadFileBytes(stakes).size();
         if (crash) {
-            EXPECT_EQ(kept.size(), static_cast<size_t>(checkpoint * 312));
+            EXPECT_EQ(kept, static_cast<size_t>(checkpoint * 312));
             EXPECT_NE(next.err.find("Тест сценария был прерван сбоем или выключением компьютера: "
                                     "сохранены ставки " +
                                     std::to_string(journal->passesKept) + " проходов из 20"),
@@ -553,13 +554,12 @@ TEST_F(KillTest, ScenarioTestKilledBetweenCheckpoints) {
                 << next.err;
         } else {
             EXPECT_EQ(next.err, "");
-            EXPECT_GT(kept.size(), static_cast<size_t>(checkpoint * 312));
-            // Checked now, the later passes are the uninterrupted test's.
-            ASSERT_EQ(RunCli(data, {"stakes", "check"}).status, 0);
-            const std::string checked = ReadFileBytes(stakes);
-            EXPECT_EQ(checked, full.substr(0, checked.size()));
-            RatingsCountTheCheckedStakes(data);
+            EXPECT_GT(kept, static_cast<size_t>(checkpoint * 312));
         }
+        // Checked now, the stakes kept are the uninterrupted test's.
+        ASSERT_EQ(RunCli(data, {"stakes", "check"}).status, 0);
+        EXPECT_EQ(ReadFileBytes(stakes), full.substr(0, kept));
+        RatingsCountTheCheckedStakes(data);
     }
 }
 
