@@ -59,7 +59,7 @@ struct TScenarioBench {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    void ClearStakes() { session->Stakes().FileForWriting().Clear(); }
+    void ClearStakes() { session->Stakes().ClearRecords(); }
 };
 
 // Runs a test of `passes` passes per iteration, counting the process's CPU time per test.
@@ -209,7 +209,7 @@ static void BM_ScenarioTestOverManyStakes(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        s.Stakes().FileForWriting().Rewrite(stakes);
+        s.Stakes().ReplaceRecords(stakes);
         state.ResumeTiming();
         s.Run().RunTest(100);
     }

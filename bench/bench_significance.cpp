@@ -1,6 +1,9 @@
 // The ratings against chance on a large stakes file: 1,000 rows, 100,000 checked stakes over 500
-// draws, 10,000 resamples of the draws.
+// draws, 10,000 (and 100,000) resamples of the draws, on 1 and 2 threads. Time is wall time;
+// "CPU" is the process's, all threads; peak_rss_mb is the process's peak resident memory, the
+// 100,000 stake records of the fixture included.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <random>
@@ -58,13 +61,23 @@ static void BM_RatingSignificance(benchmark::State& state) {
     const TSignificanceBench bench(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     TSignificanceOptions options;
     options.resamples = int(state.range(3));
+    options.threads = int(state.range(4));
     for (auto _ : state)
         benchmark::DoNotOptimize(
             RatingSignificance(bench.ratings, bench.stakes, bench.config, options).size());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
 }
 BENCHMARK(BM_RatingSignificance)
+    ->ArgNames({"rows", "stakes", "draws", "resamples", "threads"})
     ->Unit(benchmark::kMillisecond)
-    ->Args({1000, 100000, 500, 10000})
-    ->Args({1000, 100000, 500, 1000});
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Args({1000, 100000, 500, 10000, 1})
+    ->Args({1000, 100000, 500, 10000, 2})
+    ->Args({1000, 100000, 500, 100000, 1})
+    ->Args({1000, 100000, 500, 100000, 2})
+    ->Args({1000, 100000, 500, 1000, 2});
 
 }  // namespace zentrix

@@ -29,7 +29,6 @@ class TQuietUi : public TUiPort {
     void SetClipboardText(const std::string&) override {}
     bool OpenDocument(const std::string&) override { return false; }
     void ProcessEvents() override {}
-    void Invalidate(TUiPart) override {}
 };
 
 }  // namespace zentrix::bench

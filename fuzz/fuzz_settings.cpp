@@ -1,7 +1,6 @@
 // The settings file (Zentrix_8x20.ini): every part of it as the program reads them, and the
 // values the parameters dialog sets.
 #include "core/config.h"
-#include "core/proxy_settings.h"
 #include "fuzz_support.h"
 #include "util/ini.h"
 
@@ -11,8 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TIniFile ini(fuzz::InputFile(fuzz::Bytes(data, size), "Zentrix_8x20.ini"));
         TConfigSettings settings = DefaultConfigSettings();
         LoadConfigSettings(ini, settings);
-        TProxy proxy;
-        ReadProxySettings(ini, proxy);
         // What was read is written back and reads the same.
         TIniFile back = TIniFile::FromText(ini.Text());
         for (const TConfigEntry& e : ConfigEntries(settings)) {

@@ -113,10 +113,20 @@ run scenario append work.lsc
 run scenario delete 1 2 --yes
 run scenario show
 run nosuch
+# New formulas whose full-set files cannot be written (a file stands where their folder goes).
+rm -rf "$dir/Prefetchs" && : >"$dir/Prefetchs"
+run config set SHREDDING Formula1 "n1*n2"
+rm -f "$dir/Prefetchs"
+run config set PROXY ProxyPort 0
+run config set PROXY ProxyPort 3128
+run config set PROXY ProxyPassword secret
+run config set PROXY NoSuchKey 1
+run config show
 for f in "$dir"/Zentrix_8x20.* "$work"/*.csv "$work"/*.lcv "$work"/*.lsc; do
     [ -f "$f" ] || continue
     cp "$f" "$out/file_$(basename "$f")"
 done
 # Each run makes its own computer id and account key.
 [ -f "$out/file_Zentrix_8x20.ini" ] && sed -i '/^ComputerId=\|^AccountKey=/d' "$out/file_Zentrix_8x20.ini"
+sed -i 's/^USER\tComputerId\t.\+$/USER\tComputerId\t(made by the run)/' "$out"/*.out
 exit 0

@@ -11,7 +11,9 @@ packages=(
     libcli11-dev libcpp-httplib-dev tinyproxy openssl
     fonts-dejavu-core xvfb xauth
     locales libc-l10n
-    libsqlite3-dev
+    libsqlite3-dev libicu-dev
+    # systemd-analyze checks the server unit's hardening
+    systemd
     gcovr
     # libFuzzer targets (scripts/fuzz.sh)
     clang-14 libclang-rt-14-dev

@@ -226,8 +226,7 @@ void AddRunActions(std::vector<TGuiAction>& actions) {
     actions.push_back({"check " + std::to_string(kStakes) + " stakes",
                        [](gui::TFormMain& w) {
                            TStakesController& stakes = w.Session().Stakes();
-                           stakes.FileForWriting().Rewrite(StakesToCheck(w.Session()));
-                           stakes.Refresh();
+                           stakes.ReplaceRecords(StakesToCheck(w.Session()));
                            w.MainPages()->setCurrentWidget(w.StakesPage());
                            WaitIdle();
                        },

@@ -1,10 +1,12 @@
 // The wheel table, run by hand: per N and guarantee the greedy system's size, the searched
 // system's size, the lower bound, the seconds and the moves taken. The seconds are the
-// process's CPU seconds, so that a busy machine gives the table a quiet one would.
+// process's CPU seconds over the annealers that run side by side (what a quiet machine with a
+// core for each shows on its clock), so that a busy machine gives the table a quiet one would.
 //   zentrix_wheel_table [SECONDS [NMIN NMAX [TMIN TMAX]]]      "t if t" for every N and t
 //   zentrix_wheel_table SECONDS N K-if-T ...                   chosen goals
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,19 +18,25 @@ using namespace zentrix;
 
 namespace {
 
-void Row(const TWheelGoal& goal, double seconds) {
+void Row(const TWheelGoal& goal, double seconds) try {
     const double started = bench::ProcessCpuSeconds();
     const size_t greedy = GenerateWheel(goal).size();
     const double greedySeconds = bench::ProcessCpuSeconds() - started;
     const double searchStarted = bench::ProcessCpuSeconds();
     TWheelSearchOptions options;
     options.seconds = -1;
-    options.cancel = [&] { return bench::ProcessCpuSeconds() - searchStarted >= seconds; };
+    const double cores = options.annealers;
+    options.cancel = [&] { return bench::ProcessCpuSeconds() - searchStarted >= seconds * cores; };
     TWheelSearchResult r = SearchWheel(goal, options);
-    r.seconds = bench::ProcessCpuSeconds() - searchStarted;
+    r.seconds = (bench::ProcessCpuSeconds() - searchStarted) / cores;
     std::printf("%d\t%d-if-%d\t%zu\t%zu\t%lld\t%.1f\t%.1f\t%llu\t%s\n", goal.numbers, goal.matches,
                 goal.drawn, greedy, r.system.size(), (long long)r.bound, greedySeconds, r.seconds,
                 (unsigned long long)r.moves, MeetsWheelGoal(goal, r.system) ? "ok" : "FAILS");
+    std::fflush(stdout);
+} catch (const std::exception& e) {
+    // A goal the search gives nothing for within its time still gets its row.
+    std::printf("%d\t%d-if-%d\t-\t-\t%lld\t-\t-\t-\t%s\n", goal.numbers, goal.matches, goal.drawn,
+                (long long)WheelLowerBound(goal), e.what());
     std::fflush(stdout);
 }
 

@@ -36,7 +36,7 @@ void TArchiveController::SetDrawsOffset(int value) {
     if (value == offset_) return;
     offset_ = value;
     RefreshDrawsList();
-    core_.Announce(TChange::ReferenceDrawMoved);
+    (void)core_.Announce(TChange::ReferenceDrawMoved);
 }
 
 TActionResult TArchiveController::LoadArchive(TDamageReport report) {
@@ -44,7 +44,7 @@ TActionResult TArchiveController::LoadArchive(TDamageReport report) {
     unsaved_ = false;
     if (NothingAt(path)) {
         RefreshDrawsList();
-        core_.Announce(TChange::DrawsListChanged);
+        (void)core_.Announce(TChange::ArchiveLoaded);
         return {};
     }
     TBusyScope busy(core_, "Загрузка файла тиражей...");
@@ -66,7 +66,7 @@ TActionResult TArchiveController::LoadArchive(TDamageReport report) {
             result = core_.Fail(text);
     }
     RefreshDrawsList();
-    core_.Announce(TChange::ArchiveLoaded);
+    (void)core_.Announce(TChange::ArchiveLoaded);
     return result;
 }
 
@@ -102,32 +102,40 @@ void TArchiveController::RefreshDrawsList() {
     offset_ = std::min(offset_, OffsetMaximum());
     listRows_ = Count();
     nextDrawSet_ = zentrix::NextDrawSet(draws_, offset_);
-    core_.SetStatusPanel(TStatusPanel::Archive, Format("Архив тиражей: %d", {listRows_}));
-    core_.SetStatusPanel(TStatusPanel::NextDraw,
-                         Format("Следующий тираж: %d", {NextDrawNumber(draws_, offset_)}));
-    core_.SetStatusPanel(TStatusPanel::NextDrawNumbers,
-                         Format("%s", {NextDrawText(draws_, offset_)}));
 }
 
-TActionResult TArchiveController::ArchiveChanged() {
+std::string TArchiveController::ArchivePanelText() const {
+    return Format("Архив тиражей: %d", {listRows_});
+}
+
+std::string TArchiveController::NextDrawPanelText() const {
+    return Format("Следующий тираж: %d", {NextDrawNumber(draws_, offset_)});
+}
+
+std::string TArchiveController::NextDrawNumbersText() const {
+    return Format("%s", {NextDrawText(draws_, offset_)});
+}
+
+TActionResult TArchiveController::ArchiveChanged(TEdit edit, TRows draws) {
     TActionResult saved = SaveArchive();
-    TActionResult checked = AnnounceChange();
+    TActionResult checked = AnnounceChange(edit, draws);
     return FirstFailure(std::move(saved), std::move(checked));
 }
 
-TActionResult TArchiveController::AnnounceChange() {
-    return core_.AnnounceAction(TChange::ArchiveEdited);
+TActionResult TArchiveController::AnnounceChange(TEdit edit, TRows draws) {
+    return core_.Announce(TChangeNote(TChange::ArchiveEdited, edit, draws));
 }
 
 void TArchiveController::Assign(TDrawsArray draws) {
     draws_ = std::move(draws);
     RefreshDrawsList();
-    core_.Announce(TChange::ArchiveLoaded);
+    (void)core_.Announce(TChange::ArchiveLoaded);
 }
 
 TActionResult TArchiveController::AppendDraws(const TDrawsArray& draws) {
+    const int first = Count();
     draws_.insert(draws_.end(), draws.begin(), draws.end());
-    return ArchiveChanged();
+    return ArchiveChanged(TEdit::Added, {first, Count() - 1});
 }
 
 void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
@@ -135,8 +143,8 @@ void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
     unsaved_ = true;
 }
 
-void TArchiveController::AnnounceAppended() {
-    core_.Announce(TChange::ArchiveAppended);
+void TArchiveController::AnnounceAppended(int first) {
+    (void)core_.Announce(TChangeNote(TChange::ArchiveAppended, TEdit::Added, {first, Count() - 1}));
 }
 
 bool TArchiveController::CanDrawsAdd() const {
@@ -151,7 +159,7 @@ TDraw TArchiveController::NewDrawRecord() const {
 
 TActionResult TArchiveController::AddDraw(const TDraw& draw) {
     draws_.push_back(draw);
-    return ArchiveChanged();
+    return ArchiveChanged(TEdit::Added, {Count() - 1, Count() - 1});
 }
 
 bool TArchiveController::CanDrawsEdit(int focusedRow) const {
@@ -162,7 +170,7 @@ TActionResult TArchiveController::EditDraw(int row, const TDraw& draw) {
     const int index = IndexOfRow(row);
     if (index < 0) return {};
     draws_[index] = draw;
-    return ArchiveChanged();
+    return ArchiveChanged(TEdit::Changed, {index, index});
 }
 
 bool TArchiveController::CanDrawsDel(const std::vector<int>& selectedRows) const {
@@ -181,8 +189,8 @@ TActionValue<bool> TArchiveController::DeleteDraws(const std::vector<int>& selec
     // By index, highest first, so each selected record goes even when numbers repeat.
     for (int i : indexes) DeleteDrawAt(draws_, i);
     TActionResult saved = SaveArchive();
-    // The list's repaint clears the selection.
-    TActionResult checked = AnnounceChange();
+    // The list's reload clears the selection.
+    TActionResult checked = AnnounceChange(TEdit::Removed, {indexes.back(), indexes.front()});
     return {FirstFailure(std::move(saved), std::move(checked)), true};
 }
 
@@ -213,7 +221,7 @@ void TArchiveController::ToggleSortedDraws() {
     TMainOptions& options = core_.Settings().Options();
     options.SortedDraws = !options.SortedDraws;
     core_.StoreOption(&TMainOptions::SortedDraws);
-    core_.Announce(TChange::DrawsOrderToggled);
+    (void)core_.Announce(TChange::DrawsOrderToggled);
 }
 
 }  // namespace zentrix

@@ -53,12 +53,15 @@ class TArchiveController {
     TActionResult SaveArchive(bool reportFailure = true);
     // The last save failed: the array holds what the file does not.
     bool Unsaved() const { return unsaved_; }
-    // The list's row count, the offset kept within it and the status panels, without a repaint:
-    // the caller announces its change.
+    // The list's row count and the offset kept within it: the caller announces its change.
     void RefreshDrawsList();
-    // After a change of the archive: saved, then ArchiveEdited announced; the save's failure or
-    // else the stakes check's.
-    TActionResult ArchiveChanged();
+    // The status panels' texts: "Архив тиражей", "Следующий тираж" and the next draw's numbers.
+    std::string ArchivePanelText() const;
+    std::string NextDrawPanelText() const;
+    std::string NextDrawNumbersText() const;
+    // After a change of the archive: saved, then ArchiveEdited announced with the draws it
+    // touched; the save's failure or else that of a listener (the stakes check).
+    TActionResult ArchiveChanged(TEdit edit, TRows draws);
     // Replaces the array in memory only (tests, benchmarks, a front end that reads elsewhere).
     void Assign(TDrawsArray draws);
     // Empties the array (at the end of the run); nothing is written.
@@ -67,8 +70,8 @@ class TArchiveController {
     TActionResult AppendDraws(const TDrawsArray& draws);
     // Appends draws in memory only; the caller saves (the download, batch by batch).
     void AppendUnsaved(const TDrawsArray& draws);
-    // After a saved append of a download's batch: ArchiveAppended.
-    void AnnounceAppended();
+    // After an append of a download's batch: ArchiveAppended for the draws from `first` on.
+    void AnnounceAppended(int first);
 
     // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw.
     bool CanDrawsAdd() const;
@@ -103,7 +106,7 @@ class TArchiveController {
     TActionValue<int> ImportDraws(const std::string& file);
 
   private:
-    TActionResult AnnounceChange();
+    TActionResult AnnounceChange(TEdit edit, TRows draws);
 
     TSessionCore& core_;
     const TConfigSettings& config_;

@@ -62,7 +62,7 @@ TActionValue<int> TArchiveController::ImportDraws(const std::string& file) {
         if (TActionResult saved = SaveArchive(); !saved.Ok()) {
             draws_.resize(before);
             RefreshDrawsList();
-            core_.Announce(TChange::DrawsListChanged);
+            (void)core_.Announce(TChange::ArchiveLoaded);
             return {std::move(saved), -1};
         }
     }
@@ -71,7 +71,8 @@ TActionValue<int> TArchiveController::ImportDraws(const std::string& file) {
             "Строк с недопустимыми числами тиража пропущено: %d.\n\nТираж состоит из 8 разных "
             "чисел от 1 до 20 и дополнительного числа от 1 до 4.",
             {read.unsoundLines}));
-    TActionResult checked = AnnounceChange();
+    const int count = static_cast<int>(read.draws.size());
+    TActionResult checked = AnnounceChange(TEdit::Added, {Count() - count, Count() - 1});
     core_.ShowStatus(read.draws.empty()
                          ? Format("Импорт из файла \"%s\": новых тиражей нет", {file})
                          : Format("Импорт из файла \"%s\": добавлено тиражей: %d",

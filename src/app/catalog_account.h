@@ -14,8 +14,14 @@ class TCatalogController;
 // identifier (USER AccountKey), made at random on first use. The catalog services know the user
 // by it; the settings' own saves leave the key as it is, only these functions read and write it.
 std::string CatalogAccountKey(TSessionCore& core);
-// The catalog requests' identity, the account's key included.
+// The catalog requests' identity with the account's credential for the catalog set in the
+// settings (raises when none is set). The first time a key of an older program meets the catalog
+// it was sent to, that catalog is asked to move the account over to the credential.
 TServiceIdentity AccountIdentity(TSessionCore& core, TConfigController& config);
+
+// The entries published under the user's address before the catalog had accounts become the
+// account's, with the code the catalog's operator sent; their number. Raises on a failure.
+int32_t ClaimCatalogEntries(TSessionCore& core, TConfigController& config, const std::string& code);
 
 // The key to a file that the user carries to another computer (readable by the owner only), and
 // back from such a file, replacing this computer's key. Raise EZentrix with the reason.

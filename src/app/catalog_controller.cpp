@@ -4,6 +4,7 @@
 #include "app/list_sort.h"
 #include "app/online_services.h"
 #include "app/window_placement.h"
+#include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
 #include "version.h"
@@ -117,7 +118,7 @@ void TCatalogController::Changed() {
     // Ids are unique in the catalog, so the selected entry is found again by its id.
     selected_ = -1;
     if (id) SelectId(*id);
-    core_.Announce(TChange::CatalogChanged);
+    (void)core_.Announce(TChange::CatalogChanged);
 }
 
 bool TCatalogController::Available() const {
@@ -210,13 +211,13 @@ std::optional<TScriptDataProblem> TCatalogController::CheckScriptData(TScriptDat
     if (title.empty())
         return TScriptDataProblem{F::Title, "Название сценария должно быть указано обязательно!"};
     try {
-        if (!IsTitleFree(CatalogTarget(config_), data.Id, title))
+        if (!IsTitleFree(CatalogTarget(config_), AccountIdentity(core_, config_), data.Id, title,
+                         data.Public))
             return TScriptDataProblem{
                 F::Title, "Сценарий с таким названием уже существует!\nВыберите другое название."};
     } catch (const std::exception& e) {
-        // The empty message tells the caller the failure was shown.
-        (void)Fail(kTitleCheckFailed, e);
-        return TScriptDataProblem{F::Title, ""};
+        // The dialog shows it, as it shows the other problems.
+        return TScriptDataProblem{F::Title, Format(kTitleCheckFailed, {ErrorText(e)})};
     }
     if (Trim(data.Author).empty())
         return TScriptDataProblem{F::Author, "Имя автора должно быть указано обязательно!"};

@@ -1,6 +1,7 @@
 #include "app/charts_controller.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "stats/custom_stat.h"
 
@@ -10,25 +11,35 @@ namespace {
 
 constexpr const char* kGraphListName = "cbDrawsGraphType";
 
+// The repeats window's keys, each named once: its member and its least value.
+struct TRepeatsKey {
+    const char* key;
+    int TRepeatsSettings::*member;
+    int least;
+};
+constexpr TRepeatsKey kRepeatsKeys[] = {
+    {"DrawsLength", &TRepeatsSettings::DrawsLength, 1},
+    {"DrawsDeep", &TRepeatsSettings::DrawsDeep, 1},
+    {"GraphHeight", &TRepeatsSettings::GraphHeight, INT32_MIN},
+};
+
 }  // namespace
 
 void TRepeatsSettings::Read(const TIniFile& ini) {
-    DrawsLength = std::max(1, ini.ReadInteger(kSection, "DrawsLength", DrawsLength));
-    DrawsDeep = std::max(1, ini.ReadInteger(kSection, "DrawsDeep", DrawsDeep));
-    GraphHeight = ini.ReadInteger(kSection, "GraphHeight", GraphHeight);
+    for (const TRepeatsKey& k : kRepeatsKeys)
+        this->*k.member = std::max(k.least, ini.ReadInteger(kSection, k.key, this->*k.member));
 }
 
 void TRepeatsSettings::Write(TIniFile& ini) const {
-    ini.WriteInteger(kSection, "DrawsLength", DrawsLength);
-    ini.WriteInteger(kSection, "DrawsDeep", DrawsDeep);
-    ini.WriteInteger(kSection, "GraphHeight", GraphHeight);
+    for (const TRepeatsKey& k : kRepeatsKeys) ini.WriteInteger(kSection, k.key, this->*k.member);
 }
 
 TChartsController::TChartsController(TSessionCore& core, TArchiveController& archive,
                                      TStatsController& stats)
     : core_(core), archive_(archive), stats_(stats) {
     viewSubscription_ = core_.Changes().Subscribe(
-        TReaction::Charts, kViewInputs, [this](const TChangeNote& n) { Recompute(n.forceViews); });
+        TReaction::Charts, ViewInputs(), [this](const TChangeNote& n) { Recompute(n.forceViews); },
+        "Charts");
 }
 
 int TChartsController::GraphLength() const {
@@ -74,7 +85,7 @@ void TChartsController::BuildDrawsGraph(bool forced) {
     if (!cache_.NeedsBuild(forced, TabShown(), keys)) return;
     graph_ = {};
     ++graphVersion_;
-    core_.Announce(TChange::DrawsGraphBuilt);
+    GraphChanged(entry);
     if (entry < 0 || archive_.Count() == 0) return;
     TBusyScope busy(core_, kDrawsGraphStatus);
     const auto stat = stats_.Registry().CreateSelected(entry, kGraphListName);
@@ -85,14 +96,20 @@ void TChartsController::BuildDrawsGraph(bool forced) {
                                       GraphLength(), archive_.SortedDraws(),
                                       graphs[stats_.GraphPosition()].Caption);
     ++graphVersion_;
-    core_.Announce(TChange::DrawsGraphBuilt);
+    GraphChanged(entry);
+}
+
+void TChartsController::GraphChanged(int entry) {
+    TChangeNote note{TChange::DrawsGraphBuilt};
+    note.method = entry;
+    (void)core_.Announce(note);
 }
 
 void TChartsController::TabGraps() {
     TMainOptions& o = core_.Settings().Options();
     o.TabGraphs = !o.TabGraphs;
     core_.StoreOption(&TMainOptions::TabGraphs);
-    core_.Announce(TChange::DrawsGraphBuilt);
+    GraphChanged(GraphEntry());
     if (o.TabGraphs) BuildDrawsGraph(true);
 }
 

@@ -82,6 +82,8 @@ class TChartsController {
     TSumDistribution TotalSumCombs();
 
   private:
+    void GraphChanged(int entry);
+
     TSessionCore& core_;
     TArchiveController& archive_;
     TStatsController& stats_;

@@ -199,38 +199,67 @@ TActionResult TCombsController::WriteCombFile(const std::string& name) {
 }
 
 void TCombsController::RefreshCombList() {
-    core_.SetStatusPanel(TStatusPanel::Combs, Format("Комбинаций: %d", {Count()}));
-    core_.Announce(TChange::WorkingListChanged);
+    // The view's selection goes with the rows it was made on.
+    selection_.clear();
+    focused_ = -1;
+    (void)core_.Announce(TChange::WorkingListChanged);
+}
+
+std::string TCombsController::PanelText() const {
+    return Format("Комбинаций: %d", {Count()});
+}
+
+std::vector<size_t> TCombsController::Selection() const {
+    std::vector<size_t> rows;
+    for (size_t r : selection_)
+        if (r < combs_.size()) rows.push_back(r);
+    return rows;
+}
+
+void TCombsController::SetSelection(std::vector<size_t> rows, int focused) {
+    selection_ = std::move(rows);
+    focused_ = focused;
+}
+
+void TCombsController::ClearSelection() {
+    SetSelection({}, focused_);
+    (void)core_.Announce(TChange::CombsSelected);
+}
+
+void TCombsController::LogChanged(TEdit edit) {
+    const int64_t last = int64_t(log_.size()) - 1;
+    (void)core_.Announce(TChangeNote(TChange::FilterLogChanged, edit,
+                                     edit == TEdit::Added ? TRows{last, last} : TRows{}));
 }
 
 void TCombsController::ClearFilterLog() {
     log_.clear();
-    core_.Announce(TChange::FilterLogChanged);
+    LogChanged(TEdit::Whole);
 }
 
 void TCombsController::AddFilterLog(bool exclude, const std::string& applied,
                                     const std::string& values) {
     log_.push_back(FilterLogLine(exclude, applied, values, Count()));
-    core_.Announce(TChange::FilterLogChanged);
+    LogChanged(TEdit::Added);
 }
 
 void TCombsController::AddUndoLog() {
     log_.push_back(UndoLogLine(Count()));
-    core_.Announce(TChange::FilterLogChanged);
+    LogChanged(TEdit::Added);
 }
 
 void TCombsController::Adopt(TCombsArray combs, TCombsArray undo, std::vector<TFilterLogLine> log) {
     combs_ = std::move(combs);
     undo_ = std::move(undo);
     log_ = std::move(log);
-    core_.Announce(TChange::FilterLogChanged);
+    LogChanged(TEdit::Whole);
     RefreshCombList();
 }
 
 void TCombsController::DropLastLog() {
     if (log_.empty()) return;
     log_.pop_back();
-    core_.Announce(TChange::FilterLogChanged);
+    LogChanged(TEdit::Removed);
 }
 
 void TCombsController::Narrow(const TNarrowing& how, const TNarrowFn& narrow) {

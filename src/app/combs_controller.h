@@ -92,7 +92,19 @@ class TCombsController {
     // keeping what was read.
     TActionResult ReadCombFile(const std::string& name);
     TActionResult WriteCombFile(const std::string& name);
+    // Announces WorkingListChanged; the selection goes with the old rows.
     void RefreshCombList();
+    // "Комбинаций: %d" for the status bar.
+    std::string PanelText() const;
+
+    // The rows the person selected in the list, in list order, and the focused row (-1 for
+    // none): the combinations page sets them as its view's selection changes, and the pages
+    // that act on the selected combinations read them here.
+    std::vector<size_t> Selection() const;
+    int FocusedRow() const { return focused_; }
+    void SetSelection(std::vector<size_t> rows, int focused);
+    // After stakes were made for the selection: none selected (CombsSelected).
+    void ClearSelection();
 
     void ClearFilterLog();
     void AddFilterLog(bool exclude, const std::string& applied, const std::string& values);
@@ -145,6 +157,7 @@ class TCombsController {
 
   private:
     bool ValidRow(int row) const { return row >= 0 && row < Count(); }
+    void LogChanged(TEdit edit);
 
     TSessionCore& core_;
     TArchiveController& archive_;
@@ -156,6 +169,8 @@ class TCombsController {
     int bufferKey1_ = -1;
     int bufferKey2_ = -1;
     std::vector<TFilterLogLine> log_;
+    std::vector<size_t> selection_;
+    int focused_ = -1;
 };
 
 }  // namespace zentrix

@@ -1,5 +1,7 @@
 #include "app/config_controller.h"
 
+#include <optional>
+
 #include "util/ini.h"
 #include "util/strings.h"
 
@@ -23,8 +25,9 @@ TActionResult TConfigController::LoadConfig() {
     }
 }
 
-TActionResult TConfigController::SaveGroup(TConfigGroup group) {
-    TBusyScope busy(core_, "Сохранение файла конфигурации...");
+TActionResult TConfigController::SaveGroup(TConfigGroup group, bool withStatus) {
+    std::optional<TBusyScope> busy;
+    if (withStatus) busy.emplace(core_, "Сохранение файла конфигурации...");
     try {
         TIniFile ini(core_.FilePath(".ini"));
         SaveConfigGroup(ini, settings_, group);
@@ -50,6 +53,17 @@ TActionResult TConfigController::SaveGenerateDefaults(uint8_t mode, const std::s
 TActionResult TConfigController::SaveServices(const TServiceSettings& services) {
     settings_.services = services;
     return SaveGroup(TConfigGroup::Services);
+}
+
+TActionResult TConfigController::SaveProxy(bool withStatus) {
+    TActionResult saved = SaveGroup(TConfigGroup::Proxy, withStatus);
+    if (saved.Ok()) settings_.proxy.Saved = true;
+    return saved;
+}
+
+TActionResult TConfigController::SaveProxy(const TProxy& proxy) {
+    settings_.proxy = proxy;
+    return SaveProxy(false);
 }
 
 TActionResult TConfigController::SaveUser(const TUserSettings& user) {
@@ -83,8 +97,10 @@ TActionResult TConfigController::ApplyParams(const TConfigData& data) {
     change.segments = SegmentsText(old.MatrixSegments) != SegmentsText(data.MatrixSegments);
     settings_.data = data;
     TActionResult saved = SaveConfig();
-    core_.Announce(TChange::SettingsApplied, change);
-    return saved;
+    TChangeNote note{TChange::SettingsApplied};
+    note.config = change;
+    TActionResult followed = core_.Announce(note);
+    return FirstFailure(std::move(saved), std::move(followed));
 }
 
 TActionResult TConfigController::ApplyShredding(const std::array<std::string, 3>& formulas,
@@ -94,10 +110,11 @@ TActionResult TConfigController::ApplyShredding(const std::array<std::string, 3>
     settings_.formulas = formulas;
     settings_.formulaDigits = digits;
     TActionResult saved = SaveGroup(TConfigGroup::Shredding);
-    TConfigChange change;
-    change.shredding = true;
-    core_.Announce(TChange::ShreddingApplied, change);
-    return saved;
+    TChangeNote note{TChange::ShreddingApplied};
+    note.config.shredding = true;
+    // The full-set files rebuilt for the formulas: their failure is this action's.
+    TActionResult followed = core_.Announce(note);
+    return FirstFailure(std::move(saved), std::move(followed));
 }
 
 bool TConfigController::CanShredding() const {

@@ -10,10 +10,10 @@
 
 namespace zentrix {
 
-// The configuration of the session in Zentrix_8x20.ini: loading at start, the parameters
-// dialog's OK, the generator defaults and the shredding formulas. Every save reads the file
-// afresh and writes back only its own keys, so the other sections (PROXY, export settings) and
-// keys written by others stay as they are.
+// The configuration of the session in Zentrix_8x20.ini, the file's one writer: loading at start,
+// the parameters dialog's OK, the generator defaults, the shredding formulas and the proxy. Every
+// save reads the file afresh and writes back only the keys of one group, so the others (and the
+// export settings, which are no keys of the table) stay as they are.
 class TConfigController {
   public:
     TConfigController(TSessionCore& core, TConfigSettings& settings);
@@ -32,6 +32,11 @@ class TConfigController {
     // USER: the name and e-mail address the catalog requests carry.
     TActionResult SaveUser(const TUserSettings& user);
     const TUserSettings& User() const { return settings_.user; }
+    // PROXY: the proxy settings, which the download reads and changes (an automatic proxy found
+    // or dropped) and saves here; `withStatus` shows the status text while it writes.
+    TProxy& Proxy() { return settings_.proxy; }
+    TActionResult SaveProxy(bool withStatus);
+    TActionResult SaveProxy(const TProxy& proxy);
     // The computer identifier, made and stored the first time it is asked for.
     std::string ComputerId();
 
@@ -52,7 +57,7 @@ class TConfigController {
     TActionResult ApplyShredding(const TShredDialogModel& model);
 
   private:
-    TActionResult SaveGroup(TConfigGroup group);
+    TActionResult SaveGroup(TConfigGroup group, bool withStatus = true);
 
     TSessionCore& core_;
     TConfigSettings& settings_;

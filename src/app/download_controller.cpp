@@ -26,7 +26,11 @@ constexpr const char* kWaitText = "Загрузка архива тиражей.
 
 TDownloadController::TDownloadController(TSessionCore& core, TArchiveController& archive,
                                          TConfigController& config)
-    : core_(core), archive_(archive), config_(config), factory_(RealHttpFactory()) {}
+    : core_(core),
+      archive_(archive),
+      config_(config),
+      factory_(RealHttpFactory()),
+      proxy_(config.Proxy()) {}
 
 TDownloadController::~TDownloadController() = default;
 
@@ -74,6 +78,7 @@ void TDownloadController::ShowWait(const std::string& detail) {
 TActionValue<int> TDownloadController::DrawsDownload() {
     int appended = 0;
     runResult_ = {};
+    requests_.clear();
     {
         TBusyScope busy(core_, kWaitText);
         ShowWait({});
@@ -85,7 +90,7 @@ TActionValue<int> TDownloadController::DrawsDownload() {
         core_.Ui().WaitClose();
     }
     // Whatever arrived, the stakes whose draws did are checked; their failure is the run's too.
-    NoteFailure(core_.AnnounceAction(TChange::DownloadFinished));
+    NoteFailure(core_.Announce(TChange::DownloadFinished));
     return {std::exchange(runResult_, {}), appended};
 }
 
@@ -124,9 +129,9 @@ int TDownloadController::DownloadNewDraws() {
                 // Saved at checkpoints, not after every batch: each save rewrites the archive
                 // whole and flushes it. A kill loses at most the batches since the last one.
                 if (++unsavedBatches >= batchesPerSave_) save();
-                archive_.AnnounceAppended();
+                archive_.AnnounceAppended(archive_.Count() - n);
             }
-            if (batchHook_) batchHook_(static_cast<int>(from), static_cast<int>(to), n);
+            requests_.push_back({static_cast<int>(from), static_cast<int>(to), n});
             unsound += unsound_;
             unsound_ = 0;
             from += kBatchSize;
@@ -306,49 +311,18 @@ bool TDownloadController::DropFailedProxy() {
 }
 
 void TDownloadController::SaveProxyIfChanged() {
-    if (!proxy_.Saved) NoteFailure(SaveProxySettings(false));
-}
-
-TActionResult TDownloadController::LoadProxySettings() {
-    TBusyScope busy(core_, "Загрузка файла конфигурации...");
-    try {
-        const TIniFile ini(core_.FilePath(".ini"));
-        ReadProxySettings(ini, proxy_);
-        return {};
-    } catch (const std::exception& e) {
-        return core_.ReportFailure("Ошибка чтения файла конфигурации!\n\n%s", e);
-    }
-}
-
-TActionResult TDownloadController::SaveProxySettings(bool withStatus) {
-    std::optional<TBusyScope> busy;
-    if (withStatus) busy.emplace(core_, "Сохранение файла конфигурации...");
-    try {
-        TIniFile ini(core_.FilePath(".ini"));
-        WriteProxySettings(ini, proxy_);
-        // It holds the proxy password: owner-only.
-        ini.UpdateFile(true);
-        proxy_.Saved = true;
-        return {};
-    } catch (const std::exception& e) {
-        return core_.ReportFailure("Ошибка записи в файл конфигурации!\n\n%s", e);
-    }
+    if (!proxy_.Saved) NoteFailure(config_.SaveProxy(false));
 }
 
 TActionResult TDownloadController::ApplyProxy(const TProxyDialogModel& model) {
     ApplyProxyDialog(model, proxy_);
-    return SaveProxySettings(true);
-}
-
-TActionResult TDownloadController::SetProxyKey(const std::string& key, const std::string& value) {
-    SetProxyValue(proxy_, key, value);
-    return SaveProxySettings(false);
+    return config_.SaveProxy(true);
 }
 
 void TDownloadController::SetAutoDownload(TDownloadOnStart mode) {
     core_.Settings().Options().DownloadDrawsOnStart = mode;
     core_.StoreOption(&TMainOptions::DownloadDrawsOnStart);
-    core_.Announce(TChange::ActionsChanged);
+    (void)core_.Announce(TChange::ActionsChanged);
 }
 
 void TDownloadController::StartupDownload() {

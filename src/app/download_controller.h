@@ -36,11 +36,14 @@ class TDownloadController {
     void SetAskRetry(bool ask) { askRetry_ = ask; }
     // How many batches a save waits for (kBatchesPerSave unless a test wants each saved).
     void SetBatchesPerSave(int batches) { batchesPerSave_ = std::max(1, batches); }
-    // Called after every batch that was appended (and saved, when its save came): the range and
-    // how many draws came.
-    void SetBatchHook(std::function<void(int from, int to, int appended)> hook) {
-        batchHook_ = std::move(hook);
-    }
+    // The requests of the last download, in order: the draws asked for and how many came (an
+    // appended batch is also announced as ArchiveAppended, saved or waiting for its checkpoint).
+    struct TRequest {
+        int from = 0;
+        int to = 0;
+        int appended = 0;
+    };
+    const std::vector<TRequest>& Requests() const { return requests_; }
 
     TProxy& Proxy() { return proxy_; }
     int Attempt() const { return attempt_; }
@@ -74,15 +77,11 @@ class TDownloadController {
     // The run's first failure is kept as its result; the run goes on where it can.
     void NoteFailure(TActionResult result);
     void SaveProxyIfChanged();
-    TActionResult LoadProxySettings();
-    TActionResult SaveProxySettings(bool withStatus);
 
     // EditProxy: the dialog opens on OpenProxy(); OK applies the model and saves.
     bool CanEditProxy() const { return core_.NotBusy(); }
     TProxyDialogModel OpenProxy() const { return OpenProxyDialog(proxy_); }
     TActionResult ApplyProxy(const TProxyDialogModel& model);
-    // Sets one PROXY key (the command line's config set) and saves.
-    TActionResult SetProxyKey(const std::string& key, const std::string& value);
 
     // AutoDownload0..2: stored at once.
     bool CanAutoDownload() const { return core_.NotBusy(); }
@@ -112,10 +111,10 @@ class TDownloadController {
     bool askRetry_ = true;
     bool failed_ = false;
     TActionResult runResult_;
-    TProxy proxy_;
+    TProxy& proxy_;  // the configuration's, saved by it
     int attempt_ = 1;
     int unsound_ = 0;  // records of the current batch left out as no draw
-    std::function<void(int, int, int)> batchHook_;
+    std::vector<TRequest> requests_;
     int batchesPerSave_ = kBatchesPerSave;
 };
 

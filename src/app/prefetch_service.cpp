@@ -29,8 +29,8 @@ TActionValue<std::optional<TPrefetchData>> TPrefetchService::Open(int entry) {
     return {{}, std::move(data)};
 }
 
-void TPrefetchService::BuildFiles(bool force, TGroupSet groups) {
-    if (!force && !Enabled()) return;
+TActionResult TPrefetchService::BuildFiles(bool force, TGroupSet groups) {
+    if (!force && !Enabled()) return {};
     const TStatList& registry = catalog_.Registry();
     TBusyScope busy(core_, kPrefetchBuildAllText);
     TProgressScope progress(core_, kPrefetchBuildAllText, registry.MethodCount());
@@ -39,18 +39,24 @@ void TPrefetchService::BuildFiles(bool force, TGroupSet groups) {
         core_.ShowStatus(Format(kPrefetchBuildStatus, {name}));
     };
     hooks.step = [this](int, int) { core_.StepProgress(1); };
-    hooks.failed = [this](const std::string& message) { core_.ErrorBox(message); };
+    // The files that cannot be built fail for one reason (a formula, the folder): it is the
+    // action's failure, said once.
+    std::string failure;
+    hooks.failed = [&failure](const std::string& message) {
+        if (failure.empty()) failure = message;
+    };
     BuildPrefetchFiles(registry, core_.Folder(), groups, hooks);
+    if (failure.empty()) return {};
+    return core_.Fail(failure);
 }
 
-void TPrefetchService::AtStart(bool fullRecreate, bool fullRefresh) {
+TActionResult TPrefetchService::AtStart(bool fullRecreate, bool fullRefresh) {
     if (fullRecreate) {
         TGroupSet all;
         for (int g = 0; g < kGroupCount; ++g) all.set(g);
-        BuildFiles(true, all);
-    } else {
-        BuildFiles(fullRefresh, {});
+        return BuildFiles(true, all);
     }
+    return BuildFiles(fullRefresh, {});
 }
 
 }  // namespace zentrix

@@ -19,10 +19,10 @@ class TPrefetchService {
     // OpenPrefetchFile: nothing unless the comparison is on and the class has flag N; a missing
     // or empty file is built first. A failure is shown and gives nothing.
     TActionValue<std::optional<TPrefetchData>> Open(int entry);
-    void BuildFiles(bool force, TGroupSet groups);
+    TActionResult BuildFiles(bool force, TGroupSet groups);
     // The start's files: every group recreated with fullrecreate, else the missing ones
     // (forced with fullrefresh).
-    void AtStart(bool fullRecreate, bool fullRefresh);
+    TActionResult AtStart(bool fullRecreate, bool fullRefresh);
 
   private:
     TSessionCore& core_;

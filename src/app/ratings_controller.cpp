@@ -32,8 +32,7 @@ std::string TRatingsController::CountText() const {
 }
 
 void TRatingsController::Refresh() {
-    core_.SetStatusPanel(TStatusPanel::Ratings, CountText());
-    core_.Announce(TChange::RatingsChanged);
+    (void)core_.Announce(TChange::RatingsChanged);
 }
 
 TActionResult TRatingsController::Load() {
@@ -187,15 +186,14 @@ TActionValue<int> TRatingsController::ToScenario(const std::vector<size_t>& rows
     TActionResult result;
     for (const std::string& error : script.errors)
         result = FirstFailure(std::move(result), core_.Fail(error));
-    for (const std::string& line : script.lines)
-        result = FirstFailure(std::move(result), scenario_.AddScriptLine(line).result);
+    result = FirstFailure(std::move(result), scenario_.AddLinesToSee(script.lines));
     return {std::move(result), static_cast<int>(script.lines.size())};
 }
 
 void TRatingsController::SetEffMode(TEffMode mode) {
     core_.Settings().Options().RatingsEffMode = static_cast<TRatingsEffMode>(mode);
     core_.StoreOption(&TMainOptions::RatingsEffMode);
-    core_.Announce(TChange::RatingsChanged);
+    (void)core_.Announce(TChange::RatingsChanged);
 }
 
 }  // namespace zentrix

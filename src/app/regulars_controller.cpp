@@ -39,7 +39,7 @@ TRegularsController::TRegularsController(TSessionCore& core, TArchiveController&
       file_(core.FilePath(".ltb")) {}
 
 void TRegularsController::Refresh() {
-    core_.Announce(TChange::RegularsChanged);
+    (void)core_.Announce(TChange::RegularsChanged);
 }
 
 TActionResult TRegularsController::Load(bool damageAsWarning) {
@@ -200,6 +200,7 @@ TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, 
     passes = std::clamp(passes, 0, std::max(0, archive_.Count() - 1));
     const int initialOffset = archive_.DrawsOffset();
     const int32_t selection = static_cast<int32_t>(combs_.Combs().size());
+    const int64_t firstStake = stakes_.Count();
     // The rules as the stakes made so far move them; the stakes wait for the checkpoint that
     // writes them with the rules.
     TRegularRules next = rules_;
@@ -248,7 +249,7 @@ TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, 
     }
     if (made > 0) result = FirstFailure(std::move(result), stakes_.CheckStakes().result);
     result = FirstFailure(std::move(result), stakes_.EndRun());
-    stakes_.Refresh();
+    stakes_.Made(firstStake, true);
     archive_.SetDrawsOffset(initialOffset);
     return {std::move(result), made};
 }

@@ -42,8 +42,8 @@ std::string TScenarioController::WorkingPath() const {
     return WorkingScenarioPath(core_.Folder());
 }
 
-void TScenarioController::ListChanged() {
-    core_.Announce(TChange::ScenarioChanged);
+void TScenarioController::ListChanged(TEdit edit, TRows lines, bool reveal) {
+    (void)core_.Announce(TChangeNote(TChange::ScenarioChanged, edit, lines, reveal));
 }
 
 TActionResult TScenarioController::LoadWorkingFile() {
@@ -58,25 +58,32 @@ TActionResult TScenarioController::LoadWorkingFile() {
     return loaded;
 }
 
-TActionResult TScenarioController::WriteWorkingFile() {
+TActionResult TScenarioController::WriteWorkingFile(TEdit edit, TRows lines, bool reveal) {
     const std::string path = WorkingPath();
     TActionResult written;
     {
         TBusyScope busy(core_, Format(kScenarioSaveStatus, {path}));
         written = ShowFailure(core_, [&] { scenario_.SaveFile(path); });
     }
-    ListChanged();
+    ListChanged(edit, lines, reveal);
     return written;
 }
 
 TActionValue<int> TScenarioController::AddScriptLine(std::string line) {
     const int index = scenario_.Add(std::move(line));
-    return {WriteWorkingFile(), index};
+    return {WriteWorkingFile(TEdit::Added, {index, index}), index};
+}
+
+TActionResult TScenarioController::AddLinesToSee(const std::vector<std::string>& lines) {
+    if (lines.empty()) return {};
+    const int first = Count();
+    for (const std::string& line : lines) scenario_.Add(line);
+    return WriteWorkingFile(TEdit::Added, {first, Count() - 1}, true);
 }
 
 TActionResult TScenarioController::SetScriptLine(int index, std::string line) {
     scenario_.Set(index, std::move(line));
-    return WriteWorkingFile();
+    return WriteWorkingFile(TEdit::Changed, {index, index});
 }
 
 TActionResult TScenarioController::ReplaceLines(const std::vector<std::string>& lines) {
@@ -87,7 +94,7 @@ TActionResult TScenarioController::ReplaceLines(const std::vector<std::string>& 
 
 void TScenarioController::SetRunning(bool running) {
     running_ = running;
-    core_.Announce(TChange::ActionsChanged);
+    (void)core_.Announce(TChange::ActionsChanged);
 }
 
 TScriptLineFields TScenarioController::NewLineFields(int excludeDraws) const {

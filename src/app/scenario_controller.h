@@ -31,9 +31,14 @@ class TScenarioController {
     // At start: the working file, when there is one.
     TActionResult LoadWorkingFile();
     // Rewrites the working file; failed after the error box (the lines stay as they are).
-    TActionResult WriteWorkingFile();
+    // Written, then ScenarioChanged announced with the lines it names.
+    TActionResult WriteWorkingFile(TEdit edit = TEdit::Whole, TRows lines = {},
+                                   bool reveal = false);
     // AddScriptLine: the new line's index; the result is the working file's write.
     TActionValue<int> AddScriptLine(std::string line);
+    // Lines another page made for the person to see next (rating rows): appended, written once,
+    // and announced for the scenario page to come to the front.
+    TActionResult AddLinesToSee(const std::vector<std::string>& lines);
     // SetScriptLine: an index outside the list raises kLineNotFound.
     TActionResult SetScriptLine(int index, std::string line);
 
@@ -82,7 +87,7 @@ class TScenarioController {
     bool IsCommandRow(int row) const;
     std::string ChooseScenarioFile(bool save);
     // The list and the line count follow every load and write, also a failed one.
-    void ListChanged();
+    void ListChanged(TEdit edit = TEdit::Whole, TRows lines = {}, bool reveal = false);
 
     TSessionCore& core_;
     TStatsController& stats_;

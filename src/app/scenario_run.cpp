@@ -135,7 +135,7 @@ bool TScenarioRun::Stop() {
 void TScenarioRun::RequestStop() {
     if (!running_) return;
     stop_ = true;
-    core_.Announce(TChange::ActionsChanged);
+    (void)core_.Announce(TChange::ActionsChanged);
 }
 
 void TScenarioRun::Begin(int cycle) {
@@ -151,6 +151,7 @@ void TScenarioRun::Begin(int cycle) {
     running_ = true;
     stop_ = false;
     cycle_ = cycle;
+    (void)core_.Announce(TChange::RunStarted);
     stakesAdded_ = stakesChecked_ = 0;
     uncheckedPasses_ = 0;
     runPasses_ = 0;
@@ -182,7 +183,7 @@ void TScenarioRun::End() {
     log_.Close();
     core_.ShowStatus({});
     core_.EndBusy();
-    core_.Announce(TChange::RunEnded);
+    (void)core_.Announce(TChange::RunEnded);
     if (logged && FileExists(logPath_)) core_.Ui().OpenDocument(logPath_);
 }
 
@@ -439,7 +440,6 @@ void TScenarioRun::AddStake(TStakeRec stake, uint64_t key, bool bulk) {
 
 void TScenarioRun::Acted() {
     StakesPanel(false);
-    stakes_.Refresh();
 }
 
 void TScenarioRun::SelectLine(int index) {
@@ -477,15 +477,16 @@ void TScenarioRun::FlushStakes() {
     if (pending_.empty()) return;
     std::vector<TStakeRec> batch;
     batch.swap(pending_);
+    const int64_t first = stakes_.Count();
     try {
         // Flushed to disk at the next checkpoint.
-        AppendStakes(stakes_.FileForWriting(), batch, 1, false);
+        stakes_.AppendRecords(batch, 1, false);
     } catch (const std::exception& e) {
         known_.reset();
         Failed(core_.ReportFailure(kAppendFailure, e));
         RequestStop();
     }
-    stakes_.Refresh();
+    stakes_.Made(first, false);
 }
 
 void TScenarioRun::ClearStakes() {
@@ -494,7 +495,7 @@ void TScenarioRun::ClearStakes() {
     // The last checkpoint's journal names records that go now.
     Failed(stakes_.EndRun());
     try {
-        stakes_.FileForWriting().Clear();
+        stakes_.ClearRecords();
     } catch (const std::exception& e) {
         Failed(core_.ReportFailure("Ошибка удаления записи из файла ставок!\n\n%s", e));
         RequestStop();
@@ -502,7 +503,6 @@ void TScenarioRun::ClearStakes() {
     if (known_) known_->clear();
     firstRecord_ = 0;
     checkedThrough_ = 0;
-    stakes_.Refresh();
 }
 
 void TScenarioRun::CheckStakes() {

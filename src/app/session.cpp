@@ -34,10 +34,36 @@ TMainSession::TMainSession(std::string dataFolder, TUiPort& ui)
       download_(core_, archive_, config_),
       systems_(core_, combs_, config_, stakes_),
       catalog_(core_, config_, scenario_),
-      systemsCatalog_(core_, config_) {
+      systemsCatalog_(core_, config_, systems_) {
     run_.SetSystemLookup([this](const TByteArray& numbers, TCombsArray& combs, std::string& text) {
         return systems_.Lookup(numbers, combs, text);
     });
+    // The status bar's counts follow the changes of what they count.
+    using C = TChange;
+    panelsSubscription_ = core_.Changes().Subscribe(
+        TReaction::Watcher,
+        {C::ArchiveLoaded, C::ArchiveEdited, C::ArchiveAppended, C::ReferenceDrawMoved,
+         C::WorkingListChanged, C::StakesChanged, C::RatingsChanged},
+        [this](const TChangeNote& note) { ShowPanels(note.change); }, "StatusPanels");
+}
+
+void TMainSession::ShowPanels(TChange change) {
+    switch (change) {
+        case TChange::WorkingListChanged:
+            core_.SetStatusPanel(TStatusPanel::Combs, combs_.PanelText());
+            return;
+        case TChange::StakesChanged:
+            core_.SetStatusPanel(TStatusPanel::Stakes, stakes_.PanelText());
+            return;
+        case TChange::RatingsChanged:
+            core_.SetStatusPanel(TStatusPanel::Ratings, ratings_.CountText());
+            return;
+        default:
+            core_.SetStatusPanel(TStatusPanel::Archive, archive_.ArchivePanelText());
+            core_.SetStatusPanel(TStatusPanel::NextDraw, archive_.NextDrawPanelText());
+            core_.SetStatusPanel(TStatusPanel::NextDrawNumbers, archive_.NextDrawNumbersText());
+            return;
+    }
 }
 
 TMainSession::~TMainSession() {
@@ -97,7 +123,7 @@ bool TMainSession::Initialize(const TStartupSwitches& switches) {
         (void)archive_.LoadArchive();
         const TConfigSettings& s = config_.Settings();
         (void)combs_.GenerateCombs(true, s.generateMode, s.generateParameters);
-        core_.Announce(TChange::SessionStarted);
+        (void)core_.Announce(TChange::SessionStarted);
         (void)ratings_.Load();
         // Draws that arrived while the program was closed complete their stakes.
         stakes_.Check();
@@ -106,7 +132,7 @@ bool TMainSession::Initialize(const TStartupSwitches& switches) {
         if (switches.loadOnly) (void)download_.DrawsDownload();
         // A start only to download draws ends before the full-set files.
         if (!switches.loadOnly || switches.fullRecreate || switches.fullRefresh)
-            stats_.PrefetchsAtStart(switches.fullRecreate, switches.fullRefresh);
+            (void)stats_.PrefetchsAtStart(switches.fullRecreate, switches.fullRefresh);
     } catch (const std::exception& e) {
         (void)core_.ReportFailure("Ошибка инициализации программы!\n\n%s", e);
     }

@@ -55,11 +55,8 @@ class TMainSession {
     // The window settings (Zentrix_8x20.frm); a failure shows its error box and the defaults
     // stay.
     TActionResult LoadWindowSettings();
-    // Zentrix_8x20.ini: the configuration, then the proxy settings.
-    TActionResult LoadConfig() {
-        TActionResult config = config_.LoadConfig();
-        return FirstFailure(std::move(config), download_.LoadProxySettings());
-    }
+    // Zentrix_8x20.ini: the configuration, the proxy settings with it.
+    TActionResult LoadConfig() { return config_.LoadConfig(); }
     // The statistic registry: methods registered, Zentrix_8x20.flt read, lists filled.
     TActionResult InitRegistry() { return stats_.InitRegistry(); }
     // Holds the stakes file open exclusively for the rest of the run, so a second copy of the
@@ -87,6 +84,9 @@ class TMainSession {
     bool Initialize(const TStartupSwitches& switches = {});
 
   private:
+    // The status bar's counts of what the change counts.
+    void ShowPanels(TChange change);
+
     TSessionCore core_;
     TConfigSettings configSettings_;
     TConfigController config_;
@@ -108,6 +108,7 @@ class TMainSession {
     bool lockRefused_ = false;
     bool lockBusy_ = false;
     std::string lockError_;
+    TSubscription panelsSubscription_;
 };
 
 }  // namespace zentrix

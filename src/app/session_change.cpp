@@ -7,53 +7,92 @@ namespace zentrix {
 
 namespace {
 
-using P = TUiPart;
+constexpr TChangeRule kPlain{};
 
-struct TChangeRule {
-    TChange change;
-    const char* name;
-    std::vector<TUiPart> repaints;
-    bool forceViews = false;
-};
+// The rule of each change. A change without one does not compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr TChangeRule Rule(TChange change) {
+    using C = TChange;
+    switch (change) {
+        case C::ArchiveLoaded:
+            return {"ArchiveLoaded"};
+        case C::ArchiveEdited:
+            return {"ArchiveEdited", true};
+        case C::ArchiveAppended:
+            return {"ArchiveAppended", true};
+        case C::DownloadFinished:
+            return {"DownloadFinished"};
+        case C::DrawsOrderToggled:
+            return {"DrawsOrderToggled", true, true};
+        case C::ReferenceDrawMoved:
+            return {"ReferenceDrawMoved", true};
+        case C::WorkingListChanged:
+            return {"WorkingListChanged"};
+        case C::CombsSelected:
+            return {"CombsSelected"};
+        case C::FilterLogChanged:
+            return {"FilterLogChanged"};
+        case C::SettingsApplied:
+            return {"SettingsApplied", true, true};
+        case C::ShreddingApplied:
+            return {"ShreddingApplied"};
+        case C::RegistryRebuilt:
+            return {"RegistryRebuilt"};
+        case C::FavouritesApplied:
+            return {"FavouritesApplied", true, true};
+        case C::StatTableChanged:
+            return {"StatTableChanged"};
+        case C::DrawCardBuilt:
+            return {"DrawCardBuilt"};
+        case C::LayoutSchemeBuilt:
+            return {"LayoutSchemeBuilt"};
+        case C::LayoutComparisonsBuilt:
+            return {"LayoutComparisonsBuilt"};
+        case C::WeekTableBuilt:
+            return {"WeekTableBuilt"};
+        case C::DrawsGraphBuilt:
+            return {"DrawsGraphBuilt"};
+        case C::ScenarioChanged:
+            return {"ScenarioChanged"};
+        case C::StakesChanged:
+            return {"StakesChanged"};
+        case C::RatingsChanged:
+            return {"RatingsChanged"};
+        case C::RegularsChanged:
+            return {"RegularsChanged"};
+        case C::CatalogChanged:
+            return {"CatalogChanged"};
+        case C::SystemsChanged:
+            return {"SystemsChanged"};
+        case C::ActionsChanged:
+            return {"ActionsChanged"};
+        case C::SessionStarted:
+            return {"SessionStarted", true, true};
+        case C::RunStarted:
+            return {"RunStarted"};
+        case C::RunEnded:
+            return {"RunEnded", true};
+        case C::ViewShown:
+            return {"ViewShown", true};
+    }
+    return kPlain;
+}
+#pragma GCC diagnostic pop
 
-// One row per change, in TChange's order.
-const std::array<TChangeRule, kChangeCount>& Rules() {
-    static const std::array<TChangeRule, kChangeCount> rules{{
-        {TChange::ArchiveLoaded, "ArchiveLoaded", {P::DrawsList, P::DrawsOffset}},
-        {TChange::ArchiveEdited, "ArchiveEdited", {P::DrawsList, P::DrawsOffset}},
-        {TChange::ArchiveAppended, "ArchiveAppended", {P::DrawsList, P::DrawsOffset}},
-        {TChange::DownloadFinished, "DownloadFinished", {P::StakesList, P::Actions}},
-        {TChange::DrawsListChanged, "DrawsListChanged", {P::DrawsList, P::DrawsOffset}},
-        {TChange::DrawsOrderToggled, "DrawsOrderToggled", {P::DrawsList}, true},
-        {TChange::ReferenceDrawMoved, "ReferenceDrawMoved", {P::DrawsOffset, P::DrawsList}},
-        {TChange::WorkingListChanged, "WorkingListChanged", {P::CombList}},
-        {TChange::FilterLogChanged, "FilterLogChanged", {P::FilterLog}},
-        {TChange::SettingsApplied, "SettingsApplied", {P::DrawsList, P::CombList}, true},
-        {TChange::ShreddingApplied, "ShreddingApplied", {}},
-        {TChange::RegistryRebuilt, "RegistryRebuilt", {P::MethodLists}},
-        {TChange::FavouritesApplied, "FavouritesApplied", {}, true},
-        {TChange::StatTableChanged, "StatTableChanged", {P::StatTable}},
-        {TChange::DrawCardBuilt, "DrawCardBuilt", {P::DrawCard}},
-        {TChange::LayoutSchemeBuilt, "LayoutSchemeBuilt", {P::LayoutScheme}},
-        {TChange::LayoutComparisonsBuilt, "LayoutComparisonsBuilt", {P::LayoutComparisons}},
-        {TChange::WeekTableBuilt, "WeekTableBuilt", {P::WeekTable}},
-        {TChange::DrawsGraphBuilt, "DrawsGraphBuilt", {P::DrawsGraph}},
-        {TChange::ScenarioChanged, "ScenarioChanged", {P::ScenarioList}},
-        {TChange::StakesChanged, "StakesChanged", {P::StakesList}},
-        {TChange::RatingsChanged, "RatingsChanged", {P::RatingsList, P::Actions}},
-        {TChange::RegularsChanged, "RegularsChanged", {P::RegularsList}},
-        {TChange::CatalogChanged, "CatalogChanged", {P::ScenarioCatalog, P::Actions}},
-        {TChange::ActionsChanged, "ActionsChanged", {P::Actions}},
-        {TChange::SessionStarted, "SessionStarted", {}, true},
-        {TChange::RunEnded, "RunEnded", {}},
-        {TChange::ViewShown, "ViewShown", {}},
-    }};
-    return rules;
+template <class Keep>
+constexpr auto Changes(Keep keep) {
+    std::array<TChange, kChangeCount> all{};
+    size_t n = 0;
+    for (int c = 0; c < kChangeCount; ++c)
+        if (keep(static_cast<TChange>(c))) all[n++] = static_cast<TChange>(c);
+    return std::pair{all, n};
 }
 
-const TChangeRule& RuleOf(TChange change) {
-    return Rules()[static_cast<size_t>(change)];
-}
+constexpr auto kAll = Changes([](TChange) { return true; });
+constexpr auto kViewInputs = Changes([](TChange c) { return Rule(c).viewInput; });
+static_assert(Rule(static_cast<TChange>(kChangeCount - 1)).name[0] != '\0',
+              "kChangeCount counts through the last change");
 
 bool IsView(TReaction r) {
     return r == TReaction::StatTable || r == TReaction::Charts || r == TReaction::GridViews;
@@ -61,17 +100,26 @@ bool IsView(TReaction r) {
 
 }  // namespace
 
-std::span<const TUiPart> RepaintsOf(TChange change) {
-    return RuleOf(change).repaints;
+TChangeRule RuleOf(TChange change) {
+    return Rule(change);
 }
 
 const char* ChangeName(TChange change) {
-    return RuleOf(change).name;
+    return Rule(change).name;
+}
+
+std::span<const TChange> ViewInputs() {
+    return {kViewInputs.first.data(), kViewInputs.second};
+}
+
+std::span<const TChange> AllChanges() {
+    return {kAll.first.data(), kAll.second};
 }
 
 TSubscription TChangeChannel::Add(TReaction reaction, std::vector<TChange> changes,
-                                  THandler handler) {
-    auto entry = std::make_shared<TEntry>(TEntry{reaction, std::move(changes), std::move(handler)});
+                                  THandler handler, const char* name) {
+    auto entry =
+        std::make_shared<TEntry>(TEntry{reaction, std::move(changes), std::move(handler), name});
     // Kept in reaction order; equal reactions in the order they subscribed.
     auto at = std::upper_bound(entries_->begin(), entries_->end(), reaction,
                                [](TReaction r, const auto& e) { return r < e->reaction; });
@@ -79,17 +127,16 @@ TSubscription TChangeChannel::Add(TReaction reaction, std::vector<TChange> chang
     return ListSubscription(entries_, entry);
 }
 
-TActionResult TChangeChannel::Announce(TChange change, const TConfigChange& config) {
-    const TChangeNote note{change, config, RuleOf(change).forceViews};
-    // A reaction may announce changes of its own or end subscriptions meanwhile.
+TActionResult TChangeChannel::Announce(TChangeNote note) {
+    note.forceViews = Rule(note.change).forceViews;
+    // A listener may announce changes of its own or end subscriptions meanwhile.
     const TEntries snapshot = *entries_;
     TActionResult result;
     for (const auto& e : snapshot) {
         if (!e->active || (viewsSuspended_ && IsView(e->reaction))) continue;
-        if (std::find(e->changes.begin(), e->changes.end(), change) != e->changes.end())
+        if (std::find(e->changes.begin(), e->changes.end(), note.change) != e->changes.end())
             result = FirstFailure(std::move(result), e->handler(note));
     }
-    for (TUiPart part : RepaintsOf(change)) ui_.Invalidate(part);
     return result;
 }
 
@@ -98,6 +145,14 @@ std::vector<TReaction> TChangeChannel::ReactionsTo(TChange change) const {
     for (const auto& e : *entries_)
         if (std::find(e->changes.begin(), e->changes.end(), change) != e->changes.end())
             out.push_back(e->reaction);
+    return out;
+}
+
+std::vector<std::string> TChangeChannel::ListenersOf(TChange change) const {
+    std::vector<std::string> out;
+    for (const auto& e : *entries_)
+        if (std::find(e->changes.begin(), e->changes.end(), change) != e->changes.end())
+            out.emplace_back(e->name);
     return out;
 }
 

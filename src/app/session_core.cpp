@@ -13,10 +13,7 @@
 namespace zentrix {
 
 TSessionCore::TSessionCore(std::string dataFolder, TUiPort& ui)
-    : folder_(std::move(dataFolder)),
-      ui_(ui),
-      settings_(ProgramFile(folder_, ".frm")),
-      changes_(ui) {
+    : folder_(std::move(dataFolder)), ui_(ui), settings_(ProgramFile(folder_, ".frm")) {
     SetNetworkLogFile(FilePath(kNetworkLogSuffix));
 }
 
@@ -41,7 +38,7 @@ void TSessionCore::SaveUserFile(const std::string& path, const std::function<voi
 void TSessionCore::BeginBusy() {
     if (busy_++ == 0) {
         ui_.SetBusyCursor(true);
-        Announce(TChange::ActionsChanged);
+        (void)Announce(TChange::ActionsChanged);
     }
 }
 
@@ -49,7 +46,7 @@ void TSessionCore::EndBusy() {
     if (busy_ == 0) return;
     if (--busy_ == 0) {
         ui_.SetBusyCursor(false);
-        Announce(TChange::ActionsChanged);
+        (void)Announce(TChange::ActionsChanged);
     }
 }
 

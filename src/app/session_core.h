@@ -29,14 +29,11 @@ class TSessionCore {
     // The program file's name with the given extension in the data folder.
     std::string FilePath(const std::string& extension) const;
     TWindowSettings& Settings() { return settings_; }
-    // A part that changed something says so here, once; the reactions and repaints follow.
+    // The owner of what changed says so here, once; the listeners follow. A listener's failure
+    // is the announcing action's.
     TChangeChannel& Changes() { return changes_; }
-    void Announce(TChange change, const TConfigChange& config = {}) {
-        (void)changes_.Announce(change, config);
-    }
-    // For an action whose change's reactions can fail (the stakes check after a change of the
-    // archive): their first failure is the action's.
-    TActionResult AnnounceAction(TChange change) { return changes_.Announce(change); }
+    TActionResult Announce(const TChangeNote& note) { return changes_.Announce(note); }
+    TActionResult Announce(TChange change) { return changes_.Announce(change); }
     TSessionQueries& Queries() { return queries_; }
     // Writes one option at once; a failure is shown and the option stays as set in memory.
     void StoreOption(TMainOption option);

@@ -50,7 +50,7 @@ TStakesController::TStakesController(TSessionCore& core, TArchiveController& arc
     // Not at ArchiveLoaded: the start checks once the ratings the check feeds are read.
     checkSubscription_ = core_.Changes().Subscribe(
         TReaction::StakesCheck, {TChange::ArchiveEdited, TChange::DownloadFinished},
-        [this](const TChangeNote&) { return CheckStakes().result; });
+        [this](const TChangeNote&) { return CheckStakes().result; }, "StakesCheck");
 }
 
 int64_t TStakesController::Count() const {
@@ -106,7 +106,7 @@ TActionResult TStakesController::Open(TExclusiveFile& hold) {
             ratings_.HoldSaves(false);
         }
     }
-    Refresh();
+    Changed(TEdit::Whole);
     return result;
 }
 
@@ -143,9 +143,44 @@ void TStakesController::Close() {
     file_.Close();
 }
 
-void TStakesController::Refresh() {
-    core_.SetStatusPanel(TStatusPanel::Stakes, StakesCountText(Count()));
-    core_.Announce(TChange::StakesChanged);
+std::string TStakesController::PanelText() const {
+    return StakesCountText(Count());
+}
+
+void TStakesController::Changed(TEdit edit, TRows records, bool reveal) {
+    (void)core_.Announce(TChangeNote(TChange::StakesChanged, edit, records, reveal));
+}
+
+void TStakesController::AppendRecords(const std::vector<TStakeRec>& records, int draws,
+                                      bool flush) {
+    AppendStakes(file_, records, draws, flush);
+}
+
+void TStakesController::AppendSeparator() {
+    AppendGroupSeparator(file_);
+}
+
+void TStakesController::ClearRecords() {
+    RewriteWhole([this] { file_.Clear(); });
+}
+
+void TStakesController::ReplaceRecords(const std::vector<TStakeRec>& records) {
+    RewriteWhole([&] { file_.Rewrite(records); });
+}
+
+void TStakesController::RewriteWhole(const std::function<void()>& rewrite) {
+    // Announced also when the rewrite raises: what the file holds now is read again.
+    struct TAnnounce {
+        TStakesController& owner;
+        ~TAnnounce() { owner.Changed(TEdit::Whole); }
+    } announce{*this};
+    rewrite();
+}
+
+void TStakesController::Made(int64_t first, bool reveal) {
+    const int64_t count = Count();
+    Changed(TEdit::Added, first < count ? TRows{first, count - 1} : TRows{},
+            reveal && first < count);
 }
 
 int32_t TStakesController::NextDraw() const {
@@ -208,6 +243,7 @@ TActionValue<bool> TStakesController::MakeStakesForList(const TCombsArray& list,
 
 TActionValue<bool> TStakesController::Append(const std::vector<TStakeRec>& stakes, int draws,
                                              const std::string& status) {
+    const int64_t first = Count();
     TActionValue<bool> appended{{}, true};
     {
         TBusyScope busy(core_, status);
@@ -219,7 +255,7 @@ TActionValue<bool> TStakesController::Append(const std::vector<TStakeRec>& stake
         }
     }
     if (appended.value) appended.result = CheckStakes().result;
-    Refresh();
+    Made(first, appended.value);
     return appended;
 }
 
@@ -258,7 +294,7 @@ TActionValue<int64_t> TStakesController::DeleteWhere(TStakeCondition condition, 
 
 TActionResult TStakesController::Rewritten() {
     TActionResult checked = CheckStakes().result;
-    Refresh();
+    Changed(TEdit::Whole);
     return checked;
 }
 
@@ -272,7 +308,7 @@ TActionValue<bool> TStakesController::ClearAll() {
     } catch (const std::exception& e) {
         cleared = {core_.ReportFailure(kDeleteFailure, e), false};
     }
-    Refresh();
+    Changed(TEdit::Whole);
     TActionResult rebuilt = ratings_.Rebuild(file_);
     cleared.result = FirstFailure(std::move(cleared.result), std::move(rebuilt));
     return cleared;
@@ -336,7 +372,13 @@ TActionValue<int> TStakesController::Check(int64_t first, const TRunCheckpoint* 
                 result = FirstFailure(std::move(result), core_.Fail(e.what()));
             }
         }
-    Refresh();
+    // The records the check filled in, in place.
+    TRows checked;
+    for (const TStakeUpdate& u : updates) {
+        checked.first = checked.Empty() ? u.index : std::min(checked.first, u.index);
+        checked.last = std::max(checked.last, u.index);
+    }
+    Changed(TEdit::Changed, checked);
     return {std::move(result), static_cast<int>(updates.size())};
 }
 

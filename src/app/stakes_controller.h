@@ -56,8 +56,6 @@ class TStakesController {
                       TConfigController& config, TRatingsController& ratings);
 
     const TStakesFile& File() const { return file_; }
-    // For a scenario run, which writes its stakes in batches and checks them afterwards.
-    TStakesFile& FileForWriting() { return file_; }
     bool IsOpen() const { return file_.IsOpen(); }
     // Records in the file; 0 when it is not open.
     int64_t Count() const;
@@ -72,8 +70,22 @@ class TStakesController {
     TActionResult Open(TExclusiveFile& hold);
     // At the end of the run.
     void Close();
-    // "Ставок: %d" in panel 4.
-    void Refresh();
+    // "Ставок: %d" for the status bar.
+    std::string PanelText() const;
+
+    // The stakes other parts make (a scenario run, a regular stakes' test, a system play) are
+    // written by this, the file's one writer: each raises the file's error. Once a part is done,
+    // Made announces its stakes. A test's stakes are flushed at its next checkpoint (`flush`
+    // false), any other's before this returns.
+    void AppendRecords(const std::vector<TStakeRec>& records, int draws = 1, bool flush = true);
+    void AppendSeparator();
+    // Every record deleted, or replaced by `records`; the file announced whole, also after a
+    // failure.
+    void ClearRecords();
+    void ReplaceRecords(const std::vector<TStakeRec>& records);
+    // StakesChanged for the records from `first` on, which the person's command made (`reveal`:
+    // the stakes page brings the last into sight) or a run did.
+    void Made(int64_t first, bool reveal);
 
     // The draw a new stake is for: the one after the reference draw.
     int32_t NextDraw() const;
@@ -120,7 +132,7 @@ class TStakesController {
     TActionValue<int> CheckCommand();
 
     // A test's checkpoint, the one flush group of its stakes and ratings: the records written
-    // since the last flush (FileForWriting().Append without flushing) are checked and made
+    // since the last flush (AppendRecords without flushing) are checked and made
     // durable with the ratings. Its journal stays as the test's record until the next checkpoint
     // replaces it or EndRun removes it: a crash of the system between checkpoints loses at most
     // what was written after the last one, and the next start says how many passes were kept.
@@ -167,8 +179,10 @@ class TStakesController {
     // the first error box.
     TActionValue<bool> Append(const std::vector<TStakeRec>& stakes, int draws,
                               const std::string& status);
-    // After a rewrite: what is left checked, the view refreshed.
+    // After a rewrite: what is left checked, the whole file announced.
     TActionResult Rewritten();
+    void Changed(TEdit edit, TRows records = {}, bool reveal = false);
+    void RewriteWhole(const std::function<void()>& rewrite);
     TActionValue<std::optional<std::vector<TGraphPoint>>> Graph(
         const std::function<std::vector<TGraphPoint>(const std::vector<TStakeRec>&)>& make);
 

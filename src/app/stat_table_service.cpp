@@ -64,9 +64,9 @@ TActionResult TStatTableService::Calc(int entry, int windowLength, bool force) {
     keys_ = keys;
     ClearTable();
     // The view must drop the old rows before anything repaints.
-    core_.Announce(TChange::StatTableChanged);
+    Changed(entry, TEdit::Whole);
     if (entry < 0 || archive_.Count() == 0) {
-        core_.Announce(TChange::StatTableChanged);
+        Changed(entry, TEdit::Whole);
         return {};
     }
     TActionResult result;
@@ -86,8 +86,15 @@ TActionResult TStatTableService::Calc(int entry, int windowLength, bool force) {
             result = FirstFailure(std::move(result), core_.Fail(e.what()));
         }
     }
-    core_.Announce(TChange::StatTableChanged);
+    Changed(entry, TEdit::Whole);
     return result;
+}
+
+void TStatTableService::Changed(int entry, TEdit edit) {
+    TChangeNote note{TChange::StatTableChanged};
+    note.method = entry;
+    note.edit = edit;
+    (void)core_.Announce(note);
 }
 
 std::pair<int, bool> TStatTableService::StoredSort() const {
@@ -108,7 +115,8 @@ void TStatTableService::SortByClick(int column) {
         WriteSortType(core_.Settings().Ini(), TWindowSettings::kMainSection, kStatTableName, column,
                       column == current && !descending ? 1 : 0);
     }
-    core_.Announce(TChange::StatTableChanged);
+    // The same rows in another order.
+    Changed(keys_.entry, TEdit::Changed);
 }
 
 }  // namespace zentrix

@@ -56,6 +56,9 @@ class TStatTableService {
     // The sort of the settings ("lvDrawsStat.SortType"), "Количество" ascending by default.
     std::pair<int, bool> StoredSort() const;
 
+    // StatTableChanged for the table of `entry`: built anew (Whole) or only sorted (Changed).
+    void Changed(int entry, TEdit edit);
+
   private:
     struct TCacheKeys {
         int archiveLength = -1;

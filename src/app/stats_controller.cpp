@@ -31,10 +31,10 @@ TStatsController::TStatsController(TSessionCore& core, TConfigSettings& config,
     TChangeChannel& changes = core_.Changes();
     configSubscription_ = changes.Subscribe(
         TReaction::MethodRegistry, {TChange::SettingsApplied, TChange::ShreddingApplied},
-        [this](const TChangeNote& n) { OnConfigChanged(n.config); });
-    viewSubscription_ =
-        changes.Subscribe(TReaction::StatTable, kViewInputs,
-                          [this](const TChangeNote& n) { Recompute(n.forceViews); });
+        [this](const TChangeNote& n) { return OnConfigChanged(n.config); }, "MethodRegistry");
+    viewSubscription_ = changes.Subscribe(
+        TReaction::StatTable, ViewInputs(),
+        [this](const TChangeNote& n) { Recompute(n.forceViews); }, "StatTable");
     infoRowsSubscription_ = core_.Queries().infoRows.Subscribe(
         [this](const TInfoRowsQuery& q, std::vector<TInfoProperty>& rows) {
             catalog_.AddInfoRows(q, rows);
@@ -60,7 +60,7 @@ void TStatsController::FillMethodLists(bool rebuild, bool keepSelection) {
     for (int i = 0; !chosen.empty() && i < static_cast<int>(lists.Stats.size()); ++i)
         if (SameText(catalog_.EntryCode(lists.Stats[i].Entry), chosen)) position_ = i;
     graphPosition_ = KeptListPosition(graphWanted, static_cast<int>(lists.Graphs.size()));
-    core_.Announce(TChange::RegistryRebuilt);
+    (void)core_.Announce(TChange::RegistryRebuilt);
 }
 
 TActionResult TStatsController::SelectPosition(int position) {
@@ -162,13 +162,15 @@ std::string TStatsController::SelectedMethodName() const {
     return entry < 0 ? std::string() : Registry().EntryName(Registry().MethodAt(entry));
 }
 
-void TStatsController::TogglePrefetchsEnabled() {
+TActionResult TStatsController::TogglePrefetchsEnabled() {
     TMainOptions& o = core_.Settings().Options();
     o.PrefetchsEnabled = !o.PrefetchsEnabled;
     core_.StoreOption(&TMainOptions::PrefetchsEnabled);
-    BuildPrefetchFiles(false, {});
-    core_.Announce(TChange::StatTableChanged);
-    (void)CalcStatTable(true);  // shown; the table stays empty
+    TActionResult built = BuildPrefetchFiles(false, {});
+    // The norm columns shown or hidden.
+    tables_.Changed(SelectedEntry(), TEdit::Whole);
+    TActionResult calculated = CalcStatTable(true);
+    return FirstFailure(std::move(built), std::move(calculated));
 }
 
 bool TStatsController::CanToggleShowTotalLine() const {
@@ -180,7 +182,7 @@ void TStatsController::ToggleShowTotalLine() {
     o.ShowTotalLine = !o.ShowTotalLine;
     core_.StoreOption(&TMainOptions::ShowTotalLine);
     tables_.ClearChart();
-    core_.Announce(TChange::StatTableChanged);
+    tables_.Changed(SelectedEntry(), TEdit::Whole);
     TBusyScope busy(core_, kChartStatus);
     (void)CalcStatTable(true);  // shown; the table stays empty
 }
@@ -196,34 +198,36 @@ void TStatsController::FavouritesApplied() {
     TBusyScope busy(core_, "Подождите пожалуйста...");
     catalog_.SaveMethodList();
     FillMethodLists(true, false);
-    core_.Announce(TChange::FavouritesApplied);
+    (void)core_.Announce(TChange::FavouritesApplied);
 }
 
-void TStatsController::OnConfigChanged(const TConfigChange& change) {
+TActionResult TStatsController::OnConfigChanged(const TConfigChange& change) {
     TGroupSet groups;
     if (change.channelSize) groups.set(3);
     if (change.matrixCols) groups.set(4);
     if (change.segments) groups.set(5);
     if (change.shredding) groups.set(12);
     FillMethodLists(true, true);
-    if (groups.none()) return;
+    if (groups.none()) return {};
+    TActionResult result;
     // New formulas: their files are rebuilt whether the comparison is shown or not, as OK in the
     // formulas window promises.
     if (change.shredding) {
         TGroupSet shredding;
         shredding.set(12);
-        BuildPrefetchFiles(true, shredding);
+        result = BuildPrefetchFiles(true, shredding);
         groups.reset(12);
-        if (groups.none()) return;
+        if (groups.none()) return result;
     }
     // The distributions of these groups no longer fit the layout. With the comparison on they
     // are rebuilt now; with it off they are deleted, and the comparison builds them when it is
     // next asked for, so no table is compared with a stale file.
     if (NormColumnsShown())
-        BuildPrefetchFiles(false, groups);
+        result = FirstFailure(std::move(result), BuildPrefetchFiles(false, groups));
     else
         RemovePrefetchFiles(Registry(), core_.Folder(), groups);
     DropStaleLayoutFiles(Registry(), core_.Folder());  // and the layouts written down
+    return result;
 }
 
 }  // namespace zentrix

@@ -85,7 +85,9 @@ class TStatsController {
     TActionValue<std::optional<TPrefetchData>> OpenPrefetchFile(int entry) {
         return prefetch_.Open(entry);
     }
-    void BuildPrefetchFiles(bool force, TGroupSet groups) { prefetch_.BuildFiles(force, groups); }
+    TActionResult BuildPrefetchFiles(bool force, TGroupSet groups) {
+        return prefetch_.BuildFiles(force, groups);
+    }
 
     // FilterCombs, one narrowing of the working list: stat is a scenario's method, or nothing
     // for the statistics list's selected one; rows are the table's selected rows.
@@ -107,7 +109,7 @@ class TStatsController {
     std::string SelectedHelpTopic() const;
     std::string SelectedMethodName() const;
     bool CanTogglePrefetchs() const { return core_.NotBusy(); }
-    void TogglePrefetchsEnabled();
+    TActionResult TogglePrefetchsEnabled();
     bool CanToggleShowTotalLine() const;
     void ToggleShowTotalLine();
     // "Все доступные статистики" after its question.
@@ -119,12 +121,12 @@ class TStatsController {
 
     // The start's full-set files: every file of every group recreated with fullrecreate, else
     // the missing ones (forced with fullrefresh).
-    void PrefetchsAtStart(bool fullRecreate, bool fullRefresh) {
-        prefetch_.AtStart(fullRecreate, fullRefresh);
+    TActionResult PrefetchsAtStart(bool fullRecreate, bool fullRefresh) {
+        return prefetch_.AtStart(fullRecreate, fullRefresh);
     }
 
   private:
-    void OnConfigChanged(const TConfigChange& change);
+    TActionResult OnConfigChanged(const TConfigChange& change);
 
     TSessionCore& core_;
     TArchiveController& archive_;

@@ -10,8 +10,9 @@
 
 namespace zentrix {
 
-TSystemsCatalogController::TSystemsCatalogController(TSessionCore& core, TConfigController& config)
-    : core_(core), config_(config) {}
+TSystemsCatalogController::TSystemsCatalogController(TSessionCore& core, TConfigController& config,
+                                                     TSystemsController& systems)
+    : core_(core), config_(config), systems_(systems) {}
 
 std::string TSystemsCatalogController::Folder() const {
     return SystemsFolder(core_.Folder());
@@ -89,14 +90,12 @@ TActionValue<bool> TSystemsCatalogController::DownloadSystem(int row) {
     TBusyScope busy(core_, Format("Загрузка \"%s\"...", {s.title}));
     try {
         const auto lines = DownloadSystemLines(CatalogTarget(config_), s);
-        const std::string path = WriteSystemFile(Folder(), s.nums, s.olap, s.id, s.created, lines);
-        if (!FileExists(path)) return {};
         // One downloaded system per N: the catalog's other systems for N go. A file the catalog
         // does not list (generated or made by hand) is the user's and stays.
+        std::vector<TSystemInfo> others;
         for (const TSystemInfo& other : entries_)
-            if (other.id > 0 && other.id != s.id && other.nums == s.nums)
-                DeleteSystemFile(Folder(), other.nums, other.olap, other.id);
-        return {{}, true};
+            if (other.id > 0 && other.id != s.id && other.nums == s.nums) others.push_back(other);
+        return {{}, systems_.SaveDownloaded(s, lines, others).has_value()};
     } catch (const std::exception& e) {
         return {core_.ReportFailure(Format("Ошибка загрузки системы #%d!\n\n%%s", {s.id}), e),
                 false};
@@ -171,7 +170,7 @@ TActionValue<bool> TSystemsCatalogController::DeleteSystem(int row) {
     } catch (const std::exception& e) {
         return {core_.ReportFailure("Ошибка удаления системы!\n\n%s", e), false};
     }
-    DeleteSystemFile(Folder(), s.nums, s.olap, s.id);
+    systems_.DeleteDownloaded(s);
     entries_.erase(entries_.begin() + row);
     selected_ = -1;
     return {{}, true};

@@ -6,6 +6,7 @@
 
 #include "app/config_controller.h"
 #include "app/session_core.h"
+#include "app/systems_controller.h"
 #include "exchange/systems_catalog.h"
 
 namespace zentrix {
@@ -15,7 +16,9 @@ namespace zentrix {
 // and leaves the list as it was before the failed step.
 class TSystemsCatalogController {
   public:
-    TSystemsCatalogController(TSessionCore& core, TConfigController& config);
+    // The folder's files are written by `systems`, their owner.
+    TSystemsCatalogController(TSessionCore& core, TConfigController& config,
+                              TSystemsController& systems);
 
     const std::vector<TSystemInfo>& Entries() const { return entries_; }
     std::string Folder() const;
@@ -52,6 +55,7 @@ class TSystemsCatalogController {
   private:
     TSessionCore& core_;
     TConfigController& config_;
+    TSystemsController& systems_;
     std::vector<TSystemInfo> entries_;
     int selected_ = -1;
     std::string note_;

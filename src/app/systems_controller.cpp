@@ -1,12 +1,17 @@
 #include "app/systems_controller.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <unordered_set>
 
 #include "stakes/stake_make.h"
+#include "stakes/system_store.h"
 #include "util/errors.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/program_folder.h"
 
 namespace zentrix {
 
@@ -50,7 +55,42 @@ bool TSystemsController::Toggle() {
     bool& shown = core_.Settings().Options().SystemsEnabled;
     shown = !shown;
     core_.StoreOption(&TMainOptions::SystemsEnabled);
+    ReloadLocal();
     return shown;
+}
+
+void TSystemsController::ReloadLocal() {
+    local_ = Enabled() ? LocalSystems() : std::vector<TLocalSystem>{};
+    localRows_.clear();
+    for (const TLocalSystem& system : local_) {
+        std::string count;
+        try {
+            count = std::to_string(ReadSystemFile(system.path, system.numbers).size());
+        } catch (const std::exception&) {
+            count = "ошибка";
+        }
+        localRows_.push_back({system.name, Format("%.2d", {system.numbers}),
+                              system.block >= 0 ? std::to_string(system.block) : "",
+                              system.id >= 0 ? std::to_string(system.id) : "", count});
+    }
+    (void)core_.Announce(TChange::SystemsChanged);
+}
+
+std::optional<std::string> TSystemsController::SaveDownloaded(
+    const TSystemInfo& system, const std::vector<std::string>& lines,
+    const std::vector<TSystemInfo>& others) {
+    const std::string path =
+        WriteSystemFile(Folder(), system.nums, system.olap, system.id, system.created, lines);
+    if (!FileExists(path)) return std::nullopt;
+    for (const TSystemInfo& other : others)
+        DeleteSystemFile(Folder(), other.nums, other.olap, other.id);
+    ReloadLocal();
+    return path;
+}
+
+void TSystemsController::DeleteDownloaded(const TSystemInfo& system) {
+    DeleteSystemFile(Folder(), system.nums, system.olap, system.id);
+    ReloadLocal();
 }
 
 bool TSystemsController::CanPlay() const {
@@ -101,19 +141,19 @@ TActionValue<int> TSystemsController::Play(const TPlay& play, const TStakeDialog
             NewStake(config_.Data(), kStakeSystem, int32_t(fields.draw), selection, comb, comment));
     }
     TActionResult result;
+    const int64_t first = stakes_.Count();
     {
         TBusyScope busy(core_, "Создание ставок...");
         try {
-            TStakesFile& file = stakes_.FileForWriting();
-            AppendGroupSeparator(file);
-            if (!made.empty()) AppendStakes(file, made, int(fields.draws));
+            stakes_.AppendSeparator();
+            if (!made.empty()) stakes_.AppendRecords(made, int(fields.draws));
         } catch (const std::exception& e) {
             result = core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
         }
     }
     const bool appended = result.Ok();
     if (appended && !made.empty()) result = stakes_.CheckStakes().result;
-    stakes_.Refresh();
+    stakes_.Made(first, appended && !made.empty());
     return {std::move(result), appended ? int(made.size()) : -1};
 }
 
@@ -127,35 +167,62 @@ TWheelCheck TSystemsController::CheckWorkingList() const {
     return CheckWheel(int(numbers.size()), tickets);
 }
 
-std::string TSystemsController::GeneratedPath(const TWheelGoal& goal,
-                                              const std::string& out) const {
+std::string TSystemsController::GeneratedPath(const TWheelGoal& goal, const std::string& out,
+                                              bool replace) const {
     CheckWheelGoal(goal);
-    if (!out.empty()) return out;
-    if (const std::optional<TLocalSystem> other = LocalSystemFor(Folder(), goal.numbers))
-        throw EZentrix(Format("В папке \"%s\" уже есть система для %d чисел: \"%s\"",
-                              {kSystemsFolderName, goal.numbers, other->name}));
-    return JoinPath(Folder(), GeneratedSystemFileName(goal));
+    const std::string path = out.empty() ? JoinPath(Folder(), GeneratedSystemFileName(goal)) : out;
+    // One of the data folder's own files is refused first, as every writer refuses it.
+    core_.SaveUserFile(path, [] {});
+    // A system under a name for another N would be played for the wrong numbers.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (const std::optional<TLocalSystem> named = ParseSystemFileName(name);
+        named && named->numbers != goal.numbers)
+        throw EZentrix(
+            Format("Имя файла \"%s\" - для системы на %d чисел, а строится система на %d",
+                   {name, named->numbers, goal.numbers}));
+    if (out.empty()) {
+        if (const std::optional<TLocalSystem> other = LocalSystemFor(Folder(), goal.numbers))
+            throw EZentrix(Format("В папке \"%s\" уже есть система для %d чисел: \"%s\"",
+                                  {kSystemsFolderName, goal.numbers, other->name}));
+    } else if (std::error_code ec; std::filesystem::symlink_status(path, ec).type() !=
+                                   std::filesystem::file_type::not_found) {
+        if (!replace) throw EZentrix(Format("Файл \"%s\" уже существует", {path}));
+        if (IsInsideFolder(core_.Folder(), path))
+            throw EZentrix(Format("Файл \"%s\" в папке данных программы не заменяется", {path}));
+    }
+    // The folder is looked at before the search, not after it.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (std::error_code ec; out.empty() && !std::filesystem::exists(folder, ec))
+        folder = core_.Folder();  // made at the save
+    if (folder.empty()) folder = ".";
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec))
+        throw EZentrix(Format("Папка \"%s\" не найдена", {folder.string()}));
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        throw EZentrix(Format("В папку \"%s\" нельзя записать: %s",
+                              {folder.string(), SystemErrorText(errno)}));
+    return path;
 }
 
 std::string TSystemsController::SaveGenerated(const TWheelGoal& goal, const TCombsArray& system,
-                                              const std::string& out) {
-    const std::string path = GeneratedPath(goal, out);
+                                              const std::string& out, bool replace) {
+    const std::string path = GeneratedPath(goal, out, replace);
     if (out.empty()) EnsureDirectory(Folder());
     core_.SaveUserFile(path, [&] { WriteGeneratedSystem(goal, system, path); });
+    if (out.empty()) ReloadLocal();
     return path;
 }
 
 TSystemsController::TGenerated TSystemsController::Generate(const TWheelGoal& goal,
-                                                            const std::string& out,
+                                                            const std::string& out, bool replace,
                                                             const TWheelSearchOptions& options) {
-    // Refused before the search rather than after it: a taken count, or one of the data files.
-    core_.SaveUserFile(GeneratedPath(goal, out), [] {});
+    // Refused before the search rather than after it.
+    (void)GeneratedPath(goal, out, replace);
     TGenerated generated;
     {
         TBusyScope busy(core_, "Построение системы...");
         generated.search = SearchWheel(goal, options);
     }
-    generated.path = SaveGenerated(goal, generated.search.system, out);
+    generated.path = SaveGenerated(goal, generated.search.system, out, replace);
     return generated;
 }
 

@@ -8,6 +8,7 @@
 #include "app/config_controller.h"
 #include "app/session_core.h"
 #include "app/stakes_controller.h"
+#include "exchange/systems_catalog.h"
 #include "stakes/stake_dialog.h"
 #include "stakes/system_file.h"
 #include "stakes/wheel_check.h"
@@ -44,6 +45,22 @@ class TSystemsController {
     // "Системная игра": the page and the play commands shown or hidden ("SystemsEnabled").
     bool Enabled() const { return core_.Settings().Options().SystemsEnabled; }
     bool CanToggle() const { return core_.NotBusy(); }
+
+    // The folder's systems as the page lists them (empty while the page is off), each with its
+    // row: name, numbers, block, number and its count of combinations ("ошибка" for a file that
+    // cannot be read). Read again by ReloadLocal, which announces SystemsChanged; everything that
+    // writes into the folder goes through this controller and reloads.
+    const std::vector<TLocalSystem>& Local() const { return local_; }
+    const std::vector<std::vector<std::string>>& LocalRows() const { return localRows_; }
+    void ReloadLocal();
+    // A system of the online catalog written into the folder, and the catalog's other systems
+    // for its count of numbers (`others`) deleted: one downloaded system per count. The file's
+    // path, or nothing when the catalog's lines made none.
+    std::optional<std::string> SaveDownloaded(const TSystemInfo& system,
+                                              const std::vector<std::string>& lines,
+                                              const std::vector<TSystemInfo>& others);
+    // A system the catalog no longer holds: its downloaded file goes too.
+    void DeleteDownloaded(const TSystemInfo& system);
     // The new state.
     bool Toggle();
 
@@ -68,18 +85,22 @@ class TSystemsController {
     TWheelCheck CheckLocal(const TLocalSystem& system) const;
     TWheelCheck CheckWorkingList() const;
 
-    // Where a built system for the goal goes: `out`, or the folder under its generated name,
-    // refused (EZentrix) when the folder already holds a system for N.
-    std::string GeneratedPath(const TWheelGoal& goal, const std::string& out) const;
+    // Where a built system for the goal goes, checked before any search: `out`, or the folder
+    // under its generated name. Refused (EZentrix) when the folder already holds a system for N,
+    // when the file's name is that of a system for another N, when `out` exists (unless
+    // `replace`, and never for a file inside the data folder), when its folder is missing or
+    // cannot be written, and for one of the data folder's own files.
+    std::string GeneratedPath(const TWheelGoal& goal, const std::string& out,
+                              bool replace = false) const;
     // A built system saved (checked) where GeneratedPath says; the file written.
     std::string SaveGenerated(const TWheelGoal& goal, const TCombsArray& system,
-                              const std::string& out);
+                              const std::string& out, bool replace = false);
     // Searches a system for the goal and saves it; the search's result and the file.
     struct TGenerated {
         TWheelSearchResult search;
         std::string path;
     };
-    TGenerated Generate(const TWheelGoal& goal, const std::string& out,
+    TGenerated Generate(const TWheelGoal& goal, const std::string& out, bool replace = false,
                         const TWheelSearchOptions& options = {});
 
   private:
@@ -87,6 +108,8 @@ class TSystemsController {
     TCombsController& combs_;
     TConfigController& config_;
     TStakesController& stakes_;
+    std::vector<TLocalSystem> local_;
+    std::vector<std::vector<std::string>> localRows_;
 };
 
 }  // namespace zentrix

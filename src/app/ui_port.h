@@ -5,6 +5,8 @@
 
 namespace zentrix {
 
+struct TUpdateOffer;
+
 enum class TMsgKind { Error, Information, Warning, Question };
 enum class TMsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class TMsgResult { Ok, Cancel, Yes, No };
@@ -24,30 +26,6 @@ struct TFileChoice {
     std::string defaultExtension;
     std::string initialFolder;
     std::string initialName;
-};
-
-// Parts of the window whose content the engine changed; the front end repaints them.
-enum class TUiPart {
-    DrawsList,     // row count or rows of the draws list
-    CombList,      // the working combination list
-    FilterLog,     // the filter log under it
-    DrawsOffset,   // the offset spin (value and maximum)
-    StatTable,     // the statistics table and its chart
-    MethodLists,   // the statistic method lists
-    Actions,       // availability of the actions (busy state, conditions)
-    Caption,       // the window caption
-    ScenarioList,  // the scenario list and its line count
-    StakesList,    // the stakes grid (records added, checked or deleted)
-    RatingsList,   // the ratings view (rows, their order or the effectiveness mode)
-    // The grid views: built anew, or only their colouring changed.
-    DrawCard,
-    LayoutScheme,
-    LayoutComparisons,
-    WeekTable,
-    DrawsGraph,    // the graph tab's chart, or whether the tab is shown
-    RegularsList,  // the regular stakes list
-    // The online scenario catalog panel: its rows, order, selection or visibility.
-    ScenarioCatalog,
 };
 
 // How the engine speaks to a person. Implemented by the desktop window, by the command line
@@ -103,12 +81,17 @@ class TUiPort {
     virtual void WaitShow(const std::string& text) { (void)text; }
     virtual void WaitClose() {}
 
+    // A new version offered: true to install it. A front end with a dialog of its own shows it;
+    // nothing lets the engine ask its Yes/No question instead.
+    virtual std::optional<bool> OfferUpdate(const TUpdateOffer& offer) {
+        (void)offer;
+        return std::nullopt;
+    }
+
     // Lets pending window messages run (repaints, the stop command) during a long operation.
     virtual void ProcessEvents() = 0;
     // The same for repaints and timers only: the person's input waits until the operation ends.
     virtual void ProcessPaintEvents() { ProcessEvents(); }
-
-    virtual void Invalidate(TUiPart part) = 0;
 };
 
 }  // namespace zentrix

@@ -174,10 +174,12 @@ TActionValue<int> TUpdateController::CheckForUpdate(const std::string& address, 
             return {{}, kNothing};
         }
         const TUpdateOffer offer{s.ownVersion, s.data, s.notes};
+        // The front end's update dialog, or the question.
+        const std::optional<bool> answer = core_.Ui().OfferUpdate(offer);
         const bool install =
-            offerHook_ ? offerHook_(offer)
-                       : core_.Confirm(Format("Найдена новая версия программы: %s\n\nУстановить?",
-                                              {s.data.Description}));
+            answer ? *answer
+                   : core_.Confirm(Format("Найдена новая версия программы: %s\n\nУстановить?",
+                                          {s.data.Description}));
         if (!install) return {{}, kNothing};
         try {
             Install(s.data);
@@ -258,7 +260,7 @@ void TUpdateController::Install(const TUpdateVersionData& data) {
     plan.deleteBefore = UpdateList(data.global.DeleteBefore, data.program.DeleteBefore);
     plan.deleteAfter = UpdateList(data.global.DeleteAfter, data.program.DeleteAfter);
     core_.StepProgress(2);
-    InstallUpdateFiles(plan, faultHook_);
+    InstallUpdateFiles(plan);
     core_.StepProgress(4);
 }
 

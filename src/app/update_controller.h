@@ -43,11 +43,6 @@ class TUpdateController {
     void SetOwnVersion(std::string version) { ownVersion_ = std::move(version); }
     const std::string& OwnVersion() const { return ownVersion_; }
     void SetTimeouts(long connectMs, long readMs);
-    // The update dialog: true to install. Without a hook a Yes/No question is asked.
-    void SetOfferHook(std::function<bool(const TUpdateOffer&)> hook) {
-        offerHook_ = std::move(hook);
-    }
-    void SetFaultHook(TInstallFaultHook hook) { faultHook_ = std::move(hook); }
 
     // The description address of the settings (SERVICES UpdateUrl).
     std::string Address() const;
@@ -86,8 +81,6 @@ class TUpdateController {
     std::string ownVersion_;
     long connectMs_ = 10000;
     long readMs_ = 30000;
-    std::function<bool(const TUpdateOffer&)> offerHook_;
-    TInstallFaultHook faultHook_;
 };
 
 }  // namespace zentrix

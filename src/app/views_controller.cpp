@@ -35,12 +35,18 @@ TViewsController::TViewsController(TSessionCore& core, TConfigController& config
       card_(archive.Draws()) {
     TChangeChannel& changes = core_.Changes();
     // New channel sizes change the card's colours: it is rebuilt (forced) after the dialog.
-    configSubscription_ = changes.Subscribe(TReaction::CardColours,
-                                            {TChange::SettingsApplied, TChange::ShreddingApplied},
-                                            [this](const TChangeNote&) { RebuildCard(true); });
-    viewSubscription_ =
-        changes.Subscribe(TReaction::GridViews, kViewInputs,
-                          [this](const TChangeNote& n) { Recompute(n.forceViews); });
+    configSubscription_ = changes.Subscribe(
+        TReaction::CardColours, {TChange::SettingsApplied, TChange::ShreddingApplied},
+        [this](const TChangeNote&) { RebuildCard(true); }, "CardColours");
+    viewSubscription_ = changes.Subscribe(
+        TReaction::GridViews, ViewInputs(),
+        [this](const TChangeNote& n) { Recompute(n.forceViews); }, "GridViews");
+}
+
+void TViewsController::Built(TChange view, bool recoloured) {
+    TChangeNote note{view};
+    note.recoloured = recoloured;
+    (void)core_.Announce(note);
 }
 
 void TViewsController::Recompute(bool force) {
@@ -90,7 +96,7 @@ void TViewsController::RebuildCard(bool force) {
     if (!cardKey_.NeedsRebuild(Visible(TGridView::Card), force, {archive_.Count()})) return;
     TBusyScope busy(core_, "Обновление карты тиражей...");
     card_.Rebuild();
-    core_.Announce(TChange::DrawCardBuilt);
+    Built(TChange::DrawCardBuilt, false);
 }
 
 TCardOptions TViewsController::CardOptions() const {
@@ -102,14 +108,14 @@ void TViewsController::ToggleColorCard() {
     TMainOptions& o = core_.Settings().Options();
     o.ColorCard = !o.ColorCard;
     core_.StoreOption(&TMainOptions::ColorCard);
-    core_.Announce(TChange::DrawCardBuilt);
+    Built(TChange::DrawCardBuilt, true);
 }
 
 void TViewsController::ToggleColorCardSequences() {
     TMainOptions& o = core_.Settings().Options();
     o.ColorCardSequences = !o.ColorCardSequences;
     core_.StoreOption(&TMainOptions::ColorCardSequences);
-    core_.Announce(TChange::DrawCardBuilt);
+    Built(TChange::DrawCardBuilt, true);
 }
 
 int TViewsController::LayoutLen() const {
@@ -136,7 +142,7 @@ void TViewsController::BuildLayout(bool force) {
         return;
     TBusyScope busy(core_, kLayoutStatus);
     layout_ = TLayoutScheme::Build(archive_.Draws(), archive_.DrawsOffset(), LayoutLen());
-    core_.Announce(TChange::LayoutSchemeBuilt);
+    Built(TChange::LayoutSchemeBuilt, false);
 }
 
 void TViewsController::BuildLayoutComparisons(bool force) {
@@ -147,7 +153,7 @@ void TViewsController::BuildLayoutComparisons(bool force) {
     for (int k = 0; k < kLayoutLists; ++k)
         lists_[k] =
             BuildLayoutComparison(archive_.Draws(), archive_.DrawsOffset(), LayoutCompareLen(k));
-    core_.Announce(TChange::LayoutComparisonsBuilt);
+    Built(TChange::LayoutComparisonsBuilt, false);
 }
 
 bool TViewsController::CanLayoutCalc() const {
@@ -170,7 +176,7 @@ void TViewsController::ToggleLayoutGradient() {
     TMainOptions& o = core_.Settings().Options();
     o.LayoutGradient = !o.LayoutGradient;
     core_.StoreOption(&TMainOptions::LayoutGradient);
-    core_.Announce(TChange::LayoutSchemeBuilt);
+    Built(TChange::LayoutSchemeBuilt, true);
 }
 
 int TViewsController::WeekLen() const {
@@ -187,7 +193,7 @@ void TViewsController::BuildWeekStats(bool force) {
         return;
     TBusyScope busy(core_, kWeekStatus);
     week_ = BuildWeekTable(archive_.Draws(), archive_.DrawsOffset(), WeekLen());
-    core_.Announce(TChange::WeekTableBuilt);
+    Built(TChange::WeekTableBuilt, false);
 }
 
 bool TViewsController::CanWeekStatCalc() const {
@@ -213,14 +219,14 @@ void TViewsController::ToggleWeekChartMode() {
                           ? TWeekChartMode::NumberOverDays
                           : TWeekChartMode::DayOverNumbers;
     core_.StoreOption(&TMainOptions::WeekChartMode);
-    core_.Announce(TChange::WeekTableBuilt);
+    Built(TChange::WeekTableBuilt, true);
 }
 
 void TViewsController::ToggleWeekChartType() {
     TMainOptions& o = core_.Settings().Options();
     o.WeekChartType = !o.WeekChartType;
     core_.StoreOption(&TMainOptions::WeekChartType);
-    core_.Announce(TChange::WeekTableBuilt);
+    Built(TChange::WeekTableBuilt, true);
 }
 
 const char* TViewsController::Caption(TGridView view) {

@@ -34,6 +34,8 @@ class TViewsController {
 
     // The grid views recomputed in their order, each only when its inputs changed (or forced).
     void Recompute(bool force);
+    // The view's change announced: built anew, or only its colouring.
+    void Built(TChange view, bool recoloured);
 
     // Whether a view's tab is shown (its Tab option).
     bool Visible(TGridView view) const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ui_port.h"
+#include "app/update_controller.h"
 
 namespace zentrix::cli {
 
@@ -40,7 +41,12 @@ class TCliUi : public TUiPort {
     void SetClipboardText(const std::string& text) override { clipboard_ = text; }
     bool OpenDocument(const std::string& target) override;
     void ProcessEvents() override {}
-    void Invalidate(TUiPart) override {}
+    // A new version offered: kept for the command to print, installed only with --yes.
+    std::optional<bool> OfferUpdate(const TUpdateOffer& offer) override {
+        offered_ = offer;
+        return assumeYes_;
+    }
+    const std::optional<TUpdateOffer>& Offered() const { return offered_; }
 
   private:
     std::ostream& err_;
@@ -48,6 +54,7 @@ class TCliUi : public TUiPort {
     std::map<std::string, bool> answers_;
     std::string clipboard_;
     std::optional<std::string> clipboardInput_;
+    std::optional<TUpdateOffer> offered_;
 };
 
 }  // namespace zentrix::cli

@@ -35,7 +35,7 @@ TCatalogController& OpenEntry(TCliSession& s, int id) {
 // The properties dialog's OK checks; a failed one ends the command.
 void CheckData(TCliSession& s, TCatalogController& catalog, TScriptData& data) {
     if (const auto problem = catalog.CheckScriptData(data)) {
-        if (!problem->message.empty()) s.session.Core().ErrorBox(problem->message);
+        s.session.Core().ErrorBox(problem->message);
         throw ECliExit(1);
     }
 }
@@ -183,6 +183,21 @@ void RegisterKey(CLI::App& parent, TCliContext& ctx) {
     });
 }
 
+void RegisterClaim(CLI::App& parent, TCliContext& ctx) {
+    auto code = std::make_shared<std::string>();
+    CLI::App* cmd = parent.add_subcommand(
+        "claim",
+        "Take over the entries published under your address before the catalog had accounts, "
+        "with the code its operator sent to that address; prints their number");
+    cmd->add_option("CODE", *code, "The one-time code")->required();
+    cmd->callback([&ctx, code] {
+        TCliSession s(ctx, false);
+        s.LockData();
+        Require(s.session.LoadConfig());
+        ctx.out << ClaimCatalogEntries(s.session.Core(), s.session.Config(), *code) << "\n";
+    });
+}
+
 }  // namespace
 
 void RegisterCatalogCommand(CLI::App& app, TCliContext& ctx) {
@@ -196,6 +211,7 @@ void RegisterCatalogCommand(CLI::App& app, TCliContext& ctx) {
     RegisterDelete(*catalog, ctx);
     RegisterRate(*catalog, ctx);
     RegisterKey(*catalog, ctx);
+    RegisterClaim(*catalog, ctx);
 }
 
 }  // namespace zentrix::cli

@@ -22,9 +22,7 @@ void RegisterShow(CLI::App& parent, TCliContext& ctx) {
         // Printed output: reals with the printed separator, whatever the file holds.
         for (const TConfigEntry& e :
              ConfigEntries(s.session.Config().Settings(), FormatSettings().decimalSeparator))
-            rows.push_back({e.section, e.key, e.value});
-        for (const auto& [key, value] : ProxyEntries(s.session.Download().Proxy()))
-            rows.push_back({"PROXY", key, value});
+            rows.push_back({e.section, e.key, ListedValue(e)});
         WriteTsv(ctx.out, {"section", "key", "value"}, rows);
         Require(loaded);
     });
@@ -46,10 +44,6 @@ void RegisterSet(CLI::App& parent, TCliContext& ctx) {
         TCliSession s(ctx, false);
         s.LockData();
         Require(s.session.LoadConfig());  // never write over a file that could not be read
-        if (SameText(o->section, "PROXY")) {
-            Require(s.session.Download().SetProxyKey(o->key, o->value));
-            return;
-        }
         TConfigController& config = s.session.Config();
         TConfigSettings changed = config.Settings();
         switch (SetConfigValue(changed, o->section, o->key, o->value)) {
@@ -68,6 +62,9 @@ void RegisterSet(CLI::App& parent, TCliContext& ctx) {
                 break;
             case TConfigGroup::User:
                 Require(config.SaveUser(changed.user));
+                break;
+            case TConfigGroup::Proxy:
+                Require(config.SaveProxy(changed.proxy));
                 break;
         }
     });

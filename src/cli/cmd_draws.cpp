@@ -197,10 +197,9 @@ void RegisterDownload(CLI::App& parent, TCliContext& ctx) {
         TDownloadController& download = s.session.Download();
         // No one to ask: a failure ends the command after what arrived was saved.
         download.SetAskRetry(false);
-        download.SetBatchHook([&ctx](int from, int to, int appended) {
-            ctx.out << from << "\t" << to << "\t" << appended << "\n" << std::flush;
-        });
         auto [downloaded, appended] = download.DrawsDownload();
+        for (const TDownloadController::TRequest& r : download.Requests())
+            ctx.out << r.from << "\t" << r.to << "\t" << r.appended << "\n";
         ctx.out << appended << "\n";
         Require(FirstFailure(stakes, std::move(downloaded)));
     });

@@ -20,11 +20,17 @@ void AddRatingsSignificanceCommand(CLI::App& ratings, TCliContext& ctx) {
         ->check(IntRange(1, 1000000));
     cmd->add_option("--seed", options->seed,
                     "Seed of the random draws; the same seed gives the same p-values (default 1)");
+    cmd->add_option("--threads", options->threads,
+                    "Threads sharing the resamples (default: one per core); the output is the "
+                    "same for any number")
+        ->check(IntRange(1, kMaxSignificanceThreads));
     cmd->callback([&ctx, options] {
         TCliSession s(ctx, false);
         OpenStakesSession(s);
+        // Nothing here presses the progress window's stop.
+        const auto rows = RatingsAgainstChance(SignificanceSources(s.session), *options);
         const TTextTable table =
-            SignificanceTable(RatingsAgainstChance(SignificanceSources(s.session), *options));
+            SignificanceTable(rows.value_or(std::vector<TRatingSignificance>{}));
         WriteTsv(ctx.out, table.headers, table.rows);
     });
 }

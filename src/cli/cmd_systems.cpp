@@ -81,16 +81,23 @@ void AddPlayCommand(CLI::App& systems, TCliContext& ctx) {
     });
 }
 
-// A system file: N from its name when it has the local form, else its highest position.
-TWheelCheck CheckSystemFile(const std::string& path) {
+// A system file over N positions: N from its name when it has the local form, else from
+// --numbers (both given, they agree). The highest position used says nothing: a system for 12
+// that leaves 12 out of its tickets is still one for 12.
+TWheelCheck CheckSystemFile(const std::string& path, int numbers) {
     const std::string name = std::filesystem::path(path).filename().string();
-    if (const std::optional<TLocalSystem> local = ParseSystemFileName(name))
-        return CheckWheel(local->numbers, ReadSystemFile(path, local->numbers));
-    const TCombsArray tickets = ReadSystemFile(path, kMaxNumber);
-    int numbers = kWheelMinNumbers;
-    for (const TComb& ticket : tickets)
-        for (uint8_t p : ticket) numbers = std::max(numbers, int(p));
-    return CheckWheel(numbers, tickets);
+    if (const std::optional<TLocalSystem> local = ParseSystemFileName(name)) {
+        if (numbers > 0 && numbers != local->numbers)
+            throw EZentrix(Format("Файл \"%s\" - система на %d чисел, а не на %d",
+                                  {name, local->numbers, numbers}));
+        numbers = local->numbers;
+    }
+    if (numbers <= 0)
+        throw EZentrix(
+            Format("Имя файла \"%s\" не говорит, на сколько чисел система: задайте "
+                   "--numbers",
+                   {name}));
+    return CheckWheel(numbers, ReadSystemFile(path, numbers));
 }
 
 TWheelCheck CheckCombFile(const std::string& path) {
@@ -110,17 +117,25 @@ TTsvRow CheckRow(const std::string& t, const TWheelRow& row) {
 }
 
 void AddCheckCommand(CLI::App& systems, TCliContext& ctx) {
-    auto file = std::make_shared<std::string>();
+    struct TOptions {
+        std::string file;
+        int numbers = 0;
+    };
+    auto o = std::make_shared<TOptions>();
     CLI::App* cmd = systems.add_subcommand(
         "check",
         "Guarantee table of a system file (*.dat) or of a combination file (*.lcv) taken as a "
         "system over its numbers: per t drawn of its numbers the guaranteed best matches, the "
         "share of those draws whose best ticket matches 0..8 and their number; last the row "
         "over all draws");
-    cmd->add_option("FILE", *file, "System file (*.dat) or combination file (*.lcv)")->required();
-    cmd->callback([&ctx, file] {
-        const std::string ext = LowerCase(std::filesystem::path(*file).extension().string());
-        const TWheelCheck check = ext == ".lcv" ? CheckCombFile(*file) : CheckSystemFile(*file);
+    cmd->add_option("FILE", o->file, "System file (*.dat) or combination file (*.lcv)")->required();
+    cmd->add_option("--numbers", o->numbers,
+                    "N of a system file whose name (8-NN-B_IIII.dat) does not tell it (9..20)")
+        ->check(IntRange(9, kMaxNumber));
+    cmd->callback([&ctx, o] {
+        const std::string ext = LowerCase(std::filesystem::path(o->file).extension().string());
+        const TWheelCheck check =
+            ext == ".lcv" ? CheckCombFile(o->file) : CheckSystemFile(o->file, o->numbers);
         TTsvRow header{"t", "Гарантия"};
         for (int m = 0; m <= kCombSize; ++m) header.push_back(std::to_string(m));
         header.push_back("Тиражей");
@@ -133,10 +148,16 @@ void AddCheckCommand(CLI::App& systems, TCliContext& ctx) {
     });
 }
 
-// Progress lines on stderr: the first system, each smaller one, and otherwise now and then.
+// Progress lines on stderr: the greedy start under way, the first system, each smaller one, and
+// otherwise now and then.
 std::function<void(const TWheelSearchProgress&)> ProgressPrinter(std::ostream& err) {
     auto last = std::make_shared<TWheelSearchProgress>();
     return [&err, last](const TWheelSearchProgress& p) {
+        if (p.tickets == 0) {
+            err << Format("Построение системы: начальная система, %d с\n", {int(p.seconds)})
+                << std::flush;
+            return;
+        }
         const bool first = last->tickets == 0;
         if (!first && p.tickets == last->tickets && p.seconds < last->seconds + 5) return;
         err << Format("Построение системы: %d комбинаций, нижняя граница %d, %d с, ",
@@ -152,6 +173,7 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
         int numbers = 0;
         std::string guarantee;
         std::string out;
+        bool replace = false;
         double seconds = 30;
         uint64_t seed = 1;
         uint64_t moves = 0;
@@ -171,7 +193,10 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
         ->required();
     cmd->add_option("--out", o->out,
                     "File to write (default: Systems/8-NN-K_0000.dat in the data folder, "
-                    "refused when a system for N is there)");
+                    "refused when a system for N is there); an existing file is refused, and so "
+                    "is a name 8-NN-... for another N");
+    cmd->add_flag("--replace", o->replace,
+                  "Replace the --out file when it exists (never a file inside the data folder)");
     CLI::Option* seconds =
         cmd->add_option("--seconds", o->seconds,
                         "Search time in seconds (default 30; 0: the greedy system only)")
@@ -196,7 +221,7 @@ void AddGenerateCommand(CLI::App& systems, TCliContext& ctx) {
         else
             s.LockDataIfInside(o->out);
         const TSystemsController::TGenerated made =
-            s.session.Systems().Generate(goal, o->out, options);
+            s.session.Systems().Generate(goal, o->out, o->replace, options);
         if (made.search.cancelled) ctx.err << "Поиск прерван: сохранена лучшая найденная система\n";
         WriteTsvRow(ctx.out,
                     {std::to_string(made.search.system.size()), made.path,

@@ -24,7 +24,7 @@ struct TSystemsSession {
         return catalog;
     }
     TCliSession s;
-    TSystemsCatalogController catalog{s.session.Core(), s.session.Config()};
+    TSystemsCatalogController catalog{s.session.Core(), s.session.Config(), s.session.Systems()};
 };
 
 }  // namespace

@@ -71,17 +71,16 @@ void RegisterInstall(CLI::App& parent, TCliContext& ctx) {
         loaded = FirstFailure(std::move(loaded), s.session.LoadWindowSettings());
         TUpdateController update(s.session.Core(), s.session.Config());
         if (!o->programDir.empty()) update.SetProgramFolder(o->programDir);
+        const auto [checked, result] = update.CheckForUpdate(
+            o->url.empty() ? update.Address() : o->url, false, update.LanguageId());
         bool refused = false;
-        update.SetOfferHook([&](const TUpdateOffer& offer) {
-            PrintOffer(ctx.out, offer.currentVersion, offer.data, true, offer.notes);
+        if (const std::optional<TUpdateOffer>& offer = s.ui.Offered()) {
+            PrintOffer(ctx.out, offer->currentVersion, offer->data, true, offer->notes);
             if (!o->yes) {
                 ctx.err << "Установка не подтверждена: укажите --yes\n";
                 refused = true;
             }
-            return o->yes;
-        });
-        const auto [checked, result] = update.CheckForUpdate(
-            o->url.empty() ? update.Address() : o->url, false, update.LanguageId());
+        }
         if (result == TUpdateController::kInstalled)
             ctx.out << "installed\t"
                     << "yes\n";

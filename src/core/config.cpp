@@ -30,6 +30,7 @@ TConfigSettings DefaultConfigSettings() {
 
 void LoadConfigSettings(const TIniFile& ini, TConfigSettings& settings) {
     for (const TConfigKey& k : ConfigKeys()) LoadConfigKey(ini, k, settings);
+    settings.proxy.Saved = true;
 }
 
 std::string SegmentsText(const std::array<uint8_t, kMaxNumber>& segments) {

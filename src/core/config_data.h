@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/proxy_settings.h"
 
 namespace zentrix {
 
@@ -71,6 +72,7 @@ struct TConfigSettings {
     TCDLParams savedCDL;
     TServiceSettings services;
     TUserSettings user;
+    TProxy proxy;
 };
 
 }  // namespace zentrix

@@ -22,6 +22,9 @@ constexpr const char* kCdl = "CDL";
 constexpr const char* kShredding = "SHREDDING";
 constexpr const char* kServices = "SERVICES";
 constexpr const char* kUser = "USER";
+constexpr const char* kProxy = "PROXY";
+// Named twice in the table: its row, and ProxyMode's default without a key of its own.
+constexpr const char* kProxyServer = "ProxyServer";
 // Longest name and address; the catalog refuses longer ones.
 constexpr size_t kUserNameMax = 64;
 constexpr size_t kUserEmailMax = 128;
@@ -130,6 +133,19 @@ constexpr TConfigKey kConfigKeys[] = {
      .maxLength = kUserEmailMax},
     {.group = G::User, .section = kUser, .key = "ComputerId", .type = T::ComputerId,
      .field = Ref([](S& s) -> auto& { return s.user.ComputerId; })},
+    {.group = G::Proxy, .section = kProxy, .key = "ProxyMode", .type = T::ProxyMode,
+     .field = Ref([](S& s) -> auto& { return s.proxy.Mode; }),
+     .lo = 0, .hi = 2},
+    {.group = G::Proxy, .section = kProxy, .key = kProxyServer, .type = T::Host,
+     .field = Ref([](S& s) -> auto& { return s.proxy.Server; })},
+    {.group = G::Proxy, .section = kProxy, .key = "ProxyPort", .type = T::Port,
+     .field = Ref([](S& s) -> auto& { return s.proxy.Port; }),
+     .lo = kProxyPortMin, .hi = kProxyPortMax, .fallback = 80},
+    {.group = G::Proxy, .section = kProxy, .key = "ProxyUsername", .type = T::Verbatim,
+     .field = Ref([](S& s) -> auto& { return s.proxy.Username; })},
+    {.group = G::Proxy, .section = kProxy, .key = "ProxyPassword", .type = T::Verbatim,
+     .field = Ref([](S& s) -> auto& { return s.proxy.Password; }),
+     .secret = true},
 };
 // clang-format on
 
@@ -160,10 +176,18 @@ std::string ProfitKey(int i, const char* field) {
 }
 
 void Load(const TIniFile& ini, const TConfigKey& k, int32_t& v) {
-    v = ReadClamped(ini, k);
+    v = k.type == T::Port ? ini.ReadInteger(k.section, k.key, static_cast<int32_t>(k.fallback))
+                          : ReadClamped(ini, k);
 }
 void Load(const TIniFile& ini, const TConfigKey& k, uint8_t& v) {
-    v = static_cast<uint8_t>(ReadClamped(ini, k));
+    if (k.type != T::ProxyMode) {
+        v = static_cast<uint8_t>(ReadClamped(ini, k));
+    } else if (ini.ValueExists(k.section, k.key)) {
+        // Any other value than 0..2 counts as none, as it was stored.
+        v = static_cast<uint8_t>(std::clamp(ini.ReadInteger(k.section, k.key, 0), 0, 255));
+    } else {
+        v = ini.ReadString(k.section, kProxyServer, "").empty() ? 0 : 2;
+    }
 }
 void Load(const TIniFile& ini, const TConfigKey& k, bool& v) {
     v = ini.ReadInteger(k.section, k.key, static_cast<int32_t>(k.fallback)) > 0;
@@ -194,6 +218,10 @@ void Load(const TIniFile& ini, const TConfigKey& k, std::string& v) {
     switch (k.type) {
         case T::Text:
             v = Utf8Left(text, k.maxLength);
+            break;
+        case T::Host:
+        case T::Verbatim:
+            v = text;
             break;
         case T::Formula:
             v = Trim(text).empty() ? std::string(k.fallbackText) : text;
@@ -325,6 +353,12 @@ void Set(const TConfigKey& k, const std::string& name, const std::string& value,
         }
         case T::ComputerId:
             throw EConvertError("Идентификатор компьютера создается программой и не изменяется");
+        case T::Host:
+            v = Trim(value);
+            return;
+        case T::Verbatim:
+            v = value;
+            return;
         default:
             break;
     }
@@ -374,12 +408,21 @@ long double ClampRealToKey(const TConfigKey& key, long double value, long double
     return std::clamp(value, key.lo, key.hi);
 }
 
+std::string ListedValue(const TConfigEntry& entry) {
+    for (const TConfigKey& k : kConfigKeys)
+        if (k.secret && entry.section == k.section && entry.key == k.key)
+            return entry.value.empty() ? std::string() : "***";
+    return entry.value;
+}
+
 std::string RuleErrorText(const TConfigKey& key, const std::string& name,
                           const std::string& value) {
     switch (key.type) {
         case T::Integer:
         case T::Flag:
         case T::PrizeCount:
+        case T::ProxyMode:
+        case T::Port:
             return IntegerRangeText(name, value, static_cast<int32_t>(key.lo),
                                     static_cast<int32_t>(key.hi));
         case T::Money:

@@ -14,7 +14,7 @@
 namespace zentrix {
 
 // Which part of the settings file a key belongs to; each part is read and written as a whole.
-enum class TConfigGroup { Config, GenerateDefaults, Shredding, Services, User };
+enum class TConfigGroup { Config, GenerateDefaults, Shredding, Services, User, Proxy };
 
 // How a key's value is read, written and checked.
 enum class TConfigType {
@@ -31,6 +31,10 @@ enum class TConfigType {
     Email,        // as UserText, with an @ and no space
     ComputerId,   // made by the program; 32 hexadecimal digits
     PrizeCount,   // the number of prize entries; each entry has two keys of its own
+    ProxyMode,    // 0..2 set; without the key, 2 when a proxy server is named, else 0
+    Port,         // lo..hi set; read as it is
+    Host,         // read as it is, set trimmed
+    Verbatim,     // read and set as it is
 };
 
 // One key of the settings file with its value as written.
@@ -63,6 +67,7 @@ struct TConfigKey {
     long double fallback = 0;       // numbers: the value of a missing key
     const char* fallbackText = "";  // texts: the value of a missing or empty key
     bool inParamsDialog = false;  // edited in "Параметры системы", within the same range
+    bool secret = false;          // listed as "***" unless empty (the proxy password)
 };
 
 // Every key in the file's order (the prize entries follow their count).
@@ -70,6 +75,8 @@ std::span<const TConfigKey> ConfigKeys();
 // The key by its section and name, ignoring case; EConvertError "Неизвестный параметр" when
 // the table has none.
 const TConfigKey& FindConfigKey(const std::string& section, const std::string& key);
+// A value a listing shows: "***" for a secret key's, unless empty.
+std::string ListedValue(const TConfigEntry& entry);
 
 // The value moved into the key's range; a NaN real gives nanValue.
 int32_t ClampIntegerToKey(const TConfigKey& key, int64_t value);

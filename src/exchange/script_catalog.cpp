@@ -161,10 +161,12 @@ bool RateScript(const TServiceTarget& target, const TServiceIdentity& identity, 
     return true;
 }
 
-bool IsTitleFree(const TServiceTarget& target, int32_t id, const std::string& title) {
+bool IsTitleFree(const TServiceTarget& target, const TServiceIdentity& identity, int32_t id,
+                 const std::string& title, bool isPublic) {
     const std::string reply =
         PostService(target, "scr_chktitle.php",
-                    {IntField("scr_id", id), EscapedField("scr_title", Trim(title))});
+                    {IntField("scr_id", id), EscapedField("scr_title", Trim(title)),
+                     IntField("scr_publics", isPublic ? 1 : 0), AccountKeyField(identity)});
     for (const auto& row : ReplyRows(reply))
         if (IntElement(row, "ret_code") == 0) return true;
     return false;

@@ -60,7 +60,10 @@ bool DownloadScript(const TServiceTarget& target, const TServiceIdentity& identi
 // False without a result; a negative code raises "Код возврата: %d".
 bool RateScript(const TServiceTarget& target, const TServiceIdentity& identity, int32_t id,
                 int value, int lcid, const std::string& comment);
-bool IsTitleFree(const TServiceTarget& target, int32_t id, const std::string& title);
+// The title goes with the entry's visibility and the account's credential: a private title has
+// to differ only from the author's own.
+bool IsTitleFree(const TServiceTarget& target, const TServiceIdentity& identity, int32_t id,
+                 const std::string& title, bool isPublic);
 // The id the service answers, -1 when none.
 int32_t PutScript(const TServiceTarget& target, const TServiceIdentity& identity,
                   const TScriptData& data, const std::vector<std::string>& lines);

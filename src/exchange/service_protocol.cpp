@@ -1,9 +1,13 @@
 #include "exchange/service_protocol.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <ctime>
 
 #include "exchange/http_helpers.h"
 #include "exchange/text_extract.h"
+#include "util/account_key.h"
 #include "util/base64.h"
 #include "util/cp1251.h"
 #include "util/format.h"
@@ -36,6 +40,31 @@ std::vector<std::string> IdentityFields(const TServiceIdentity& identity, int lc
 
 std::string AccountKeyField(const TServiceIdentity& identity) {
     return PlainField("cl_key", identity.accountKey);
+}
+
+std::string CatalogOrigin(std::string_view baseUrl) {
+    const std::string url = LowerCase(Trim(baseUrl));
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return url;
+    const std::string scheme = url.substr(0, schemeEnd);
+    std::string host = url.substr(schemeEnd + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    host = host.substr(host.find('@') == std::string::npos ? 0 : host.find('@') + 1);
+    const std::string defaultPort = scheme == "https" ? ":443" : scheme == "http" ? ":80" : "";
+    if (!defaultPort.empty() && host.size() > defaultPort.size() &&
+        host.compare(host.size() - defaultPort.size(), defaultPort.size(), defaultPort) == 0)
+        host.resize(host.size() - defaultPort.size());
+    return scheme + "://" + host;
+}
+
+std::string CatalogCredential(std::string_view accountKey, std::string_view baseUrl) {
+    const std::string origin = CatalogOrigin(baseUrl);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), accountKey.data(), static_cast<int>(accountKey.size()),
+              reinterpret_cast<const unsigned char*>(origin.data()), origin.size(), digest, &size))
+        throw EZentrix("HMAC-SHA256 failed");
+    return LowerHex(digest, size);
 }
 
 std::string PostService(const TServiceTarget& target, std::string_view script,

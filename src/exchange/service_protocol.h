@@ -23,8 +23,10 @@ struct TServiceIdentity {
     std::string appVersion;  // its version
     std::string computerId;
     std::string userName, userEmail;
-    int lcid = 1049;         // the interface language
-    std::string accountKey;  // the secret key of the user's catalog account
+    int lcid = 1049;  // the interface language
+    // What the catalog knows the user's account by: the account key's credential for that
+    // catalog (CatalogCredential), never the key itself.
+    std::string accountKey;
 };
 
 // Where the catalog service is and how its certificate is trusted.
@@ -44,6 +46,14 @@ std::string IntField(std::string_view name, long long value);
 std::vector<std::string> IdentityFields(const TServiceIdentity& identity, int lcid);
 // "cl_key": the account's key, the last field of every request that acts for the user.
 std::string AccountKeyField(const TServiceIdentity& identity);
+
+// The catalog's origin as credentials are bound to it: "scheme://host" with ":port" unless the
+// scheme's default, letters in lower case; the path and anything after it left out.
+std::string CatalogOrigin(std::string_view baseUrl);
+// The account's credential for one catalog: HMAC-SHA256 keyed with the account key over the
+// catalog's origin, as 64 lower-case hexadecimal digits (the form of a key, so a server of the
+// first account protocol takes it as one). What one catalog sees opens nothing on another.
+std::string CatalogCredential(std::string_view accountKey, std::string_view baseUrl);
 
 // A form post to a script of the service, redirects followed; the reply as text. The address
 // has to be an https:// one, or a plain http:// one to this computer (a local or test service);

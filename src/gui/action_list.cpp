@@ -113,6 +113,15 @@ void TActionList::AttachContextMenu(QAbstractScrollArea* view,
             });
 }
 
+void TActionList::TriggerNamed(const char* name) {
+    UpdateNow();
+    for (const TEntry& e : entries_)
+        if (e.action->objectName() == QLatin1String(name) && e.action->isEnabled()) {
+            e.action->trigger();
+            return;
+        }
+}
+
 void TActionList::Run(const TExecute& execute) {
     try {
         execute();

@@ -11,6 +11,9 @@
 
 namespace zentrix::gui {
 
+// The names of actions that a page other than their own triggers (TriggerNamed).
+inline constexpr const char* kMakeStakeAction = "actMakeStake";
+
 // The window's actions: each enabled only while the program is not busy and its own condition
 // holds; its execution runs at the level of a user action, so a failure is shown and the data
 // stays as it was. A condition that fails disables its action and is shown the same way.
@@ -35,6 +38,8 @@ class TActionList : public QObject {
     void UpdateNow();
     // Runs a piece of work the way an action does (errors shown, actions updated after).
     void Run(const TExecute& execute);
+    // Triggers the action of that object name when it is enabled now.
+    void TriggerNamed(const char* name);
     // The actions in a menu, a null entry giving a separator.
     static void AddToMenu(QWidget* menu, const QList<QAction*>& actions);
     // A button that mirrors an action but has its own caption (a tool row's short names).

@@ -68,6 +68,9 @@ TCardTab::TCardTab(QWidget* parent, TSessionCore& core, TViewsController& views,
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions,
             &TActionList::RequestUpdate);
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::DrawCardBuilt},
+        [this](const TChangeNote& note) { OnChange(note); }, "CardTab");
 }
 
 void TCardTab::AddExport(QAction* exportAction) {
@@ -77,10 +80,9 @@ void TCardTab::AddExport(QAction* exportAction) {
     toolbar_->addWidget(TActionList::Button(exportAction, kShortExportCaption, this));
 }
 
-void TCardTab::OnInvalidated(TUiPart part) {
-    if (part != TUiPart::DrawCard) return;
+void TCardTab::OnChange(const TChangeNote& note) {
     // The same rows keep the scroll position and the selection: only their cells are repainted.
-    if (model_->rowCount() == views_.Card().DataRows())
+    if (note.recoloured || model_->rowCount() == views_.Card().DataRows())
         model_->Repaint();
     else
         model_->Reload();

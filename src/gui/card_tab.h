@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -36,9 +37,9 @@ class TCardTab : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings&) override {}
     void StoreSettings(TWindowSettings&) override {}
-    void OnInvalidated(TUiPart part) override;
 
   private:
+    void OnChange(const TChangeNote& note);
     TSessionCore& core_;
     TViewsController& views_;
     TGridModel* model_;
@@ -49,6 +50,7 @@ class TCardTab : public QWidget, public TPage {
     QList<QAction*> viewOptions_;
     QToolBar* toolbar_ = nullptr;
     QAction* export_ = nullptr;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

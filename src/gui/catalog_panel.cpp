@@ -171,6 +171,9 @@ TCatalogPanel::TCatalogPanel(QWidget* parent, TSessionCore& core,
         if (commands_.view->isEnabled()) commands_.view->trigger();
     });
     ShowCatalog();
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::CatalogChanged},
+        [this](const TChangeNote&) { ShowCatalog(); }, "CatalogPanel");
 }
 
 void TCatalogPanel::RestoreSettings(TWindowSettings& settings) {
@@ -182,10 +185,6 @@ void TCatalogPanel::RestoreSettings(TWindowSettings& settings) {
 void TCatalogPanel::StoreSettings(TWindowSettings& settings) {
     scenarioCatalog_.StoreOptions();
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
-}
-
-void TCatalogPanel::OnInvalidated(TUiPart part) {
-    if (part == TUiPart::ScenarioCatalog) ShowCatalog();
 }
 
 void TCatalogPanel::ShowCatalog() {

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "app/session_change.h"
+
 #include "app/ui_port.h"
 #include "app/window_settings.h"
 #include "exchange/script_catalog.h"
@@ -51,7 +53,6 @@ class TCatalogPanel : public QWidget {
 
     void RestoreSettings(TWindowSettings& settings);
     void StoreSettings(TWindowSettings& settings);
-    void OnInvalidated(TUiPart part);
 
   private:
     // The controller's rows, selection, order and visibility on screen.
@@ -77,6 +78,7 @@ class TCatalogPanel : public QWidget {
     TActions commands_{};
     QList<QAction*> menuActions_;
     bool showing_ = false;  // the view is being set from the controller
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

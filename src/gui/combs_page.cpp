@@ -156,11 +156,39 @@ TCombsPage::TCombsPage(QWidget* parent, TSessionCore& core, TConfigController& c
     layout->addWidget(split_);
 
     actions_.AttachContextMenu(list_, menuActions_);
-    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
-            &TActionList::RequestUpdate);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, &actions_,
-            &TActionList::RequestUpdate);
-    connect(exclude_, &QSpinBox::valueChanged, &actions_, &TActionList::RequestUpdate);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TCombsPage::SelectionChanged);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TCombsPage::SelectionChanged);
+    // The count is the default of a new scenario line.
+    connect(exclude_, &QSpinBox::valueChanged, this, [this](int value) {
+        core_.Settings().Options().DrawsExclude = value;
+        actions_.RequestUpdate();
+    });
+    // A double click on a combination makes a stake on it.
+    connect(list_, &QAbstractItemView::doubleClicked, this,
+            [this] { actions_.TriggerNamed(kMakeStakeAction); });
+
+    using C = TChange;
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher,
+        {C::WorkingListChanged, C::SettingsApplied, C::FilterLogChanged, C::CombsSelected},
+        [this](const TChangeNote& note) {
+            if (note.change == C::FilterLogChanged)
+                ShowLog();
+            else if (note.change == C::CombsSelected)
+                list_->clearSelection();
+            else
+                ShowList();
+        },
+        "CombsPage");
+    runs_ = DisabledDuringRuns(this, core_.Changes(), "CombsPage");
+}
+
+void TCombsPage::SelectionChanged() {
+    const std::vector<int> rows = list_->SelectedRows();
+    combs_.SetSelection({rows.begin(), rows.end()}, list_->FocusedRow());
+    actions_.RequestUpdate();
 }
 
 bool TCombsPage::eventFilter(QObject* watched, QEvent* event) {
@@ -191,29 +219,32 @@ void TCombsPage::StoreSettings(TWindowSettings& settings) {
     log_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
-void TCombsPage::OnInvalidated(TUiPart part) {
-    if (part != TUiPart::CombList && part != TUiPart::FilterLog) return;
-    // A scenario run disables the page and narrows the list many times a pass: the list and its
-    // log are read again once, when the page is given back.
+// A scenario run disables the page and narrows the list many times a pass: the list and its log
+// are read again once, when the page is given back.
+void TCombsPage::ShowList() {
     if (!isEnabled()) {
-        (part == TUiPart::CombList ? listPending_ : logPending_) = true;
+        listPending_ = true;
         return;
     }
-    if (part == TUiPart::CombList) {
-        model_->Reload();
-    } else {
-        logModel_->Reload();
-        // The applied filter's caption and its values are read whole.
-        for (int c : {0, 1}) log_->WidenToContents(c);
-        if (logModel_->rowCount() > 0) log_->scrollToBottom();
+    model_->Reload();
+}
+
+void TCombsPage::ShowLog() {
+    if (!isEnabled()) {
+        logPending_ = true;
+        return;
     }
+    logModel_->Reload();
+    // The applied filter's caption and its values are read whole.
+    for (int c : {0, 1}) log_->WidenToContents(c);
+    if (logModel_->rowCount() > 0) log_->scrollToBottom();
 }
 
 void TCombsPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::EnabledChange || !isEnabled()) return;
-    if (std::exchange(listPending_, false)) OnInvalidated(TUiPart::CombList);
-    if (std::exchange(logPending_, false)) OnInvalidated(TUiPart::FilterLog);
+    if (std::exchange(listPending_, false)) ShowList();
+    if (std::exchange(logPending_, false)) ShowLog();
 }
 
 void TCombsPage::Generate() {

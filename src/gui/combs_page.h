@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -38,7 +39,6 @@ class TCombsPage : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +47,11 @@ class TCombsPage : public QWidget, public TPage {
   private:
     void Generate();
     void Info();
+    // The list or its log read again (once the page is enabled again).
+    void ShowList();
+    void ShowLog();
+    // The view's selection told to the list's owner.
+    void SelectionChanged();
 
     TSessionCore& core_;
     TConfigController& config_;
@@ -65,6 +70,8 @@ class TCombsPage : public QWidget, public TPage {
     // Parts changed while the page was disabled.
     bool listPending_ = false;
     bool logPending_ = false;
+    TSubscription changes_;
+    TSubscription runs_;
 };
 
 }  // namespace zentrix::gui

@@ -95,6 +95,13 @@ TDrawsPage::TDrawsPage(QWidget* parent, TSessionCore& core, TConfigController& c
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
             &TActionList::RequestUpdate);
     SyncOffsetSpin();
+    using C = TChange;
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher,
+        {C::ArchiveLoaded, C::ArchiveEdited, C::ArchiveAppended, C::DrawsOrderToggled,
+         C::ReferenceDrawMoved, C::SettingsApplied},
+        [this](const TChangeNote& note) { OnChange(note); }, "DrawsPage");
+    runs_ = DisabledDuringRuns(this, core_.Changes(), "DrawsPage");
 }
 
 void TDrawsPage::RestoreSettings(TWindowSettings& settings) {
@@ -105,17 +112,31 @@ void TDrawsPage::StoreSettings(TWindowSettings& settings) {
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
-void TDrawsPage::OnInvalidated(TUiPart part) {
-    if (part == TUiPart::DrawsList) {
-        model_->Reload();
-        SyncOffsetSpin();
-    } else if (part == TUiPart::DrawsOffset) {
-        SyncOffsetSpin();
-        // The reference row is where the user looks next.
-        const QModelIndex reference = model_->index(archive_.DrawsOffset(), 0);
-        if (reference.isValid()) list_->scrollTo(reference);
-        list_->viewport()->update();
+void TDrawsPage::OnChange(const TChangeNote& note) {
+    switch (note.change) {
+        case TChange::DrawsOrderToggled:
+        case TChange::SettingsApplied:
+            // The same rows, their numbers in another order or other colours.
+            model_->Repaint();
+            return;
+        case TChange::ReferenceDrawMoved:
+            // The reference row's colours move with it.
+            model_->Repaint();
+            ShowReference();
+            return;
+        default:
+            model_->Reload();
+            ShowReference();
+            return;
     }
+}
+
+void TDrawsPage::ShowReference() {
+    SyncOffsetSpin();
+    // The reference row is where the user looks next.
+    const QModelIndex reference = model_->index(archive_.DrawsOffset(), 0);
+    if (reference.isValid()) list_->scrollTo(reference);
+    list_->viewport()->update();
 }
 
 void TDrawsPage::SyncOffsetSpin() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -34,9 +35,11 @@ class TDrawsPage : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   private:
+    void OnChange(const TChangeNote& note);
+    // The offset spin, and the reference row in sight.
+    void ShowReference();
     void Add();
     void Edit();
     void Delete();
@@ -53,6 +56,8 @@ class TDrawsPage : public QWidget, public TPage {
     QAction* add_;
     QAction* delete_;
     QList<QAction*> menuActions_;
+    TSubscription changes_;
+    TSubscription runs_;
 };
 
 }  // namespace zentrix::gui

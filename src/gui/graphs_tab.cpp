@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/charts_controller.h"
+#include "app/session_core.h"
 #include "app/stats_controller.h"
 #include "gui/action_list.h"
 #include "gui/qt_ui_port.h"
@@ -18,9 +19,9 @@
 
 namespace zentrix::gui {
 
-TGraphsTab::TGraphsTab(QTabWidget* tabs, TStatsController& stats, TChartsController& charts,
-                       TActionList& actions)
-    : QWidget(tabs), tabs_(tabs), stats_(stats), charts_(charts), actions_(actions) {
+TGraphsTab::TGraphsTab(QTabWidget* tabs, TSessionCore& core, TStatsController& stats,
+                       TChartsController& charts, TActionList& actions)
+    : QWidget(tabs), core_(core), tabs_(tabs), stats_(stats), charts_(charts), actions_(actions) {
     setObjectName("tsGraphs");
 
     types_ = new QComboBox(this);
@@ -73,6 +74,9 @@ TGraphsTab::TGraphsTab(QTabWidget* tabs, TStatsController& stats, TChartsControl
     connect(labels_, &QCheckBox::toggled, chart_, &TSeriesChart::SetLabelsShown);
     FillTypes();
     ShowGraph();
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::RegistryRebuilt, TChange::DrawsGraphBuilt},
+        [this](const TChangeNote& note) { OnChange(note); }, "GraphsTab");
 }
 
 bool TGraphsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -97,9 +101,9 @@ void TGraphsTab::StoreSettings(TWindowSettings& settings) {
     settings.Options().DrawsGraphLen = length_->value();
 }
 
-void TGraphsTab::OnInvalidated(TUiPart part) {
-    if (part == TUiPart::MethodLists) FillTypes();
-    if (part == TUiPart::DrawsGraph) {
+void TGraphsTab::OnChange(const TChangeNote& note) {
+    if (note.change == TChange::RegistryRebuilt) FillTypes();
+    if (note.change == TChange::DrawsGraphBuilt) {
         ShowTab();
         ShowGraph();
     }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -12,6 +13,7 @@ class QTabWidget;
 
 namespace zentrix {
 class TChartsController;
+class TSessionCore;
 class TStatsController;
 }  // namespace zentrix
 
@@ -27,8 +29,8 @@ class TGraphsTab : public QWidget, public TPage {
   public:
     static constexpr const char* kCaption = "Графики";
 
-    TGraphsTab(QTabWidget* tabs, TStatsController& stats, TChartsController& charts,
-               TActionList& actions);
+    TGraphsTab(QTabWidget* tabs, TSessionCore& core, TStatsController& stats,
+               TChartsController& charts, TActionList& actions);
 
     QComboBox* TypeBox() const { return types_; }
     QSpinBox* LengthSpin() const { return length_; }
@@ -40,16 +42,17 @@ class TGraphsTab : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void OnChange(const TChangeNote& note);
     void FillTypes();
     void ShowGraph();
     void ShowTab();
 
+    TSessionCore& core_;
     QTabWidget* tabs_;
     TStatsController& stats_;
     TChartsController& charts_;
@@ -61,6 +64,7 @@ class TGraphsTab : public QWidget, public TPage {
     QAction* draw_;
     QAction* tab_;
     int graphVersion_ = -1;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

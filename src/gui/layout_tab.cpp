@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/session_core.h"
 #include "app/views_controller.h"
 #include "gui/action_list.h"
 #include "gui/export_commands.h"
@@ -38,8 +39,9 @@ bool IsEnter(QEvent* event) {
 
 }  // namespace
 
-TLayoutTab::TLayoutTab(QWidget* parent, TViewsController& views, TActionList& actions)
-    : QWidget(parent), views_(views), actions_(actions) {
+TLayoutTab::TLayoutTab(QWidget* parent, TSessionCore& core, TViewsController& views,
+                       TActionList& actions)
+    : QWidget(parent), core_(core), views_(views), actions_(actions) {
     setObjectName("tsLayout");
 
     length_ = NewLengthSpin(this, "edLayoutLen",
@@ -151,6 +153,9 @@ TLayoutTab::TLayoutTab(QWidget* parent, TViewsController& views, TActionList& ac
     layout->addWidget(split_);
     ShowScheme();
     for (int k = 0; k < kLayoutLists; ++k) FillList(k);
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::LayoutSchemeBuilt, TChange::LayoutComparisonsBuilt},
+        [this](const TChangeNote& note) { OnChange(note); }, "LayoutTab");
 }
 
 bool TLayoutTab::eventFilter(QObject* watched, QEvent* event) {
@@ -196,9 +201,9 @@ void TLayoutTab::StoreSettings(TWindowSettings& settings) {
     o.LayoutCompareHeight = split_->KeptSize(o.LayoutCompareHeight);
 }
 
-void TLayoutTab::OnInvalidated(TUiPart part) {
-    if (part == TUiPart::LayoutScheme) ShowScheme();
-    if (part == TUiPart::LayoutComparisons)
+void TLayoutTab::OnChange(const TChangeNote& note) {
+    if (note.change == TChange::LayoutSchemeBuilt) ShowScheme();
+    if (note.change == TChange::LayoutComparisonsBuilt)
         for (int k = 0; k < kLayoutLists; ++k) FillList(k);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/session_change.h"
 #include "app/views_controller.h"
 #include "gui/page.h"
 
@@ -13,8 +14,9 @@ class QSpinBox;
 class QTreeWidget;
 
 namespace zentrix {
+class TSessionCore;
 class TViewsController;
-}
+}  // namespace zentrix
 
 namespace zentrix::gui {
 
@@ -28,7 +30,7 @@ class TKeptSplitter;
 class TLayoutTab : public QWidget, public TPage {
     Q_OBJECT
   public:
-    TLayoutTab(QWidget* parent, TViewsController& views, TActionList& actions);
+    TLayoutTab(QWidget* parent, TSessionCore& core, TViewsController& views, TActionList& actions);
 
     TGridTable* Grid() const { return grid_; }
     QSpinBox* LengthSpin() const { return length_; }
@@ -44,15 +46,16 @@ class TLayoutTab : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void OnChange(const TChangeNote& note);
     void ShowScheme();
     void FillList(int list);
 
+    TSessionCore& core_;
     TViewsController& views_;
     TActionList& actions_;
     QSpinBox* length_;
@@ -69,6 +72,7 @@ class TLayoutTab : public QWidget, public TPage {
     QList<QAction*> viewOptions_;
     QToolBar* toolbar_ = nullptr;
     QAction* export_ = nullptr;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

@@ -80,7 +80,10 @@ TFormMain::TFormMain(const TStartupSwitches& switches, const std::string& dataFo
     CreatePages();
     CreateActions();
     CreateMenus();
-    connect(ui_.get(), &TQtUiPort::invalidated, this, &TFormMain::OnInvalidated);
+    // What the actions can do follows every change of the session.
+    actionsSubscription_ = session_->Core().Changes().Subscribe(
+        TReaction::Watcher, AllChanges(), [this](const TChangeNote&) { actions_->RequestUpdate(); },
+        "Actions");
 
     // A second copy finds the folder taken before it writes anything there; it skips the loading
     // and shows the exclusive-access message at initialization.
@@ -89,7 +92,7 @@ TFormMain::TFormMain(const TStartupSwitches& switches, const std::string& dataFo
         (void)session_->LoadWindowSettings();
         RestoreWindowSettings();
         ApplyTabVisibility();
-        systemsPage_->ApplyEnabled();
+        session_->Systems().ReloadLocal();
         (void)session_->LoadConfig();
         (void)session_->InitRegistry();
     }
@@ -102,7 +105,7 @@ TFormMain::~TFormMain() {
     // The stakes file is closed while the pages live: closing shows its status.
     session_->Stakes().Close();
     // What the session says while it is destroyed must not reach pages already gone.
-    ui_->disconnect(this);
+    actionsSubscription_.Reset();
     pages_.clear();
     // The pages go before the session they show: a tab widget losing its pages lays out the
     // next one, whose grids read the session's views.
@@ -147,45 +150,42 @@ void TFormMain::CreatePages() {
     statsTab_ = AddPage(mainPages_,
                         new TStatsTab(mainPages_, session_->Core(), session_->Stats(), *actions_),
                         "Статистика");
-    graphsTab_ = AddPage(
-        mainPages_, new TGraphsTab(mainPages_, session_->Stats(), session_->Charts(), *actions_),
-        TGraphsTab::kCaption);
+    graphsTab_ = AddPage(mainPages_,
+                         new TGraphsTab(mainPages_, session_->Core(), session_->Stats(),
+                                        session_->Charts(), *actions_),
+                         TGraphsTab::kCaption);
     chartCommands_ = new TChartCommands(this, session_->Core(), session_->Charts(), *actions_);
     cardTab_ =
         AddPage(mainPages_,
                 new TCardTab(mainPages_, session_->Core(), session_->Views(), *actions_), "Карта");
-    layoutTab_ =
-        AddPage(mainPages_, new TLayoutTab(mainPages_, session_->Views(), *actions_), "Схема");
+    layoutTab_ = AddPage(mainPages_,
+                         new TLayoutTab(mainPages_, session_->Core(), session_->Views(), *actions_),
+                         "Схема");
     weekTab_ =
         AddPage(mainPages_,
                 new TWeekTab(mainPages_, session_->Core(), session_->Views(), *actions_), "Неделя");
-    stakesPage_ =
-        AddPage(mainPages_,
-                new TStakesPage(mainPages_, session_->Core(), session_->Config(), session_->Combs(),
-                                session_->Stakes(), *actions_, combsPage_->List()),
-                "Ставки");
-    ratingsPage_ =
-        AddPage(mainPages_,
-                new TRatingsPage(mainPages_, session_->Core(), session_->Config(),
-                                 session_->Stakes(), session_->Ratings(), *actions_,
-                                 [this] { mainPages_->setCurrentWidget(scenarioPage_); }),
-                "Рейтинг");
+    stakesPage_ = AddPage(mainPages_,
+                          new TStakesPage(mainPages_, session_->Core(), session_->Config(),
+                                          session_->Combs(), session_->Stakes(), *actions_),
+                          "Ставки");
+    ratingsPage_ = AddPage(mainPages_,
+                           new TRatingsPage(mainPages_, session_->Core(), session_->Config(),
+                                            session_->Stakes(), session_->Ratings(), *actions_),
+                           "Рейтинг");
     regularsPage_ = AddPage(mainPages_,
                             new TRegularsPage(mainPages_, session_->Core(), session_->Config(),
-                                              session_->Regulars(), *actions_, stakesPage_),
+                                              session_->Combs(), session_->Regulars(), *actions_),
                             "Регуляры");
-    systemsPage_ = AddPage(
-        mainPages_,
-        new TSystemsPage(mainPages_, session_->Core(), session_->Combs(), session_->Systems(),
-                         session_->SystemsCatalog(), *actions_, [this] { ShowLastStake(); }),
-        "Системы");
+    systemsPage_ =
+        AddPage(mainPages_,
+                new TSystemsPage(mainPages_, session_->Core(), session_->Combs(),
+                                 session_->Systems(), session_->SystemsCatalog(), *actions_),
+                "Системы");
     scenarioPage_ = AddPage(
         mainPages_,
         new TScenarioPage(mainPages_, session_->Core(), session_->Scenario(), session_->Run(),
-                          session_->ScenarioCatalog(), SignificanceSources(*session_), *actions_,
-                          [this] { return combsPage_->ExcludeSpin()->value(); }),
+                          session_->ScenarioCatalog(), SignificanceSources(*session_), *actions_),
         "Сценарий");
-    scenarioPage_->SetRunPages({drawsPage_, combsPage_, statsTab_});
 
     split_ = new TKeptSplitter(Qt::Horizontal, 0, this);
     split_->setObjectName("splMain");
@@ -195,14 +195,9 @@ void TFormMain::CreatePages() {
     split_->setStretchFactor(1, 1);
     split_->setSizes({560, 720});
     setCentralWidget(split_);
-    // A double click on a combination makes a stake on it.
-    connect(combsPage_->List(), &QAbstractItemView::doubleClicked, this, [this] {
-        actions_->UpdateNow();
-        QAction* make = stakesPage_->Commands().make;
-        if (make->isEnabled()) make->trigger();
+    connect(mainPages_, &QTabWidget::currentChanged, this, [this] {
+        actions_->Run([this] { (void)session_->Core().Announce(TChange::ViewShown); });
     });
-    connect(mainPages_, &QTabWidget::currentChanged, this,
-            [this] { actions_->Run([this] { session_->Core().Announce(TChange::ViewShown); }); });
 }
 
 void TFormMain::CreateActions() {
@@ -244,7 +239,6 @@ void TFormMain::CreateActions() {
     AddTabEntry(systemsPage_, kSystemsToggleCaption, kSystemsToggleHint,
                 &TMainOptions::SystemsEnabled, [this] {
                     const bool shown = session_->Systems().Toggle();
-                    systemsPage_->ApplyEnabled();
                     systemsPage_->CatalogPanel()->ApplyEnabled();
                     return shown;
                 });
@@ -264,15 +258,6 @@ void TFormMain::AddTabEntry(QWidget* page, const QString& caption, const QString
         });
     tabEntries_.push_back({page, option, std::move(toggle), action});
     if (viewMenu_) viewMenu_->addAction(action);
-}
-
-void TFormMain::ShowLastStake() {
-    TListView* grid = stakesPage_->Grid();
-    const int last = grid->model()->rowCount() - 1;
-    if (last < 0) return;
-    grid->clearSelection();
-    grid->selectRow(last);
-    grid->scrollTo(grid->model()->index(last, 0));
 }
 
 void TFormMain::ApplyTabVisibility() {
@@ -455,11 +440,6 @@ void TFormMain::Initialize() {
     actions_->UpdateNow();
     core.ShowStatus(Join(startNotes_, "; "));
     emit initializationFinished();
-}
-
-void TFormMain::OnInvalidated(TUiPart part) {
-    for (TPage* page : pages_) page->OnInvalidated(part);
-    actions_->RequestUpdate();
 }
 
 bool TFormMain::event(QEvent* event) {

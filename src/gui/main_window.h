@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/session_change.h"
 #include "app/startup_switches.h"
 #include "app/ui_port.h"
 #include "app/window_settings.h"
@@ -70,8 +71,9 @@ class TFormMain : public QMainWindow {
     QLabel* Panel(TStatusPanel panel) const { return panels_[static_cast<size_t>(panel)]; }
     const std::vector<TPage*>& Pages() const { return pages_; }
 
-    // Puts a page on a tab; from then on the frame passes it every invalidation and stores its
-    // settings at exit (and restores them at the start, for the pages created with the window).
+    // Puts a page on a tab; from then on the frame stores its settings at exit (and restores them
+    // at the start, for the pages created with the window). The page follows the changes it
+    // shows itself.
     template <class TTabPage>
     TTabPage* AddPage(QTabWidget* tabs, TTabPage* page, const QString& caption) {
         tabs->addTab(page, caption);
@@ -123,11 +125,8 @@ class TFormMain : public QMainWindow {
     void RestoreWindowSettings();
     // Each tab of the view menu shown or hidden as its option says.
     void ApplyTabVisibility();
-    // After a system play: the stakes grid on its last row.
-    void ShowLastStake();
     void StoreWindowSettings();
     void Initialize();
-    void OnInvalidated(TUiPart part);
     void ShowParams();
     void ShowShredding();
     void ShowAbout();
@@ -168,6 +167,7 @@ class TFormMain : public QMainWindow {
     bool initialized_ = false;
     bool storedSettings_ = false;
     std::vector<std::string> startNotes_;
+    TSubscription actionsSubscription_;
 };
 
 }  // namespace zentrix::gui

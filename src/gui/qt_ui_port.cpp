@@ -16,6 +16,7 @@
 #include "gui/file_dialog.h"
 #include "gui/modal_hooks.h"
 #include "gui/progress_window.h"
+#include "gui/update_dialog.h"
 #include "gui/wait_window.h"
 #include "gui/window_geometry.h"
 #include "util/strings.h"
@@ -257,12 +258,13 @@ void TQtUiPort::ProcessEvents() {
     lastTurn_.start();
 }
 
-void TQtUiPort::ProcessPaintEvents() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+std::optional<bool> TQtUiPort::OfferUpdate(const TUpdateOffer& offer) {
+    TfrmUpdateInformer dialog(window_, offer);
+    return ExecDialog(dialog) == QDialog::Accepted;
 }
 
-void TQtUiPort::Invalidate(TUiPart part) {
-    emit invalidated(part);
+void TQtUiPort::ProcessPaintEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace zentrix::gui

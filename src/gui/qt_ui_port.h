@@ -59,10 +59,10 @@ class TQtUiPort : public QObject, public TUiPort {
     TFormWait* WaitWindow() const;
     void ProcessEvents() override;
     void ProcessPaintEvents() override;
-    void Invalidate(TUiPart part) override;
+    // The update dialog ("Доступно обновление").
+    std::optional<bool> OfferUpdate(const TUpdateOffer& offer) override;
 
   signals:
-    void invalidated(zentrix::TUiPart part);
     void progressStopRequested();
 
   private:

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "app/significance_service.h"
-#include "stakes/rating_significance.h"
+#include "app/ratings_chance.h"
 
 class QWidget;
 
@@ -13,25 +12,29 @@ class TListView;
 class TVirtualModel;
 
 // The ratings against chance: a second list of the "Рейтинг" page, shown in place of the ratings
-// while its toggle is on, the verdicts coloured.
+// while its toggle is on, the verdicts coloured, sorted by a header click.
 class TRatingsChanceList {
   public:
     TRatingsChanceList(QWidget* parent, const TSignificanceSources& sources);
 
     TListView* List() const { return list_; }
-    bool Shown() const { return shown_; }
-    const std::vector<TRatingSignificance>& Rows() const { return rows_; }
-    // Computes the rows for the ratings as they are now and shows them; false after the error
-    // box.
+    bool Shown() const { return chance_.Shown(); }
+    const TRatingsChance& Rows() const { return chance_; }
+    // The rating rows of the selected view rows.
+    std::vector<size_t> SelectedRatingRows() const;
+    // Computes the rows for the ratings as they are now and shows them; false when stopped or
+    // after the error box.
     bool Show();
     void Hide();
+    // After the rows were dropped or changed elsewhere: the list follows them.
+    void Sync();
 
   private:
-    TSignificanceSources sources_;
-    std::vector<TRatingSignificance> rows_;
+    void ShowSortIndicator();
+
+    TRatingsChance chance_;
     TVirtualModel* model_;
     TListView* list_;
-    bool shown_ = false;
 };
 
 }  // namespace zentrix::gui

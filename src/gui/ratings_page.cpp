@@ -24,14 +24,13 @@ namespace zentrix::gui {
 
 TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
                            TStakesController& stakes, TRatingsController& ratings,
-                           TActionList& actions, std::function<void()> showScenario)
+                           TActionList& actions)
     : QWidget(parent),
       core_(core),
       config_(config),
       stakes_(stakes),
       ratings_(ratings),
-      actions_(actions),
-      showScenario_(std::move(showScenario)) {
+      actions_(actions) {
     setObjectName("tsRatings");
 
     const TTextTable frame = RatingsTable({}, ratings.EffMode());
@@ -68,9 +67,7 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
     a.toScenario = actions_.Add(
         "Добавить в сценарий", "Добавить выделенные строки рейтинга в сценарий", {},
         [&ratings, rows] { return ratings.CanToScenario(rows()); },
-        [this, &ratings, rows] {
-            if (ratings.ToScenario(rows()).value > 0 && showScenario_) showScenario_();
-        });
+        [&ratings, rows] { (void)ratings.ToScenario(rows()); });
     a.matchCount = actions_.Add(
         "Количество совпадений", kMatchCountGraphTitle, {},
         [&ratings, rows] { return ratings.CanMatchGraph(rows()); },
@@ -146,25 +143,28 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
             &TActionList::RequestUpdate);
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(ratings.EffMode()));
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher,
+        // The rows against chance are dropped on any of these: the ratings come back.
+        {TChange::RatingsChanged, TChange::StakesChanged, TChange::SettingsApplied},
+        [this](const TChangeNote&) { ShowRatings(); }, "RatingsPage");
 }
 
 TRatingsPage::~TRatingsPage() = default;
 
 void TRatingsPage::ToggleChance() {
-    if (chance_->Shown()) {
+    if (chance_->Shown())
         chance_->Hide();
-        list_->show();
-    } else if (chance_->Show()) {
-        list_->hide();
-    }
+    else
+        (void)chance_->Show();
+    list_->setVisible(!chance_->Shown());
 }
 
 std::vector<size_t> TRatingsPage::SelectedRows() const {
+    if (chance_->Shown()) return chance_->SelectedRatingRows();
     std::vector<size_t> rows;
     const int count = ratings_.Count();
-    // Both lists hold the ratings' rows in the same order.
-    const TListView* shown = chance_->Shown() ? chance_->List() : list_;
-    for (int r : shown->SelectedRows())
+    for (int r : list_->SelectedRows())
         if (r < count) rows.push_back(size_t(r));
     return rows;
 }
@@ -196,13 +196,11 @@ void TRatingsPage::StoreSettings(TWindowSettings& settings) {
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
-void TRatingsPage::OnInvalidated(TUiPart part) {
-    if (part != TUiPart::RatingsList) return;
-    // Rows against chance hold for the ratings they were found for only.
-    if (chance_->Shown()) {
-        chance_->Hide();
-        list_->show();
-    }
+void TRatingsPage::ShowRatings() {
+    // Rows against chance hold only for what they were found from: dropped by now when that
+    // changed.
+    chance_->Sync();
+    list_->setVisible(!chance_->Shown());
     model_->Reload();
     ShowSortIndicator();
     modes_->setCurrentIndex(static_cast<int>(ratings_.EffMode()));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -29,10 +30,8 @@ class TVirtualModel;
 class TRatingsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    // showScenario brings the scenario page to the front once lines were added to it.
     TRatingsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
-                 TStakesController& stakes, TRatingsController& ratings, TActionList& actions,
-                 std::function<void()> showScenario);
+                 TStakesController& stakes, TRatingsController& ratings, TActionList& actions);
     ~TRatingsPage() override;
 
     TListView* List() const { return list_; }
@@ -50,9 +49,10 @@ class TRatingsPage : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   private:
+    // The ratings' rows, order or mode changed.
+    void ShowRatings();
     std::vector<size_t> SelectedRows() const;
     void ShowGraph(const QString& title, bool ofStakes, bool profit);
     void ShowSortIndicator();
@@ -63,13 +63,13 @@ class TRatingsPage : public QWidget, public TPage {
     TStakesController& stakes_;
     TRatingsController& ratings_;
     TActionList& actions_;
-    std::function<void()> showScenario_;
     TVirtualModel* model_;
     TListView* list_;
     QComboBox* modes_;
     std::unique_ptr<TRatingsChanceList> chance_;
     TActions commands_{};
     QList<QAction*> menuActions_;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

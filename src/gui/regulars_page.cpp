@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/combs_controller.h"
 #include "app/config_controller.h"
 #include "app/regulars_controller.h"
 #include "app/session_core.h"
@@ -14,20 +15,19 @@
 #include "gui/modal_hooks.h"
 #include "gui/regular_dialog.h"
 #include "gui/stake_dialog.h"
-#include "gui/stakes_page.h"
 #include "gui/virtual_model.h"
 
 namespace zentrix::gui {
 
 TRegularsPage::TRegularsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
-                             TRegularsController& regulars, TActionList& actions,
-                             TStakesPage* stakesPage)
+                             TCombsController& combs, TRegularsController& regulars,
+                             TActionList& actions)
     : QWidget(parent),
       core_(core),
       config_(config),
+      combs_(combs),
       regulars_(regulars),
-      actions_(actions),
-      stakesPage_(stakesPage) {
+      actions_(actions) {
     setObjectName("tsTables");
 
     const TTextTable frame = RegularsTable({});
@@ -81,6 +81,9 @@ TRegularsPage::TRegularsPage(QWidget* parent, TSessionCore& core, TConfigControl
     actions_.AttachContextMenu(list_, menuActions_);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
             &TActionList::RequestUpdate);
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::RegularsChanged}, [this](const TChangeNote&) { ShowRules(); },
+        "RegularsPage");
 }
 
 std::vector<size_t> TRegularsPage::SelectedRows() const {
@@ -93,7 +96,7 @@ std::vector<size_t> TRegularsPage::SelectedRows() const {
 
 void TRegularsPage::Add() {
     TRegularsController& regulars = regulars_;
-    const TRegularAddDialog dialog = regulars.OpenAdd(stakesPage_->SelectedCombs());
+    const TRegularAddDialog dialog = regulars.OpenAdd(combs_.Selection());
     TFormRegular form(this, core_, regulars, dialog);
     if (ExecDialog(form) != QDialog::Accepted) return;
     const int before = regulars.Count();
@@ -112,11 +115,11 @@ void TRegularsPage::Stake() {
         StakeDialogResult(f, config, 0, kStakeRegular);
     });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (regulars.CommitStake(*draft, dialog.Fields()).value) stakesPage_->SelectLast();
+    (void)regulars.CommitStake(*draft, dialog.Fields());
 }
 
 void TRegularsPage::Test() {
-    if (regulars_.Test(SelectedRows()).value > 0) stakesPage_->SelectLast();
+    (void)regulars_.Test(SelectedRows());
 }
 
 void TRegularsPage::RestoreSettings(TWindowSettings& settings) {
@@ -127,8 +130,7 @@ void TRegularsPage::StoreSettings(TWindowSettings& settings) {
     list_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
 }
 
-void TRegularsPage::OnInvalidated(TUiPart part) {
-    if (part != TUiPart::RegularsList) return;
+void TRegularsPage::ShowRules() {
     // A stake or a test changes the rules' cells: the rules stay selected for the next one.
     const std::vector<int> selected = list_->SelectedRows();
     const int current = list_->currentIndex().row();

@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
 
 namespace zentrix {
+class TCombsController;
 class TConfigController;
 class TRegularsController;
 class TSessionCore;
@@ -18,7 +20,6 @@ namespace zentrix::gui {
 
 class TActionList;
 class TListView;
-class TStakesPage;
 class TVirtualModel;
 
 // The "Регуляры" tab: the regular table stakes in file order (the list does not sort), with
@@ -26,9 +27,9 @@ class TVirtualModel;
 class TRegularsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    // The stakes page gives the combinations selected for new rules and shows the stakes made.
+    // A new rule takes the combinations selected in the working list.
     TRegularsPage(QWidget* parent, TSessionCore& core, TConfigController& config,
-                  TRegularsController& regulars, TActionList& actions, TStakesPage* stakesPage);
+                  TCombsController& combs, TRegularsController& regulars, TActionList& actions);
 
     TListView* List() const { return list_; }
     QList<QAction*> Actions() const { return menuActions_; }
@@ -39,9 +40,9 @@ class TRegularsPage : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   private:
+    void ShowRules();
     std::vector<size_t> SelectedRows() const;
     void Add();
     void Stake();
@@ -49,13 +50,14 @@ class TRegularsPage : public QWidget, public TPage {
 
     TSessionCore& core_;
     TConfigController& config_;
+    TCombsController& combs_;
     TRegularsController& regulars_;
     TActionList& actions_;
-    TStakesPage* stakesPage_;
     TVirtualModel* model_;
     TListView* list_;
     TActions commands_{};
     QList<QAction*> menuActions_;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

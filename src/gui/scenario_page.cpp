@@ -28,16 +28,14 @@ namespace zentrix::gui {
 
 TScenarioPage::TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioController& scenario,
                              TScenarioRun& run, TCatalogController& scenarioCatalog,
-                             const TSignificanceSources& significance, TActionList& actions,
-                             std::function<int()> excludeDraws)
+                             const TSignificanceSources& significance, TActionList& actions)
     : QWidget(parent),
       core_(core),
       scenario_(scenario),
       run_(run),
       scenarioCatalog_(scenarioCatalog),
       significance_(significance),
-      actions_(actions),
-      excludeDraws_(std::move(excludeDraws)) {
+      actions_(actions) {
     setObjectName("tsScript");
 
     TVirtualModel::TSource source;
@@ -173,6 +171,9 @@ TScenarioPage::TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioContr
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, &actions_,
             &TActionList::RequestUpdate);
     lines_->setText(Q(scenario.LinesPanelText()));
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::ScenarioChanged},
+        [this](const TChangeNote& note) { ShowLines(note); }, "ScenarioPage");
 }
 
 void TScenarioPage::RestoreSettings(TWindowSettings& settings) {
@@ -191,11 +192,14 @@ void TScenarioPage::StoreSettings(TWindowSettings& settings) {
     if (!catalog_->isHidden()) height = split_->KeptSize(height);
 }
 
-void TScenarioPage::OnInvalidated(TUiPart part) {
-    catalog_->OnInvalidated(part);
-    if (part != TUiPart::ScenarioList) return;
-    model_->Reload();
+void TScenarioPage::ShowLines(const TChangeNote& note) {
+    if (note.edit == TEdit::Changed && !note.rows.Empty())
+        model_->Repaint(int(note.rows.first), int(note.rows.last));
+    else
+        model_->Reload();
     lines_->setText(Q(scenario_.LinesPanelText()));
+    // Lines another page made for the person: this page comes to the front to show them.
+    if (note.reveal) BringToFront(this);
 }
 
 int TScenarioPage::SelectedRow() const {
@@ -214,7 +218,7 @@ void TScenarioPage::SelectRow(int row) {
 bool TScenarioPage::EditLine(const QString& caption, int row, std::string& line) {
     TScenarioController& scenario = scenario_;
     const TScriptLineFields fields =
-        row < 0 ? scenario.NewLineFields(excludeDraws_ ? excludeDraws_() : 0)
+        row < 0 ? scenario.NewLineFields(core_.Settings().Options().DrawsExclude)
                 : scenario.LineFields(row);
     TFormScriptLine dialog(this, core_, scenario.FilterContext(), caption, fields);
     if (ExecDialog(dialog) != QDialog::Accepted) return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/session_change.h"
 #include "app/significance_service.h"
 #include "gui/page.h"
 
@@ -32,12 +33,10 @@ class TVirtualModel;
 class TScenarioPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    // excludeDraws gives the combinations view's count of last draws to exclude, the default of
-    // a new line.
+    // A new line excludes as many last draws as the combinations page's count (DrawsExclude).
     TScenarioPage(QWidget* parent, TSessionCore& core, TScenarioController& scenario,
                   TScenarioRun& run, TCatalogController& scenarioCatalog,
-                  const TSignificanceSources& significance, TActionList& actions,
-                  std::function<int()> excludeDraws);
+                  const TSignificanceSources& significance, TActionList& actions);
     ~TScenarioPage() override;
 
     TListView* List() const { return list_; }
@@ -56,12 +55,10 @@ class TScenarioPage : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
-    // While a run goes on, the pages it works with are disabled (the window gives them).
-    void SetRunPages(QList<QWidget*> pages) { runPages_ = std::move(pages); }
     QLabel* Panel(TScriptPanel panel) const;
 
   private:
+    void ShowLines(const TChangeNote& note);
     // The focused row when it is selected, -1 otherwise.
     int SelectedRow() const;
     void SelectRow(int row);
@@ -82,7 +79,6 @@ class TScenarioPage : public QWidget, public TPage {
     TCatalogController& scenarioCatalog_;
     TSignificanceSources significance_;  // a test's end reports the rating against chance
     TActionList& actions_;
-    std::function<int()> excludeDraws_;
     TVirtualModel* model_;
     TListView* list_;
     TCatalogPanel* catalog_;
@@ -90,11 +86,11 @@ class TScenarioPage : public QWidget, public TPage {
     QLabel* lines_;
     QSpinBox* threads_;
     QList<QLabel*> runPanels_;  // cycle, line, stakes, text
-    QList<QWidget*> runPages_;
     class TRunView;
     std::unique_ptr<TRunView> runView_;
     TActions commands_{};
     QList<QAction*> menuActions_;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

@@ -60,17 +60,14 @@ void TScenarioPage::CreateRunActions() {
 void TScenarioPage::RunScenario(const std::function<void()>& runIt) {
     TScenarioRun& run = run_;
     run.SetObserver(runView_.get());
-    QList<QWidget*> disabled;
-    for (QWidget* w : runPages_ + QList<QWidget*>{list_})
-        if (w->isEnabled()) {
-            w->setEnabled(false);
-            disabled.push_back(w);
-        }
+    // The other pages the run works with disable themselves (RunStarted); this one its list.
+    const bool listEnabled = list_->isEnabled();
+    list_->setEnabled(false);
     struct TRestore {
         std::function<void()> fn;
         ~TRestore() { fn(); }
     } restore{[&] {
-        for (QWidget* w : disabled) w->setEnabled(true);
+        if (listEnabled) list_->setEnabled(true);
         run.SetObserver(nullptr);
         actions_.RequestUpdate();
     }};

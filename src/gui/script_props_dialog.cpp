@@ -128,7 +128,7 @@ void TFormScriptProps::accept() {
     if (ok_->isHidden()) return;  // read-only: nothing to send
     TScriptData d = Fields();
     if (const auto problem = catalog_.CheckScriptData(d)) {
-        if (!problem->message.empty()) core_.ErrorBox(problem->message);
+        core_.ErrorBox(problem->message);
         QLineEdit* field = problem->field == TScriptDataProblem::TField::Author ? author_ : title_;
         field->setFocus();
         return;

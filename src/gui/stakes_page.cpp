@@ -40,15 +40,13 @@ Qt::Alignment ToQt(TCellAlign align) {
 }  // namespace
 
 TStakesPage::TStakesPage(QWidget* parent, TSessionCore& core, TConfigController& config,
-                         TCombsController& combs, TStakesController& stakes, TActionList& actions,
-                         TListView* combsList)
+                         TCombsController& combs, TStakesController& stakes, TActionList& actions)
     : QWidget(parent),
       core_(core),
       config_(config),
       combs_(combs),
       stakes_(stakes),
-      actions_(actions),
-      combsList_(combsList) {
+      actions_(actions) {
     setObjectName("tsStakes");
 
     // Model row r shows record r (grid row r + 1). A record that cannot be read shows nothing
@@ -107,13 +105,14 @@ TStakesPage::TStakesPage(QWidget* parent, TSessionCore& core, TConfigController&
         [this, &stakes] {
             std::optional<TComb> selected;
             const std::vector<size_t> rows = SelectedCombs();
-            const int focused = combsList_ ? combsList_->FocusedRow() : -1;
+            const int focused = combs_.FocusedRow();
             const TCombsArray& list = combs_.Combs();
             if (focused >= 0 && size_t(focused) < list.size() &&
                 std::find(rows.begin(), rows.end(), size_t(focused)) != rows.end())
                 selected = list[focused];
             MakeStake(stakes.NewStakeFields(selected));
         });
+    a.make->setObjectName(kMakeStakeAction);
     a.random = actions_.Add(
         "Сделать случайную ставку", "Сделать ставку на случайную комбинацию из списка",
         QKeySequence("Ctrl+F4"), [&stakes] { return stakes.CanMakeRandomStake(); },
@@ -196,18 +195,24 @@ TStakesPage::TStakesPage(QWidget* parent, TSessionCore& core, TConfigController&
     actions_.AttachContextMenu(grid_, menuActions_);
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
             &TActionList::RequestUpdate);
-    if (combsList_)
-        connect(combsList_->selectionModel(), &QItemSelectionModel::selectionChanged, &actions_,
-                &TActionList::RequestUpdate);
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::StakesChanged},
+        [this](const TChangeNote& note) { OnStakesChanged(note); }, "StakesPage");
 }
 
 std::vector<size_t> TStakesPage::SelectedCombs() const {
-    std::vector<size_t> rows;
-    if (!combsList_) return rows;
-    const size_t count = combs_.Combs().size();
-    for (int r : combsList_->SelectedRows())
-        if (size_t(r) < count) rows.push_back(size_t(r));
-    return rows;
+    return combs_.Selection();
+}
+
+void TStakesPage::OnStakesChanged(const TChangeNote& note) {
+    if (note.edit == TEdit::Changed) {
+        // Checked in place: only their cells.
+        if (!note.rows.Empty()) model_->Repaint(int(note.rows.first), int(note.rows.last));
+        return;
+    }
+    if (note.edit == TEdit::Added && note.rows.Empty()) return;
+    model_->Reload();
+    if (note.reveal) SelectLast();
 }
 
 void TStakesPage::MakeStake(const TStakeDialogFields& fields) {
@@ -215,20 +220,18 @@ void TStakesPage::MakeStake(const TStakeDialogFields& fields) {
     TFormStake dialog(this, core_, fields, false,
                       [&config](const TStakeDialogFields& f) { StakeDialogResult(f, config, 0); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (stakes_.MakeStake(dialog.Fields()).value) SelectLast();
+    (void)stakes_.MakeStake(dialog.Fields());
 }
 
 void TStakesPage::MakeStakes(const std::vector<size_t>& rows, bool clearSelection) {
     TFormStake dialog(this, core_, stakes_.NewStakeFields(std::nullopt), true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    const bool made = stakes_.MakeStakesForCombs(rows, dialog.Fields()).value;
-    if (clearSelection && combsList_) combsList_->clearSelection();
-    if (made) SelectLast();
+    (void)stakes_.MakeStakesForCombs(rows, dialog.Fields());
+    if (clearSelection) combs_.ClearSelection();
 }
 
 void TStakesPage::SelectLast() {
-    model_->Reload();
     const int last = model_->rowCount() - 1;
     if (last < 0) return;
     grid_->clearSelection();
@@ -263,10 +266,6 @@ void TStakesPage::RestoreSettings(TWindowSettings& settings) {
 
 void TStakesPage::StoreSettings(TWindowSettings& settings) {
     grid_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
-}
-
-void TStakesPage::OnInvalidated(TUiPart part) {
-    if (part == TUiPart::StakesList) model_->Reload();
 }
 
 }  // namespace zentrix::gui

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -26,8 +27,7 @@ class TStakesPage : public QWidget, public TPage {
     Q_OBJECT
   public:
     TStakesPage(QWidget* parent, TSessionCore& core, TConfigController& config,
-                TCombsController& combs, TStakesController& stakes, TActionList& actions,
-                TListView* combsList);
+                TCombsController& combs, TStakesController& stakes, TActionList& actions);
 
     TListView* Grid() const { return grid_; }
     QList<QAction*> Actions() const { return menuActions_; }
@@ -40,14 +40,15 @@ class TStakesPage : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
-    // After stakes were made: the last row selected, and in sight when the option says so.
-    void SelectLast();
     // The selected rows of the combination list, in list order.
     std::vector<size_t> SelectedCombs() const;
 
   private:
+    void OnStakesChanged(const TChangeNote& note);
+    // After the person's command made stakes: the last row selected, and in sight when the
+    // option says so.
+    void SelectLast();
     // The stake dialog on these fields; the stake made on OK.
     void MakeStake(const TStakeDialogFields& fields);
     // The multi-stake dialog, then one stake per combination row.
@@ -61,11 +62,11 @@ class TStakesPage : public QWidget, public TPage {
     TCombsController& combs_;
     TStakesController& stakes_;
     TActionList& actions_;
-    TListView* combsList_;
     TVirtualModel* model_;
     TListView* grid_;
     TActions commands_{};
     QList<QAction*> menuActions_;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

@@ -102,7 +102,7 @@ TStatsTab::TStatsTab(QWidget* parent, TSessionCore& core, TStatsController& stat
         "Сравнивать статистику с распределением по всем возможным комбинациям",
         [&stats] { return stats.CanTogglePrefetchs(); },
         [this] { return core_.Settings().Options().PrefetchsEnabled; },
-        [&stats] { stats.TogglePrefetchsEnabled(); });
+        [&stats] { (void)stats.TogglePrefetchsEnabled(); });
     QAction* totalLine = actions_.AddCheck(
         "График идеального распределения", "Показывать на графике распределение полного набора",
         [&stats] { return stats.CanToggleShowTotalLine(); },
@@ -143,6 +143,16 @@ TStatsTab::TStatsTab(QWidget* parent, TSessionCore& core, TStatsController& stat
             &TActionList::RequestUpdate);
     FillMethods();
     ShowTable();
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::RegistryRebuilt, TChange::StatTableChanged},
+        [this](const TChangeNote& note) {
+            if (note.change == TChange::RegistryRebuilt)
+                FillMethods();
+            else
+                ShowTable();
+        },
+        "StatsTab");
+    runs_ = DisabledDuringRuns(this, core_.Changes(), "StatsTab");
 }
 
 bool TStatsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -165,11 +175,6 @@ void TStatsTab::RestoreSettings(TWindowSettings& settings) {
 void TStatsTab::StoreSettings(TWindowSettings& settings) {
     table_->StoreColumns(settings.Ini(), TWindowSettings::kMainSection);
     settings.Options().DrawsStatHeight = split_->KeptSize(settings.Options().DrawsStatHeight);
-}
-
-void TStatsTab::OnInvalidated(TUiPart part) {
-    if (part == TUiPart::MethodLists) FillMethods();
-    if (part == TUiPart::StatTable) ShowTable();
 }
 
 void TStatsTab::FillMethods() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -41,7 +42,6 @@ class TStatsTab : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +66,8 @@ class TStatsTab : public QWidget, public TPage {
     QAction* prefetchs_;
     QList<QAction*> menuActions_;
     int chartVersion_ = -1;
+    TSubscription changes_;
+    TSubscription runs_;
 };
 
 }  // namespace zentrix::gui

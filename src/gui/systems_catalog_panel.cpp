@@ -78,13 +78,12 @@ bool CellLess(const std::string& a, const std::string& b) {
 TSystemsCatalogPanel::TSystemsCatalogPanel(QWidget* parent, TSessionCore& core,
                                            TSystemsController& systems,
                                            TSystemsCatalogController& systemsCatalog,
-                                           TActionList& actions, std::function<void()> localChanged)
+                                           TActionList& actions)
     : QWidget(parent),
       core_(core),
       systems_(systems),
       systemsCatalog_(systemsCatalog),
-      actions_(actions),
-      localChanged_(std::move(localChanged)) {
+      actions_(actions) {
     setObjectName("pnSystemsCatalog");
     TVirtualModel::TSource source;
     source.header = SystemColumns();
@@ -263,8 +262,6 @@ void TSystemsCatalogPanel::ApplyEnabled() {
 void TSystemsCatalogPanel::Refresh() {
     (void)systemsCatalog_.LoadSystemList();
     Rebuild();
-    // Systems downloaded again while listing changed the folder.
-    if (localChanged_) localChanged_();
 }
 
 void TSystemsCatalogPanel::DownloadSelected() {
@@ -277,7 +274,6 @@ void TSystemsCatalogPanel::DownloadSelected() {
         const bool done = systemsCatalog_.DownloadSystem(entry).value;
         if (!done || entry == first) kept.push_back(entry);
         model_->Reload();
-        if (localChanged_) localChanged_();
     }
     QSignalBlocker block(list_->selectionModel());
     SelectEntries(kept);
@@ -305,10 +301,7 @@ void TSystemsCatalogPanel::ShowProperties() {
 void TSystemsCatalogPanel::DeleteSelected() {
     const int entry = CurrentEntry();
     if (entry < 0) return;
-    if (systemsCatalog_.DeleteSystem(entry).value) {
-        Rebuild();
-        if (localChanged_) localChanged_();
-    }
+    if (systemsCatalog_.DeleteSystem(entry).value) Rebuild();
 }
 
 void TSystemsCatalogPanel::RestoreSettings(TWindowSettings& settings) {

@@ -34,8 +34,7 @@ class TSystemsCatalogPanel : public QWidget {
     static constexpr int kInitialSortColumn = 2;
 
     TSystemsCatalogPanel(QWidget* parent, TSessionCore& core, TSystemsController& systems,
-                         TSystemsCatalogController& systemsCatalog, TActionList& actions,
-                         std::function<void()> localChanged);
+                         TSystemsCatalogController& systemsCatalog, TActionList& actions);
 
     struct TActions {
         QAction *refresh, *download, *add, *properties, *remove;
@@ -74,7 +73,6 @@ class TSystemsCatalogPanel : public QWidget {
     TSystemsController& systems_;
     TSystemsCatalogController& systemsCatalog_;
     TActionList& actions_;
-    std::function<void()> localChanged_;
     std::vector<int> order_;  // row -> entry
     int sortColumn_ = kInitialSortColumn;
     bool descending_ = false;

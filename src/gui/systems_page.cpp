@@ -34,22 +34,21 @@ const std::vector<std::string> kLocalHeaders = {"Система", "Числа", 
 
 TSystemsPage::TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController& combs,
                            TSystemsController& systems, TSystemsCatalogController& systemsCatalog,
-                           TActionList& actions, std::function<void()> stakesMade)
+                           TActionList& actions)
     : QWidget(parent),
       core_(core),
       combs_(combs),
       systemsController_(systems),
       systemsCatalog_(systemsCatalog),
-      actions_(actions),
-      stakesMade_(std::move(stakesMade)) {
+      actions_(actions) {
     setObjectName("tsSystems");
 
     TVirtualModel::TSource source;
     source.header = kLocalHeaders;
     source.alignment = {Qt::AlignLeft, Qt::AlignCenter, Qt::AlignCenter, Qt::AlignRight,
                         Qt::AlignRight};
-    source.rowCount = [this] { return int(rows_.size()); };
-    source.rowTexts = [this](int row) { return rows_.at(size_t(row)); };
+    source.rowCount = [&systems] { return int(systems.LocalRows().size()); };
+    source.rowTexts = [&systems](int row) { return systems.LocalRows().at(size_t(row)); };
     model_ = new TVirtualModel(this, std::move(source));
     list_ = new TListView(this, "lvLocalSystems");
     list_->setModel(model_);
@@ -66,7 +65,7 @@ TSystemsPage::TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController
         [&systems] { return systems.CanPlay(); }, [this] { Play(false); });
     a.reload = actions_.Add(
         "Обновить список", "Перечитать системы, загруженные на компьютер", {},
-        [&systems] { return systems.Enabled(); }, [this] { Reload(); });
+        [&systems] { return systems.Enabled(); }, [&systems] { systems.ReloadLocal(); });
     a.checkList = actions_.Add(
         "Гарантии списка комбинаций", "Гарантии списка комбинаций как системы на его числах", {},
         [this] { return combs_.Count() > 0; }, [this] { CheckList(); });
@@ -102,8 +101,7 @@ TSystemsPage::TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController
     // The catalog's list above the local one.
     catalogSlot_ = new QVBoxLayout;
     catalogSlot_->setContentsMargins(0, 0, 0, 0);
-    catalog_ = new TSystemsCatalogPanel(this, core_, systemsController_, systemsCatalog_, actions_,
-                                        [this] { Reload(); });
+    catalog_ = new TSystemsCatalogPanel(this, core_, systemsController_, systemsCatalog_, actions_);
     catalogSlot_->addWidget(catalog_);
     auto* localCaption = new QLabel("Системы на компьютере (папка \"Systems\"):", this);
     auto* layout = new QVBoxLayout(this);
@@ -117,31 +115,16 @@ TSystemsPage::TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController
 
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { actions_.Run([this] { CheckSelected(); }); });
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::SystemsChanged}, [this](const TChangeNote&) { ShowLocal(); },
+        "SystemsPage");
 }
 
-void TSystemsPage::Reload() {
-    systems_ = systemsController_.Enabled() ? systemsController_.LocalSystems()
-                                            : std::vector<TLocalSystem>{};
-    rows_.clear();
-    for (const TLocalSystem& system : systems_) {
-        std::string count;
-        try {
-            count = std::to_string(ReadSystemFile(system.path, system.numbers).size());
-        } catch (const std::exception&) {
-            count = "ошибка";
-        }
-        rows_.push_back({system.name, Format("%.2d", {system.numbers}),
-                         system.block >= 0 ? std::to_string(system.block) : "",
-                         system.id >= 0 ? std::to_string(system.id) : "", count});
-    }
-    list_->clearSelection();
-    model_->Reload();
-}
-
-void TSystemsPage::ApplyEnabled() {
+void TSystemsPage::ShowLocal() {
     const bool enabled = systemsController_.Enabled();
     for (QAction* action : PlayActions()) action->setVisible(enabled);
-    Reload();
+    list_->clearSelection();
+    model_->Reload();
 }
 
 void TSystemsPage::Play(bool whole) {
@@ -151,13 +134,14 @@ void TSystemsPage::Play(bool whole) {
     TFormStake dialog(this, core_, play->fields, true,
                       [](const TStakeDialogFields& f) { CheckMultiStakeFields(f); });
     if (ExecDialog(dialog) != QDialog::Accepted) return;
-    if (systems.Play(*play, dialog.Fields()).value > 0 && stakesMade_) stakesMade_();
+    (void)systems.Play(*play, dialog.Fields());
 }
 
 void TSystemsPage::CheckSelected() {
     const std::vector<int> rows = list_->SelectedRows();
-    if (rows.empty() || size_t(rows.front()) >= systems_.size()) return;
-    const TLocalSystem& system = systems_[size_t(rows.front())];
+    const std::vector<TLocalSystem>& local = systemsController_.Local();
+    if (rows.empty() || size_t(rows.front()) >= local.size()) return;
+    const TLocalSystem& system = local[size_t(rows.front())];
     try {
         ShowCheck(Q(Format("Гарантии системы \"%s\" (%d чисел):", {system.name, system.numbers})),
                   systemsController_.CheckLocal(system));
@@ -222,9 +206,7 @@ void TSystemsPage::BuildSystem() {
         systems.SaveGenerated(request.goal, result.system, {});
     } catch (const std::exception& e) {
         (void)core_.ReportFailure("Ошибка сохранения системы!\n\n%s", e);
-        return;
     }
-    Reload();
 }
 
 void TSystemsPage::ShowCheck(const QString& caption, const TWheelCheck& check) {
@@ -257,12 +239,6 @@ void TSystemsPage::RestoreSettings(TWindowSettings& settings) {
 
 void TSystemsPage::StoreSettings(TWindowSettings& settings) {
     catalog_->StoreSettings(settings);
-}
-void TSystemsPage::OnInvalidated(TUiPart) {}
-
-void TSystemsPage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    Reload();
 }
 
 }  // namespace zentrix::gui

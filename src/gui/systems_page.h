@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/session_change.h"
 #include "app/wheel_build_job.h"
 #include "gui/page.h"
 #include "stakes/system_file.h"
@@ -35,10 +36,9 @@ class TVirtualModel;
 class TSystemsPage : public QWidget, public TPage {
     Q_OBJECT
   public:
-    // `stakesMade` runs after a play added stakes (the stakes grid shows its last row).
     TSystemsPage(QWidget* parent, TSessionCore& core, TCombsController& combs,
                  TSystemsController& systems, TSystemsCatalogController& systemsCatalog,
-                 TActionList& actions, std::function<void()> stakesMade);
+                 TActionList& actions);
 
     struct TActions {
         QAction *playWhole, *playFiltered, *reload, *checkList, *build;
@@ -51,19 +51,13 @@ class TSystemsPage : public QWidget, public TPage {
     QTableWidget* CheckTable() const { return check_; }
     QLabel* CheckCaption() const { return checkCaption_; }
 
-    // The local list read again (empty while the page is switched off).
-    void Reload();
-    // The play commands shown with the page.
-    void ApplyEnabled();
-
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 
   private:
+    // The folder's systems as their owner read them last, and the play commands shown with
+    // the page.
+    void ShowLocal();
     void Play(bool whole);
     void CheckSelected();
     void CheckList();
@@ -77,9 +71,6 @@ class TSystemsPage : public QWidget, public TPage {
     TSystemsController& systemsController_;
     TSystemsCatalogController& systemsCatalog_;
     TActionList& actions_;
-    std::function<void()> stakesMade_;
-    std::vector<TLocalSystem> systems_;
-    std::vector<std::vector<std::string>> rows_;
     QVBoxLayout* catalogSlot_;
     TSystemsCatalogPanel* catalog_;
     TVirtualModel* model_;
@@ -88,6 +79,7 @@ class TSystemsPage : public QWidget, public TPage {
     QTableWidget* check_;
     TActions commands_{};
     TWheelBuildFields buildFields_;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

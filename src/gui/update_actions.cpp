@@ -23,10 +23,6 @@ TUpdateActions::TUpdateActions(QWidget* window, TSessionCore& core, TConfigContr
       dataFolder_(std::move(dataFolder)),
       controller_(std::make_unique<TUpdateController>(core, config)) {
     TUpdateController& u = *controller_;
-    u.SetOfferHook([this](const TUpdateOffer& offer) {
-        TfrmUpdateInformer dialog(window_, offer);
-        return ExecDialog(dialog) == QDialog::Accepted;
-    });
     check_ = actions.Add(
         "Поиск обновлений", "Искать обновления программы через интернет", {},
         [&u] { return u.CanCheckUpdate(); }, [this, &u] { AfterCheck(u.CheckUpdate()); });

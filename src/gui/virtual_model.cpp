@@ -1,5 +1,7 @@
 #include "gui/virtual_model.h"
 
+#include <algorithm>
+
 namespace zentrix::gui {
 
 TVirtualModel::TVirtualModel(QObject* parent, TSource source)
@@ -12,6 +14,15 @@ void TVirtualModel::Reload() {
     rows_ = source_.rowCount();
     cachedRow_ = -1;
     endResetModel();
+}
+
+void TVirtualModel::Repaint(int first, int last) {
+    if (source_.rowCount() != rows_) return Reload();
+    cachedRow_ = -1;
+    if (rows_ == 0) return;
+    if (last < 0 || last >= rows_) last = rows_ - 1;
+    first = std::clamp(first, 0, last);
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 int TVirtualModel::rowCount(const QModelIndex& parent) const {

@@ -33,6 +33,9 @@ class TVirtualModel : public QAbstractTableModel {
 
     // The engine changed the content: the row count is read again and the view repainted.
     void Reload();
+    // Only the cells of rows first..last changed (every row when last < 0): they are read
+    // again, the view keeps its selection and scroll position. A new row count reloads.
+    void Repaint(int first = 0, int last = -1);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -108,6 +108,9 @@ TWeekTab::TWeekTab(QWidget* parent, TSessionCore& core, TViewsController& views,
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(toolbar);
     layout->addWidget(split_);
+    changes_ = core_.Changes().Subscribe(
+        TReaction::Watcher, {TChange::WeekTableBuilt},
+        [this](const TChangeNote& note) { OnChange(note); }, "WeekTab");
 }
 
 bool TWeekTab::eventFilter(QObject* watched, QEvent* event) {
@@ -134,8 +137,8 @@ void TWeekTab::StoreSettings(TWindowSettings& settings) {
     o.WeekHeight = split_->KeptSize(o.WeekHeight);
 }
 
-void TWeekTab::OnInvalidated(TUiPart part) {
-    if (part != TUiPart::WeekTable) return;
+void TWeekTab::OnChange(const TChangeNote& note) {
+    (void)note;
     model_->Repaint();
     DrawChart();
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/session_change.h"
 #include "gui/page.h"
 
 class QAction;
@@ -39,12 +40,12 @@ class TWeekTab : public QWidget, public TPage {
 
     void RestoreSettings(TWindowSettings& settings) override;
     void StoreSettings(TWindowSettings& settings) override;
-    void OnInvalidated(TUiPart part) override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void OnChange(const TChangeNote& note);
     // DrawWeekChart for the grid's current cell.
     void DrawChart();
     void ShowChart(const TWeekChart& chart);
@@ -61,6 +62,7 @@ class TWeekTab : public QWidget, public TPage {
     QAction* exclude_;
     QList<QAction*> menuActions_;
     QList<QAction*> viewOptions_;
+    TSubscription changes_;
 };
 
 }  // namespace zentrix::gui

@@ -1,6 +1,7 @@
 #include <openssl/evp.h>
 
 #include "server/catalog_store.h"
+#include "server/name_key.h"
 #include "util/account_key.h"
 #include "util/strings.h"
 
@@ -25,9 +26,21 @@ int64_t TCatalogStore::AccountOf(const TCaller& caller, bool create) {
         if (q.Step()) return q.Int(0);
     }
     if (!create) return 0;
-    db_.Prepare("INSERT INTO accounts (key_hash, created) VALUES (?1, ?2)")
+    // Fresh keys from one address would stuff ratings: only a few new accounts an hour each.
+    if (!caller.address.empty()) {
+        auto q = db_.Prepare(
+            "SELECT COUNT(*) FROM accounts WHERE created_from = ?1 AND "
+            "created > datetime(?2, '-1 hour')");
+        q.Bind(1, caller.address).Bind(2, NowText());
+        if (q.Step() && q.Int(0) >= rules_.newAccountsPerHour)
+            throw ERefused(
+                "С вашего адреса создано слишком много новых пользователей каталога: повторите "
+                "через час");
+    }
+    db_.Prepare("INSERT INTO accounts (key_hash, created, created_from) VALUES (?1, ?2, ?3)")
         .Bind(1, hash)
         .Bind(2, NowText())
+        .Bind(3, caller.address)
         .Run();
     return db_.LastInsertId();
 }
@@ -43,6 +56,14 @@ int64_t TCatalogStore::NeedAccount(const TCaller& caller) {
 
 namespace {
 
+// A claim code as compared: its hexadecimal digits, whatever the user typed between them.
+std::string ClaimCodeHash(const std::string& code) {
+    std::string digits;
+    for (char c : LowerCase(code))
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) digits += c;
+    return AccountKeyHash(digits);
+}
+
 // The account that holds the value, 0 for none.
 int64_t Holder(TSqliteDb& db, const char* kind, const std::string& valueKey) {
     auto q = db.Prepare("SELECT account_id FROM claims WHERE kind = ?1 AND value_key = ?2");
@@ -53,37 +74,127 @@ int64_t Holder(TSqliteDb& db, const char* kind, const std::string& valueKey) {
 }  // namespace
 
 void TCatalogStore::CheckName(int64_t account, const std::string& name) {
-    const int64_t holder = Holder(db_, "name", MailKey(name));
+    const int64_t holder = Holder(db_, "name", NameKey(Trim(name)));
     if (holder != 0 && holder != account)
         throw ERefused("Имя \"" + Trim(name) + "\" занято другим пользователем каталога");
 }
 
-void TCatalogStore::ClaimIdentity(int64_t account, const TCaller& caller, bool publishing) {
-    const std::string mail = MailKey(caller.mail);
-    const int64_t mailHolder = mail.empty() ? account : Holder(db_, "mail", mail);
-    // Deleting claims nothing taken: the entry's owner decides.
-    if (mailHolder != 0 && mailHolder != account && publishing)
-        throw ERefused("Адрес электронной почты " + Trim(caller.mail) +
-                       " закреплен за другим пользователем каталога");
-    if (publishing) CheckName(account, caller.name);
-    auto claim = [&](const char* kind, const std::string& valueKey) {
-        db_.Prepare(
-               "INSERT OR IGNORE INTO claims (kind, value_key, account_id) VALUES (?1, ?2, ?3)")
-            .Bind(1, kind)
-            .Bind(2, valueKey)
-            .Bind(3, account)
-            .Run();
-    };
-    if (mailHolder == 0) {
-        claim("mail", mail);
-        for (const char* table : {"scripts", "systems"})
-            db_.Prepare(std::string("UPDATE ") + table +
-                        " SET owner = ?1 WHERE owner IS NULL AND mail_key = ?2")
-                .Bind(1, account)
-                .Bind(2, mail)
-                .Run();
+void TCatalogStore::ClaimName(int64_t account, const std::string& name) {
+    CheckName(account, name);
+    const std::string key = NameKey(Trim(name));
+    if (key.empty()) throw ERefused("Имя автора должно быть указано обязательно!");
+    db_.Prepare(
+           "INSERT OR IGNORE INTO claims (kind, value_key, account_id) VALUES ('name', ?1, ?2)")
+        .Bind(1, key)
+        .Bind(2, account)
+        .Run();
+}
+
+void TCatalogStore::CheckUpload(int64_t account, const char* table, int64_t replaced,
+                                int64_t bytes) {
+    const std::string now = NowText();
+    db_.Prepare("DELETE FROM uploads WHERE at <= datetime(?1, '-1 minute')").Bind(1, now).Run();
+    {
+        auto q = db_.Prepare("SELECT COUNT(*) FROM uploads WHERE account_id = ?1");
+        q.Bind(1, account);
+        if (q.Step() && q.Int(0) >= rules_.uploadsPerMinute)
+            throw ERefused("Слишком много публикаций за минуту: повторите позже");
     }
-    if (publishing && !MailKey(caller.name).empty()) claim("name", MailKey(caller.name));
+    // Bytes as stored, the entry being replaced left out.
+    auto q = db_.Prepare(R"sql(
+        SELECT COALESCE((SELECT SUM(length(CAST(title AS BLOB)) + length(CAST(descr AS BLOB)) +
+                                    length(CAST(script AS BLOB)))
+                         FROM scripts WHERE owner = ?1 AND NOT (?2 = 'scripts' AND id = ?3)), 0) +
+               COALESCE((SELECT SUM(length(CAST(title AS BLOB)) + length(CAST(descr AS BLOB)) +
+                                    length(CAST(clist AS BLOB)) + length(CAST(url AS BLOB)))
+                         FROM systems WHERE owner = ?1 AND NOT (?2 = 'systems' AND id = ?3)), 0))sql");
+    q.Bind(1, account).Bind(2, table).Bind(3, replaced);
+    if (q.Step() && q.Int(0) + bytes > rules_.quotaBytes)
+        throw ERefused("Превышен объем хранилища пользователя каталога (" +
+                       std::to_string(rules_.quotaBytes >> 20) + " МБ)");
+    db_.Prepare("INSERT INTO uploads (account_id, at) VALUES (?1, ?2)")
+        .Bind(1, account)
+        .Bind(2, now)
+        .Run();
+}
+
+TClaimCode TCatalogStore::IssueClaimCode(const std::string& mail) {
+    std::lock_guard lock(mutex_);
+    const std::string mailKey = MailKey(mail);
+    if (mailKey.empty()) throw ERefused("Не указан адрес электронной почты");
+    TClaimCode result;
+    // 80 random bits in groups, easy to type.
+    const std::string random = NewAccountKey().substr(0, 20);
+    for (size_t i = 0; i < random.size(); i += 5)
+        result.code += (i ? "-" : "") + random.substr(i, 5);
+    TTransaction t(db_);
+    const std::string now = NowText();
+    db_.Prepare("DELETE FROM claim_codes WHERE expires <= ?1").Bind(1, now).Run();
+    db_.Prepare(
+           "INSERT INTO claim_codes (code_hash, mail_key, expires) "
+           "VALUES (?1, ?2, datetime(?3, '+" +
+           std::to_string(kClaimCodeDays) + " days'))")
+        .Bind(1, ClaimCodeHash(result.code))
+        .Bind(2, mailKey)
+        .Bind(3, now)
+        .Run();
+    auto q = db_.Prepare(
+        "SELECT (SELECT COUNT(*) FROM scripts WHERE owner IS NULL AND mail_key = ?1) + "
+        "(SELECT COUNT(*) FROM systems WHERE owner IS NULL AND mail_key = ?1)");
+    q.Bind(1, mailKey);
+    if (q.Step()) result.waiting = q.Int(0);
+    t.Commit();
+    return result;
+}
+
+int64_t TCatalogStore::ClaimEntries(const std::string& code, const TCaller& caller) {
+    std::lock_guard lock(mutex_);
+    TTransaction t(db_);
+    const int64_t account = NeedAccount(caller);
+    std::string mailKey;
+    {
+        auto q =
+            db_.Prepare("SELECT mail_key FROM claim_codes WHERE code_hash = ?1 AND expires > ?2");
+        q.Bind(1, ClaimCodeHash(code)).Bind(2, NowText());
+        if (!q.Step()) throw ERefused("Код подтверждения адреса неверен или устарел");
+        mailKey = q.Text(0);
+    }
+    db_.Prepare("DELETE FROM claim_codes WHERE code_hash = ?1").Bind(1, ClaimCodeHash(code)).Run();
+    int64_t moved = 0;
+    for (const char* table : {"scripts", "systems"}) {
+        db_.Prepare(std::string("UPDATE ") + table +
+                    " SET owner = ?1 WHERE owner IS NULL AND mail_key = ?2")
+            .Bind(1, account)
+            .Bind(2, mailKey)
+            .Run();
+        moved += db_.Changes();
+    }
+    // Private titles waited under the address; now they are the author's. One that meets a title
+    // the author already has keeps its old key, and stays unique all the same.
+    db_.Prepare(
+           "UPDATE OR IGNORE scripts SET title_key = 'owner ' || owner || char(10) || "
+           "substr(title_key, instr(title_key, char(10)) + 1) "
+           "WHERE owner = ?1 AND public = 0 AND title_key LIKE 'mail %'")
+        .Bind(1, account)
+        .Run();
+    t.Commit();
+    return moved;
+}
+
+bool TCatalogStore::MoveAccount(const std::string& oldKey, const TCaller& caller) {
+    std::lock_guard lock(mutex_);
+    const std::string key = Trim(LowerCase(oldKey));
+    if (!IsAccountKey(key) || !IsAccountKey(Trim(caller.key)))
+        throw ERefused("Неверный ключ пользователя каталога");
+    TTransaction t(db_);
+    if (AccountOf(caller, false) != 0) return false;
+    db_.Prepare("UPDATE accounts SET key_hash = ?2 WHERE key_hash = ?1")
+        .Bind(1, AccountKeyHash(key))
+        .Bind(2, AccountKeyHash(Trim(caller.key)))
+        .Run();
+    const bool moved = db_.Changes() > 0;
+    t.Commit();
+    return moved;
 }
 
 void TCatalogStore::CheckOwner(const char* table, int64_t id, int64_t account,

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "server/name_key.h"
 #include "util/strings.h"
 
 namespace zentrix::server {
@@ -56,6 +57,24 @@ UPDATE rates SET rater = 'mail:' || rater;
 PRAGMA user_version = 1;
 )sql";
 
+// Against strangers: an address binds nothing any more (its claims go), private titles are
+// unique per author only, new accounts remember the client address they came from, uploads are
+// counted, and entries from before accounts wait for a claim code.
+constexpr const char* kStrangersMigration = R"sql(
+ALTER TABLE accounts ADD COLUMN created_from TEXT NOT NULL DEFAULT '';
+CREATE INDEX accounts_from ON accounts(created_from, created);
+CREATE TABLE uploads (account_id INTEGER NOT NULL REFERENCES accounts(id), at TEXT NOT NULL);
+CREATE INDEX uploads_account ON uploads(account_id, at);
+CREATE TABLE claim_codes (
+    code_hash TEXT PRIMARY KEY, mail_key TEXT NOT NULL, expires TEXT NOT NULL);
+DELETE FROM claims WHERE kind = 'mail';
+UPDATE scripts SET title_key = 'owner ' || owner || char(10) || title_key
+    WHERE public = 0 AND owner IS NOT NULL;
+UPDATE scripts SET title_key = 'mail ' || mail_key || char(10) || title_key
+    WHERE public = 0 AND owner IS NULL;
+PRAGMA user_version = 2;
+)sql";
+
 // A rating's rater: the account; none matches nothing.
 std::string RaterKey(int64_t account) {
     return account > 0 ? "account:" + std::to_string(account) : std::string("none");
@@ -65,7 +84,24 @@ std::string TitleKey(const std::string& title) {
     return LowerCase(Trim(title));
 }
 
+// Whether another entry than `id` holds the title for an entry of the account, public or not:
+// a public entry's title clashes with a public title or the author's own; a private one's only
+// with the author's own.
+bool TitleTaken(TSqliteDb& db, int64_t id, const std::string& title, bool isPublic,
+                int64_t account) {
+    auto q = db.Prepare(
+        "SELECT 1 FROM scripts WHERE id <> ?1 AND ((public = 1 AND title_key = ?2 AND "
+        "(?3 = 1 OR owner IS ?4)) OR (public = 0 AND owner IS ?4 AND title_key = ?5))");
+    q.Bind(1, id).Bind(2, TitleKey(title)).Bind(3, isPublic ? 1 : 0);
+    q.Bind(4, account).Bind(5, ScopedTitleKey(title, false, account));
+    return q.Step();
+}
+
 }  // namespace
+
+std::string ScopedTitleKey(const std::string& title, bool isPublic, int64_t owner) {
+    return isPublic ? TitleKey(title) : "owner " + std::to_string(owner) + "\n" + TitleKey(title);
+}
 
 void NeedMail(const TCaller& caller) {
     if (MailKey(caller.mail).empty())
@@ -98,6 +134,32 @@ TCatalogStore::TCatalogStore(const std::string& fileName, TClock clock)
         db_.Exec(kAccountsMigration);
         t.Commit();
     }
+    if (version <= 1) Migrate();
+}
+
+void TCatalogStore::Migrate() {
+    TTransaction t(db_);
+    db_.Exec(kStrangersMigration);
+    // Names are compared by their look-alike key now; of two that meet, the older claim stays.
+    std::vector<std::pair<std::string, int64_t>> names;
+    {
+        auto q = db_.Prepare(
+            "SELECT value_key, account_id FROM claims WHERE kind = 'name' ORDER BY rowid");
+        while (q.Step()) names.emplace_back(q.Text(0), q.Int(1));
+    }
+    db_.Exec("DELETE FROM claims WHERE kind = 'name'");
+    for (const auto& [name, account] : names)
+        db_.Prepare(
+               "INSERT OR IGNORE INTO claims (kind, value_key, account_id) VALUES ('name', ?1, ?2)")
+            .Bind(1, NameKey(name))
+            .Bind(2, account)
+            .Run();
+    t.Commit();
+}
+
+void TCatalogStore::SetRules(const TCatalogRules& rules) {
+    std::lock_guard lock(mutex_);
+    rules_ = rules;
 }
 
 std::string TCatalogStore::NowText() const {
@@ -195,11 +257,10 @@ std::optional<std::string> TCatalogStore::DownloadScript(int64_t id, const TCall
     return script;
 }
 
-bool TCatalogStore::IsTitleFree(int64_t id, const std::string& title) {
+bool TCatalogStore::IsTitleFree(int64_t id, const std::string& title, const TCaller& caller,
+                                bool isPublic) {
     std::lock_guard lock(mutex_);
-    auto q = db_.Prepare("SELECT 1 FROM scripts WHERE title_key = ?1 AND id <> ?2");
-    q.Bind(1, TitleKey(title)).Bind(2, id);
-    return !q.Step();
+    return !TitleTaken(db_, id, title, isPublic, AccountOf(caller, false));
 }
 
 int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
@@ -211,14 +272,13 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
     if (Trim(put.script).empty()) throw ERefused("Сценарий не содержит ни одной строки");
     TTransaction t(db_);
     const int64_t account = NeedAccount(caller);
-    ClaimIdentity(account, caller, true);
+    ClaimName(account, caller.name);
     const bool isNew = put.id <= 0;
     if (!isNew) CheckOwner("scripts", put.id, account, "Сценарий не найден в каталоге");
-    {
-        auto q = db_.Prepare("SELECT 1 FROM scripts WHERE title_key = ?1 AND id <> ?2");
-        q.Bind(1, TitleKey(title)).Bind(2, isNew ? int64_t(0) : put.id);
-        if (q.Step()) throw ERefused("Сценарий с таким названием уже существует!");
-    }
+    if (TitleTaken(db_, isNew ? 0 : put.id, title, put.isPublic, account))
+        throw ERefused("Сценарий с таким названием уже существует!");
+    CheckUpload(account, "scripts", isNew ? 0 : put.id,
+                static_cast<int64_t>(title.size() + put.descr.size() + put.script.size()));
     auto q = db_.Prepare(
         isNew ? "INSERT INTO scripts (title, title_key, descr, script, author, author_mail, "
                 "mail_key, lcid, app_name, app_ver, app_guid, universal, public, created, owner) "
@@ -227,7 +287,8 @@ int64_t TCatalogStore::PutScript(const TScriptPut& put, const TCaller& caller) {
                 "author = ?5, author_mail = ?6, mail_key = ?7, lcid = ?8, app_name = ?9, "
                 "app_ver = ?10, app_guid = ?11, universal = ?12, public = ?13, created = ?14 "
                 "WHERE id = ?15");
-    q.Bind(1, title).Bind(2, TitleKey(title)).Bind(3, put.descr).Bind(4, put.script);
+    q.Bind(1, title).Bind(2, ScopedTitleKey(title, put.isPublic, account));
+    q.Bind(3, put.descr).Bind(4, put.script);
     q.Bind(5, author).Bind(6, Trim(caller.mail)).Bind(7, MailKey(caller.mail));
     q.Bind(8, caller.lcid).Bind(9, caller.appId).Bind(10, caller.appVersion);
     q.Bind(11, caller.appId).Bind(12, put.universal ? 1 : 0).Bind(13, put.isPublic ? 1 : 0);
@@ -242,7 +303,6 @@ void TCatalogStore::RemoveScript(int64_t id, const TCaller& caller) {
     std::lock_guard lock(mutex_);
     TTransaction t(db_);
     const int64_t account = NeedAccount(caller);
-    ClaimIdentity(account, caller, false);
     CheckOwner("scripts", id, account, "Сценарий не найден в каталоге");
     db_.Prepare("DELETE FROM scripts WHERE id = ?1").Bind(1, id).Run();
     t.Commit();
@@ -256,6 +316,11 @@ void TCatalogStore::RateScript(int64_t id, int value, const std::string& notes,
     const int64_t account = NeedAccount(caller);
     CheckName(account, caller.name);
     if (!ScriptVisible(id, account)) throw ERefused("Сценарий не найден в каталоге");
+    if (value > 0) {
+        auto own = db_.Prepare("SELECT 1 FROM scripts WHERE id = ?1 AND owner IS ?2");
+        own.Bind(1, id).Bind(2, account);
+        if (own.Step()) throw ERefused("Автор не может оценивать свой сценарий");
+    }
     if (value == 0) {
         db_.Prepare("DELETE FROM rates WHERE script_id = ?1 AND rater = ?2")
             .Bind(1, id)

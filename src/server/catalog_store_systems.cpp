@@ -32,6 +32,10 @@ void CheckSystem(const TSystemPut& put) {
         }
         if (!good) throw ERefused("Недопустимая строка системы: " + line);
     }
+    // A link is opened by the users' programs: only a web address.
+    const std::string url = LowerCase(Trim(put.url));
+    if (!url.empty() && url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0)
+        throw ERefused("Ссылка системы должна начинаться с https:// или http://");
 }
 
 }  // namespace
@@ -84,7 +88,7 @@ int64_t TCatalogStore::PutSystem(const TSystemPut& put, const TCaller& caller) {
     if (Trim(caller.name).empty()) throw ERefused("Имя автора должно быть указано обязательно!");
     TTransaction t(db_);
     const int64_t account = NeedAccount(caller);
-    ClaimIdentity(account, caller, true);
+    ClaimName(account, caller.name);
     const bool isNew = put.id <= 0;
     if (!isNew) CheckOwner("systems", put.id, account, "Система не найдена в каталоге");
     {
@@ -92,6 +96,9 @@ int64_t TCatalogStore::PutSystem(const TSystemPut& put, const TCaller& caller) {
         q.Bind(1, LowerCase(Trim(put.title))).Bind(2, isNew ? int64_t(0) : put.id);
         if (q.Step()) throw ERefused("Система с таким названием уже существует!");
     }
+    CheckUpload(account, "systems", isNew ? 0 : put.id,
+                static_cast<int64_t>(put.title.size() + put.descr.size() + put.clist.size() +
+                                     put.url.size()));
     auto q = db_.Prepare(
         isNew ? "INSERT INTO systems (nums, olap, csize, title, title_key, descr, author, "
                 "owner_mail, mail_key, url, clist, created, owner) "
@@ -113,7 +120,6 @@ void TCatalogStore::RemoveSystem(int64_t id, const TCaller& caller) {
     std::lock_guard lock(mutex_);
     TTransaction t(db_);
     const int64_t account = NeedAccount(caller);
-    ClaimIdentity(account, caller, false);
     CheckOwner("systems", id, account, "Система не найдена в каталоге");
     db_.Prepare("DELETE FROM systems WHERE id = ?1").Bind(1, id).Run();
     t.Commit();

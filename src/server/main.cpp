@@ -1,6 +1,11 @@
 // zentrix-server: the scenario and systems catalog and the update files, for a club that runs
 // its own service.
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -12,10 +17,13 @@
 #include "server/service_routes.h"
 #include "server/update_files.h"
 #include "util/catalog_limits.h"
+#include "util/strings.h"
 
 namespace {
 
-zentrix::server::TGuardedServer* gServer = nullptr;
+using namespace zentrix::server;
+
+TGuardedServer* gServer = nullptr;
 
 void Stop(int) {
     if (gServer) gServer->Stop();
@@ -25,17 +33,61 @@ void Stop(int) {
 // percent-encoded, with room for the other fields. Each field has its own limit within it.
 constexpr size_t kMaxRequestBytes = 6 * zentrix::kCatalogBodyMax + (1u << 20);
 
+// The reply to one request: the service's scripts by POST, the update files by GET.
+TServerReply Answer(TCatalogStore& store, const std::string& updatesFolder,
+                    const THttpRequest& request, const std::string& address) {
+    TServerReply reply;
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    const auto& paths = ServicePaths();
+    if (request.method == "POST" && std::find(paths.begin(), paths.end(), path) != paths.end()) {
+        reply.body = HandleServiceRequest(store, path, ParseForm(request.body), address);
+        return reply;
+    }
+    if (get && !updatesFolder.empty() && path.rfind("/updates/", 0) == 0) {
+        const auto name = PercentDecodePath(std::string_view(path).substr(9));
+        if (const auto file = name ? OpenUpdateFile(updatesFolder, *name) : std::nullopt) {
+            reply.contentType = "application/octet-stream";
+            reply.fileFd = file->fd;
+            reply.fileSize = file->size;
+            return reply;
+        }
+    }
+    reply.status = get || request.method == "POST" ? 404 : 405;
+    reply.body = ErrorReply("Запрос не принят: HTTP " + std::to_string(reply.status));
+    return reply;
+}
+
+// "zentrix-server --db FILE claim ADDRESS": a one-time code for the entries published under the
+// address before accounts existed.
+int IssueClaimCode(const std::string& dbFile, const std::string& address) {
+    // Run by root on a service's database: SQLite gives the journal files it makes to the
+    // database file's owner, so the database stays the service's.
+    TCatalogStore store(dbFile);
+    const auto code = store.IssueClaimCode(address);
+    std::cout << "Code for " << zentrix::Trim(address) << ": " << code.code << "\n"
+              << "Entries waiting under that address: " << code.waiting << "\n"
+              << "Send the code to that address; its owner enters it with\n"
+              << "  zentrix-cli catalog claim " << code.code << "\n"
+              << "within " << zentrix::server::kClaimCodeDays << " days.\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace zentrix::server;
-    std::string dbFile, certFile, keyFile, updatesDir, host = "127.0.0.1";
+    std::string dbFile, certFile, keyFile, updatesDir, host = "127.0.0.1", claimAddress;
+    std::vector<std::string> trustedProxies;
     int port = 0;
     bool seed = false;
     TServerLimits limits;
+    TCatalogRules rules;
+    int quotaMb = static_cast<int>(rules.quotaBytes >> 20);
+    limits.request.bodyBytes = kMaxRequestBytes;
     CLI::App app("Zentrix catalog service: scenarios, systems and update files", "zentrix-server");
     app.add_option("--db", dbFile, "SQLite database file (created when missing)")->required();
-    app.add_option("--port", port, "TCP port")->required()->check(CLI::Range(1, 65535));
+    app.add_option("--port", port, "TCP port")->check(CLI::Range(1, 65535));
     app.add_option("--host", host, "address to listen on (0.0.0.0: every interface)")
         ->capture_default_str();
     app.add_option("--cert", certFile,
@@ -51,73 +103,73 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
     app.add_option("--write-timeout", limits.writeTimeoutSec,
-                   "seconds a reply may take to be taken whole")
+                   "seconds a reply may go without being taken further")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
-    app.add_option("--workers", limits.workers, "requests served at once")
+    app.add_option("--idle-timeout", limits.idleTimeoutSec,
+                   "seconds a connection waits for its (next) request")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    app.add_option("--connection-time", limits.connectionTimeSec,
+                   "seconds a connection lives at most, whatever it does")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
+    app.add_option("--workers", limits.workers, "requests handled at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
     app.add_option("--max-per-address", limits.perAddress,
-                   "connections from one client address at once")
+                   "requests of one client address handled at once (more wait their turn)")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
+    app.add_option("--trusted-proxy", trustedProxies,
+                   "address of a reverse proxy whose X-Forwarded-For names the client "
+                   "(may be repeated)");
+    app.add_option("--new-accounts-per-hour", rules.newAccountsPerHour,
+                   "new accounts one client address may make in an hour")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--uploads-per-minute", rules.uploadsPerMinute,
+                   "publications and replacements of one account in a minute")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--quota-mb", quotaMb, "MiB of entries one account may keep")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    auto* claim =
+        app.add_subcommand("claim",
+                           "print a one-time code that gives the entries published under an e-mail "
+                           "address before accounts existed to the account that enters it");
+    claim->add_option("address", claimAddress, "the author's e-mail address")->required();
     CLI11_PARSE(app, argc, argv);
+    if (claim->parsed()) {
+        try {
+            return IssueClaimCode(dbFile, claimAddress);
+        } catch (const std::exception& e) {
+            std::cerr << "zentrix-server: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (port == 0) {
+        std::cerr << "zentrix-server: --port is required\n";
+        return 2;
+    }
     if (certFile.empty() != keyFile.empty()) {
         std::cerr << "zentrix-server: --cert and --key go together\n";
         return 2;
     }
-    limits.queued = std::max(limits.queued, limits.workers * 4);
+    rules.quotaBytes = static_cast<int64_t>(quotaMb) << 20;
     try {
         TCatalogStore store(dbFile);
+        store.SetRules(rules);
         if (seed) SeedExamples(store);
-        TGuardedServer server(limits);
+        const std::string folder =
+            updatesDir.empty() ? std::string() : std::filesystem::absolute(updatesDir).string();
+        TGuardedServer server(
+            limits, [&store, folder](const THttpRequest& request, const std::string& address) {
+                return Answer(store, folder, request, address);
+            });
         if (!certFile.empty()) server.UseTls(certFile, keyFile);
-        server.set_payload_max_length(kMaxRequestBytes);
-        for (const auto& path : ServicePaths())
-            // Read as a stream: the library's own form parsing stops at 8 KiB.
-            server.Post(path, [&store, path](const httplib::Request&, httplib::Response& res,
-                                             const httplib::ContentReader& reader) {
-                std::string body;
-                const bool read = reader([&body](const char* data, size_t size) {
-                    if (body.size() + size > kMaxRequestBytes) return false;
-                    body.append(data, size);
-                    return true;
-                });
-                res.status = 200;
-                if (!read) {
-                    res.set_header("Connection", "close");
-                    res.set_content(ErrorReply("Запрос слишком велик или передан не полностью"),
-                                    "text/plain");
-                    return;
-                }
-                res.set_content(HandleServiceRequest(store, path, ParseForm(body)), "text/plain");
-            });
-        if (!updatesDir.empty()) {
-            const std::string folder = std::filesystem::absolute(updatesDir).string();
-            server.Get("/updates/(.*)",
-                       [folder](const httplib::Request& req, httplib::Response& res) {
-                           const auto content = ReadUpdateFile(folder, req.matches[1].str());
-                           if (!content) {
-                               res.status = 404;
-                               return;
-                           }
-                           res.set_content(*content, "application/octet-stream");
-                       });
-        }
-        // Every refusal of the library itself (an unknown path, a malformed request) carries an
-        // error row as well.
-        server.set_error_handler(httplib::Server::HandlerWithResponse(
-            [](const httplib::Request&, httplib::Response& res) {
-                if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-                res.set_content(ErrorReply("Запрос не принят: HTTP " + std::to_string(res.status)),
-                                "text/plain");
-                return httplib::Server::HandlerResponse::Handled;
-            }));
-        server.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-                res.status = 500;
-                res.set_content(ErrorReply("Ошибка сервера"), "text/plain");
-            });
+        for (const auto& proxy : trustedProxies) server.TrustProxy(proxy);
         server.Bind(host, port);
         gServer = &server;
         std::signal(SIGINT, Stop);

@@ -17,7 +17,8 @@ namespace {
 
 class TForm {
   public:
-    explicit TForm(const TFormFields& fields) : fields_(fields) {}
+    TForm(const TFormFields& fields, const std::string& address)
+        : fields_(fields), address_(address) {}
 
     // The raw value; a missing field is empty. `limit` bounds the bytes as received.
     std::string Raw(const char* name, size_t limit) const {
@@ -58,6 +59,7 @@ class TForm {
         const auto it = fields_.find("cl_lcid");
         c.lcid = it == fields_.end() ? 0 : StrToIntDef(Trim(it->second), 0);
         c.key = LowerCase(Trim(Raw("cl_key", 2 * kAccountKeyLength)));
+        c.address = address_;
         return c;
     }
 
@@ -72,6 +74,7 @@ class TForm {
     }
 
     const TFormFields& fields_;
+    const std::string& address_;
 };
 
 // What a listing says instead of another user's address: no address at all, and not empty, which
@@ -122,8 +125,10 @@ std::string SetRate(TCatalogStore& store, const TForm& form) {
 }
 
 std::string CheckTitle(TCatalogStore& store, const TForm& form) {
-    const bool free =
-        store.IsTitleFree(form.Int("scr_id"), form.Escaped("scr_title", kCatalogTitleMax));
+    // Clients of the original protocol send neither the account nor the entry's visibility.
+    const bool isPublic = form.Raw("scr_publics", 32).empty() || form.Int("scr_publics") > 0;
+    const bool free = store.IsTitleFree(
+        form.Int("scr_id"), form.Escaped("scr_title", kCatalogTitleMax), form.Caller(), isPublic);
     return ReplyText({TReplyRow().Add("ret_code", free ? 0 : 1)});
 }
 
@@ -208,6 +213,17 @@ std::string PutSystem(TCatalogStore& store, const TForm& form) {
     return ReplyText({TReplyRow().Add("id_systems", store.PutSystem(put, caller))});
 }
 
+std::string ClaimEntries(TCatalogStore& store, const TForm& form) {
+    const int64_t moved = store.ClaimEntries(form.Raw("claim_code", 64), form.Caller());
+    return ReplyText({TReplyRow().Add("claimed", moved)});
+}
+
+std::string MoveAccount(TCatalogStore& store, const TForm& form) {
+    const bool moved =
+        store.MoveAccount(form.Raw("cl_oldkey", 2 * kAccountKeyLength), form.Caller());
+    return ReplyText({TReplyRow().Add("moved", moved ? 1 : 0)});
+}
+
 using THandler = std::function<std::string(TCatalogStore&, const TForm&)>;
 
 const std::map<std::string, THandler, std::less<>>& Handlers() {
@@ -216,7 +232,8 @@ const std::map<std::string, THandler, std::less<>>& Handlers() {
         {"/scripts/scr_setrate.php", SetRate},     {"/scripts/scr_chktitle.php", CheckTitle},
         {"/scripts/scr_putscript.php", PutScript}, {"/scripts/scr_getrates.php", GetRates},
         {"/scripts/sys_getlist.php", ListSystems}, {"/scripts/sys_getdata.php", GetSystem},
-        {"/scripts/sys_putdata.php", PutSystem},
+        {"/scripts/sys_putdata.php", PutSystem},   {"/scripts/acc_claim.php", ClaimEntries},
+        {"/scripts/acc_rekey.php", MoveAccount},
     };
     return handlers;
 }
@@ -243,11 +260,11 @@ const std::vector<std::string>& ServicePaths() {
 }
 
 std::string HandleServiceRequest(TCatalogStore& store, std::string_view path,
-                                 const TFormFields& fields) {
+                                 const TFormFields& fields, const std::string& address) {
     try {
         const auto it = Handlers().find(path);
         if (it == Handlers().end()) return ErrorReply("Неизвестный запрос");
-        return it->second(store, TForm(fields));
+        return it->second(store, TForm(fields, address));
     } catch (const ERefused& e) {
         return ErrorReply(e.what());
     } catch (const std::exception& e) {

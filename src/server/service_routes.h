@@ -18,9 +18,9 @@ TFormFields ParseForm(std::string_view body);
 // The script paths the service answers ("/scripts/scr_getlist.php", ...).
 const std::vector<std::string>& ServicePaths();
 
-// The reply to one form post: rows of "<result>", or one error row for a refused or malformed
-// request. Never throws.
+// The reply to one form post from the client address: rows of "<result>", or one error row for a
+// refused or malformed request. Never throws.
 std::string HandleServiceRequest(TCatalogStore& store, std::string_view path,
-                                 const TFormFields& fields);
+                                 const TFormFields& fields, const std::string& address = "");
 
 }  // namespace zentrix::server

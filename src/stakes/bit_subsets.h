@@ -7,6 +7,14 @@
 
 namespace zentrix {
 
+// C(n, k), 0 when k is outside 0..n.
+inline int64_t Choose(int n, int k) {
+    if (k < 0 || k > n) return 0;
+    int64_t c = 1;
+    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+    return c;
+}
+
 // Every mask of `size` bits out of the low `n` (n <= 31), increasing.
 inline std::vector<uint32_t> BitSubsets(int n, int size) {
     if (size == 0) return {0};

@@ -22,11 +22,14 @@ namespace zentrix {
 inline constexpr int kDefaultResamples = 10000;
 inline constexpr uint64_t kDefaultResampleSeed = 1;
 inline constexpr long double kFamilyErrorRate = 0.05L;
+inline constexpr int kMaxSignificanceThreads = 1024;
 
-enum class TChanceVerdict { Chance, Above, Below };
+// NoStakes: the row has no checked stakes left in the stakes file, so nothing to judge.
+enum class TChanceVerdict { Chance, Above, Below, NoStakes };
 inline constexpr const char* kVerdictAbove = "выше случайного";
 inline constexpr const char* kVerdictBelow = "ниже случайного";
 inline constexpr const char* kVerdictChance = "как случайно";
+inline constexpr const char* kVerdictNoStakes = "нет ставок";
 const char* ChanceVerdictText(TChanceVerdict verdict);
 
 // How many of the kCombCount draws give a stake of `count` numbers (1..20) exactly m matches,
@@ -40,7 +43,12 @@ long double ExpectedStakeProfit(const TConfigData& config, int count);
 struct TSignificanceOptions {
     int resamples = kDefaultResamples;  // at least 1
     uint64_t seed = kDefaultResampleSeed;
-    // Called now and then with the resamples done so far.
+    // Threads sharing the resamples; 0: one per core. The result is the same for any number.
+    int threads = 0;
+    // The plain loop even where the processor has the vector one (they agree; for tests).
+    bool portableKernel = false;
+    // Called on the calling thread now and then with the resamples done so far; what it raises
+    // stops the computation and comes out of RatingSignificance.
     std::function<void(int done, int total)> progress;
 };
 
@@ -66,13 +74,14 @@ struct TRatingSignificance {
 };
 
 // One result per rating row, in the ratings' order. Raises EZentrix when a row's profits could
-// outgrow the money type.
+// outgrow the money type or it holds more than 50 million stakes.
 std::vector<TRatingSignificance> RatingSignificance(const TRatingsArray& ratings,
                                                     const std::vector<TStakeRec>& stakes,
                                                     const TConfigData& config,
                                                     const TSignificanceOptions& options = {});
 
-// How many rows beat chance after the correction.
+// How many rows beat chance after the correction, and how many fall below it.
 int CountAboveChance(const std::vector<TRatingSignificance>& rows);
+int CountBelowChance(const std::vector<TRatingSignificance>& rows);
 
 }  // namespace zentrix

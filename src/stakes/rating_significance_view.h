@@ -12,8 +12,8 @@ namespace zentrix {
 
 inline constexpr int kSignificanceColumnCount = 11;
 inline constexpr int kSignificanceVerdictColumn = 10;
-inline constexpr const char* kAboveChanceText =
-    "Выше случайного после поправки: %d из %d строк рейтинга";
+inline constexpr const char* kChanceSummaryText =
+    "Выше случайного после поправки: %d, ниже случайного: %d из %d строк рейтинга";
 
 const std::vector<std::string>& SignificanceHeaders();
 // The 11 cell texts of a row; the averages and p-values are empty for a row without stakes.
@@ -21,7 +21,12 @@ std::vector<std::string> SignificanceCells(const TRatingSignificance& row);
 TTextTable SignificanceTable(const std::vector<TRatingSignificance>& rows);
 // The verdict cell's background: green above chance, red below, none as chance.
 std::optional<TColor> VerdictColor(TChanceVerdict verdict);
-// kAboveChanceText for the rows.
-std::string AboveChanceSummary(const std::vector<TRatingSignificance>& rows);
+// kChanceSummaryText for the rows.
+std::string ChanceSummary(const std::vector<TRatingSignificance>& rows);
+
+// The rows' indices in the order of a view column, ascending or descending; equal rows keep
+// their order, and rows without stakes (nothing to compare) come last either way.
+std::vector<size_t> SignificanceOrder(const std::vector<TRatingSignificance>& rows, int column,
+                                      bool descending);
 
 }  // namespace zentrix

@@ -80,14 +80,14 @@ int Sign(int64_t v) {
     return v < 0 ? -1 : v > 0 ? 1 : 0;
 }
 
+}  // namespace
+
 // Case decides only between texts equal without it, a small letter first (as the system's
 // word sort does).
 int CompareComments(const std::string& a, const std::string& b) {
     if (int c = CompareText(a, b); c != 0) return c;
     return -a.compare(b);
 }
-
-}  // namespace
 
 int CompareRatings(const TRatingRec& a, const TRatingRec& b, int column) {
     if (a.Stakes == 0 || b.Stakes == 0) return 0;

@@ -28,6 +28,8 @@ std::string RatingsFileBytes(const TRatingsArray& ratings);
 // The ratings of the checked stakes for a draw, in file order.
 TRatingsArray RebuildRatings(const std::vector<TStakeRec>& stakes);
 
+// Comments as the sort orders them: negative when a goes first ascending.
+int CompareComments(const std::string& a, const std::string& b);
 // The sort's comparison of two rows by a view column: negative when a goes first ascending. A
 // row with no stakes compares equal to every row.
 int CompareRatings(const TRatingRec& a, const TRatingRec& b, int column);

@@ -51,7 +51,7 @@ std::vector<std::string_view> SystemLineWords(std::string_view line) {
 std::optional<TComb> ParseSystemLine(std::string_view line, int numbers) {
     const std::vector<std::string_view> words = SystemLineWords(line);
     if (words.empty()) return std::nullopt;
-    if (words.size() < size_t(kCombSize))
+    if (words.size() != size_t(kCombSize))
         throw EConvertError(Format("в строке %d позиций вместо восьми", {int(words.size())}));
     TComb comb{};
     uint32_t seen = 0;

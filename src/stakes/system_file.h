@@ -26,10 +26,10 @@ std::string SystemsFolder(const std::string& dataFolder);
 // ; = \ _ | ~). A tab or any other character belongs to a word.
 std::vector<std::string_view> SystemLineWords(std::string_view line);
 
-// One line of a system over `numbers` positions: its words 1..8 are positions 1..numbers, all
-// different (words after the eighth are ignored). Nothing for a line without words. Raises
-// EConvertError for fewer than eight words, a word that is not a position, a position outside
-// 1..numbers or one given twice: such a line would stake a ticket the system does not hold.
+// One line of a system over `numbers` positions: its eight words are positions 1..numbers, all
+// different. Nothing for a line without words. Raises EConvertError for another count of words,
+// a word that is not a position, a position outside 1..numbers or one given twice: such a line
+// would stake a ticket the system does not hold.
 std::optional<TComb> ParseSystemLine(std::string_view line, int numbers);
 
 // Every line of a system file; a malformed line fails the whole file with its line number

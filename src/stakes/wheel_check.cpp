@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <bit>
 
+#include "stakes/bit_subsets.h"
 #include "util/errors.h"
 #include "util/format.h"
 
 namespace zentrix {
-
-namespace {
-
-// C(n, k), 0 when k is outside 0..n.
-int64_t Choose(int n, int k) {
-    if (k < 0 || k > n) return 0;
-    int64_t c = 1;
-    for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
-    return c;
-}
-
-}  // namespace
 
 uint32_t PositionMask(const TComb& ticket) {
     uint32_t mask = 0;

@@ -8,6 +8,8 @@
 
 #include "stakes/bit_subsets.h"
 #include "stakes/wheel_check.h"
+#include "stakes/wheel_cover.h"
+#include "stakes/wheel_improve.h"
 #include "util/errors.h"
 #include "util/format.h"
 #include "util/strings.h"
@@ -16,245 +18,105 @@ namespace zentrix {
 
 namespace {
 
-// Candidates looked at times targets counted, per greedy round and for the local pass.
-constexpr uint64_t kRoundBudget = 20'000'000;
-constexpr uint64_t kImproveBudget = 400'000'000;
-// One attempt of the focused search at one ticket fewer: moves, and targets counted.
-constexpr int kSearchMoves = 20000;
-constexpr uint64_t kSearchBudget = 60'000'000;
-constexpr double kSearchTemperature = 0.6;
+// Ticket numbers weighed per greedy round: the starts tried are as many as fit (at least one,
+// at most kGreedyTries), so that a round's cost is bounded whatever N and the guarantee.
+constexpr uint64_t kRoundBudget = 400'000;
+constexpr int kGreedyTries = 8;
+// Below this many subsets counted per round every ticket is weighed: the true greedy.
+constexpr uint64_t kEveryTicketBudget = 1'000'000;
 
+// The greedy start: each round a ticket grown from an uncovered t-subset, one number at a time,
+// each the number that covers most of what is still uncovered; of a few such tickets grown from
+// different subsets the one covering most is kept (every ticket is weighed when that is cheap).
 class TWheelBuilder {
   public:
     TWheelBuilder(const TWheelGoal& goal, uint64_t seed, const std::function<bool()>& stop)
-        : n_(goal.numbers),
-          k_(goal.matches),
-          targets_(BitSubsets(goal.numbers, goal.drawn)),
-          rng_(seed),
-          stop_(stop) {}
+        : cover_(goal), rng_(seed), stop_(stop) {
+        // One step weighs each free number by the subsets it would gain.
+        const uint64_t perNumber =
+            uint64_t(Choose(kCombSize - 1, goal.matches - 1)) *
+            uint64_t(Choose(goal.numbers - kCombSize, goal.drawn - goal.matches));
+        const uint64_t perTicket =
+            uint64_t(std::max(1, kCombSize - goal.drawn)) * uint64_t(goal.numbers) * perNumber;
+        tries_ = int(
+            std::clamp<uint64_t>(kRoundBudget / std::max<uint64_t>(perTicket, 1), 1, kGreedyTries));
+        if (uint64_t(Choose(goal.numbers, kCombSize)) * cover_.PerTicket() <= kEveryTicketBudget)
+            every_ = BitSubsets(goal.numbers, kCombSize);
+    }
 
     std::vector<uint32_t> Build() {
-        Greedy();
-        Improve();
+        counts_.assign(cover_.Size(), 0);
+        open_.Reset(cover_.Size());
+        for (uint32_t r = 0; r < cover_.Size(); ++r) open_.Open(r);
+        bool stopped = false;
+        while (!open_.Empty()) {
+            if (tickets_.size() >= kWheelTicketLimit)
+                throw EZentrix(
+                    Format("Система получается больше %d комбинаций", {int(kWheelTicketLimit)}));
+            // Stopped, the rest is covered at the least cost: one ticket grown per round.
+            if (!stopped && stop_ && stop_()) stopped = true;
+            uint32_t best = 0;
+            uint64_t bestGain = 0, ties = 0;
+            auto weigh = [&](uint32_t ticket) {
+                const uint64_t gain = Gain(ticket);
+                if (gain > bestGain) {
+                    best = ticket, bestGain = gain, ties = 1;
+                } else if (gain == bestGain && gain > 0 && PickIndex(rng_, ++ties) == 0) {
+                    best = ticket;
+                }
+            };
+            if (!stopped && !every_.empty()) {
+                for (uint32_t ticket : every_) weigh(ticket);
+            } else {
+                for (int i = 0; i < (stopped ? 1 : tries_); ++i)
+                    weigh(Grow(cover_.Target(open_[PickIndex(rng_, open_.Count())])));
+            }
+            Add(best);
+        }
         return tickets_;
     }
 
   private:
-    bool Covers(uint32_t ticket, uint32_t target) const {
-        return std::popcount(ticket & target) >= k_;
+    uint64_t Gain(uint32_t ticket) const {
+        uint64_t gain = 0;
+        cover_.ForCovered(ticket, [&](uint32_t r) { gain += counts_[r] == 0; });
+        return gain;
     }
-    void Poll() const {
-        if (stop_ && stop_()) throw EZentrix("Построение системы прервано");
+    void Add(uint32_t ticket) {
+        tickets_.push_back(ticket);
+        cover_.ForCovered(ticket, [&](uint32_t r) {
+            if (counts_[r]++ == 0) open_.Close(r);
+        });
     }
-    // A ticket holding a target's numbers (up to eight), filled up at random.
-    uint32_t Around(uint32_t target) {
-        uint32_t ticket = target;
+    // The target's numbers (t <= 8), then each time the number gaining most, ties at random.
+    uint32_t Grow(uint32_t ticket) {
         while (std::popcount(ticket) < kCombSize) {
-            const int p = std::uniform_int_distribution<int>(0, n_ - 1)(rng_);
-            ticket |= 1u << p;
+            uint32_t best = 0;
+            uint64_t bestGain = 0, ties = 0;
+            for (uint32_t free = cover_.Full() & ~ticket; free; free &= free - 1) {
+                const uint32_t x = free & -free;
+                uint64_t gain = 0;
+                cover_.ForCommon(ticket, cover_.Full() & ~(ticket | x), [&](uint32_t common) {
+                    gain += counts_[cover_.Rank(common | x)] == 0;
+                });
+                if (best == 0 || gain > bestGain) {
+                    best = x, bestGain = gain, ties = 1;
+                } else if (gain == bestGain && PickIndex(rng_, ++ties) == 0) {
+                    best = x;
+                }
+            }
+            ticket |= best;
         }
-        // A target of more than eight numbers does not occur (t <= 8).
         return ticket;
     }
-
-    void Greedy() {
-        const std::vector<uint32_t> candidates = BitSubsets(n_, kCombSize);
-        std::vector<uint32_t> uncovered = targets_;
-        std::vector<uint32_t> pool;
-        while (!uncovered.empty()) {
-            Poll();
-            if (tickets_.size() >= kWheelTicketLimit)
-                throw EZentrix(
-                    Format("Система получается больше %d комбинаций", {int(kWheelTicketLimit)}));
-            const uint64_t work = uint64_t(candidates.size()) * uncovered.size();
-            const std::vector<uint32_t>* from = &candidates;
-            if (work > kRoundBudget) {
-                const size_t size = std::max<size_t>(16, kRoundBudget / uncovered.size());
-                pool.clear();
-                std::uniform_int_distribution<size_t> any(0, candidates.size() - 1);
-                std::uniform_int_distribution<size_t> open(0, uncovered.size() - 1);
-                for (size_t i = 0; i < size; ++i)
-                    pool.push_back(i % 2 ? candidates[any(rng_)] : Around(uncovered[open(rng_)]));
-                from = &pool;
-            }
-            uint32_t best = Around(uncovered[0]);
-            size_t bestGain = 0, ties = 0;
-            for (uint32_t c : *from) {
-                size_t gain = 0;
-                for (uint32_t s : uncovered) gain += Covers(c, s);
-                if (gain > bestGain) {
-                    bestGain = gain;
-                    best = c;
-                    ties = 1;
-                } else if (gain == bestGain && gain > 0 &&
-                           std::uniform_int_distribution<size_t>(0, ties++)(rng_) == 0) {
-                    best = c;
-                }
-            }
-            tickets_.push_back(best);
-            std::erase_if(uncovered, [&](uint32_t s) { return Covers(best, s); });
-        }
-    }
-
-    void Count(uint32_t ticket, int add, uint64_t& work) {
-        for (size_t j = 0; j < targets_.size(); ++j)
-            if (Covers(ticket, targets_[j])) counts_[j] += add;
-        work += targets_.size();
-    }
-
-    // Tickets every target of which another ticket covers too go, the last first.
-    void DropRedundant(uint64_t& work) {
-        for (size_t i = tickets_.size(); i-- > 0;) {
-            bool needed = false;
-            for (size_t j = 0; j < targets_.size() && !needed; ++j)
-                needed = counts_[j] == 1 && Covers(tickets_[i], targets_[j]);
-            work += targets_.size();
-            if (needed) continue;
-            Count(tickets_[i], -1, work);
-            tickets_.erase(tickets_.begin() + std::ptrdiff_t(i));
-        }
-    }
-
-    // With ticket r gone, one swap in another ticket that still covers everything; true when
-    // made (r is then removed).
-    bool ReplaceBySwap(size_t r, uint64_t& work) {
-        Count(tickets_[r], -1, work);
-        std::vector<size_t> low;
-        for (size_t j = 0; j < targets_.size(); ++j)
-            if (counts_[j] <= 1) low.push_back(j);
-        work += targets_.size();
-        std::vector<uint32_t> need;
-        for (size_t a = 0; a < tickets_.size(); ++a) {
-            if (a == r) continue;
-            const uint32_t ticket = tickets_[a];
-            need.clear();
-            for (size_t j : low)
-                if (counts_[j] == 0 || Covers(ticket, targets_[j])) need.push_back(targets_[j]);
-            work += low.size();
-            const uint32_t full = (1u << n_) - 1;
-            for (uint32_t outs = ticket; outs; outs &= outs - 1) {
-                const uint32_t out = outs & -outs;
-                for (uint32_t ins = full & ~ticket; ins; ins &= ins - 1) {
-                    const uint32_t swapped = (ticket & ~out) | (ins & -ins);
-                    bool ok = true;
-                    for (uint32_t s : need)
-                        if (!Covers(swapped, s)) {
-                            ok = false;
-                            break;
-                        }
-                    work += need.size();
-                    if (!ok) continue;
-                    Count(ticket, -1, work);
-                    Count(swapped, +1, work);
-                    tickets_[a] = swapped;
-                    tickets_.erase(tickets_.begin() + std::ptrdiff_t(r));
-                    return true;
-                }
-            }
-        }
-        Count(tickets_[r], +1, work);
-        return false;
-    }
-
-    void Recount(uint64_t& work) {
-        counts_.assign(targets_.size(), 0);
-        for (uint32_t ticket : tickets_) Count(ticket, +1, work);
-    }
-
-    // A ticket fewer, then moves that each swap one number of a ticket for one of a target
-    // still uncovered, kept when they uncover no more than they cover (now and then also when
-    // they do, so the search leaves a dead end); true once everything is covered.
-    bool SearchOneFewer(uint64_t& work) {
-        std::vector<uint32_t> saved = tickets_;
-        // The ticket that alone covers the fewest targets goes.
-        size_t drop = 0, fewest = SIZE_MAX;
-        for (size_t i = 0; i < tickets_.size(); ++i) {
-            size_t alone = 0;
-            for (size_t j = 0; j < targets_.size(); ++j)
-                alone += counts_[j] == 1 && Covers(tickets_[i], targets_[j]);
-            work += targets_.size();
-            if (alone < fewest) fewest = alone, drop = i;
-        }
-        Count(tickets_[drop], -1, work);
-        tickets_.erase(tickets_.begin() + std::ptrdiff_t(drop));
-        std::vector<size_t> open;
-        std::vector<ptrdiff_t> at(targets_.size(), -1);
-        auto opened = [&](size_t j) {
-            at[j] = ptrdiff_t(open.size());
-            open.push_back(j);
-        };
-        auto closed = [&](size_t j) {
-            const size_t last = open.back();
-            open[size_t(at[j])] = last;
-            at[last] = at[j];
-            open.pop_back();
-            at[j] = -1;
-        };
-        for (size_t j = 0; j < targets_.size(); ++j)
-            if (counts_[j] == 0) opened(j);
-        std::uniform_real_distribution<double> chance(0, 1);
-        const uint64_t limit = work + kSearchBudget;
-        for (int move = 0; move < kSearchMoves && !open.empty() && work < limit; ++move) {
-            if (move % 256 == 0) Poll();
-            const uint32_t target = targets_[open[Pick(open.size())]];
-            const size_t b = Pick(tickets_.size());
-            const uint32_t ticket = tickets_[b];
-            const uint32_t outs = ticket & ~target ? ticket & ~target : ticket;
-            const uint32_t swapped = (ticket & ~PickBit(outs)) | PickBit(target & ~ticket);
-            int delta = 0;
-            for (size_t j = 0; j < targets_.size(); ++j) {
-                const bool before = Covers(ticket, targets_[j]);
-                const bool after = Covers(swapped, targets_[j]);
-                if (before && !after && counts_[j] == 1) ++delta;
-                if (after && !before && counts_[j] == 0) --delta;
-            }
-            work += targets_.size();
-            if (delta > 0 && chance(rng_) >= std::exp(-delta / kSearchTemperature)) continue;
-            for (size_t j = 0; j < targets_.size(); ++j) {
-                const int change =
-                    int(Covers(swapped, targets_[j])) - int(Covers(ticket, targets_[j]));
-                if (change == 0) continue;
-                counts_[j] += change;
-                if (counts_[j] == 0) opened(j);
-                if (counts_[j] == 1 && change > 0) closed(j);
-            }
-            work += targets_.size();
-            tickets_[b] = swapped;
-        }
-        if (open.empty()) return true;
-        tickets_ = std::move(saved);
-        Recount(work);
-        return false;
-    }
-    size_t Pick(size_t count) { return PickIndex(rng_, count); }
-    uint32_t PickBit(uint32_t mask) { return zentrix::PickBit(rng_, mask); }
-
-    void Improve() {
-        uint64_t work = 0;
-        Recount(work);
-        DropRedundant(work);
-        for (bool improved = true; improved && work < kImproveBudget;) {
-            improved = false;
-            for (size_t r = tickets_.size(); r-- > 0 && work < kImproveBudget;) {
-                Poll();
-                if (ReplaceBySwap(r, work)) {
-                    DropRedundant(work);
-                    improved = true;
-                    break;
-                }
-            }
-        }
-        while (tickets_.size() > 1 && work < kImproveBudget && SearchOneFewer(work)) {
-        }
-    }
-
-    int n_;
-    int k_;
-    std::vector<uint32_t> targets_;
-    std::vector<uint32_t> tickets_;
-    std::vector<int> counts_;
+    TWheelCover cover_;
     std::mt19937_64 rng_;
     const std::function<bool()>& stop_;
+    int tries_ = 1;
+    std::vector<uint32_t> every_;  // every ticket, when weighing them all is cheap
+    std::vector<uint32_t> tickets_;
+    std::vector<uint32_t> counts_;
+    TOpenTargets open_;
 };
 
 }  // namespace
@@ -313,8 +175,8 @@ bool MeetsWheelGoal(const TWheelGoal& goal, const TCombsArray& system) {
 TCombsArray GenerateWheel(const TWheelGoal& goal, uint64_t seed,
                           const std::function<bool()>& stop) {
     CheckWheelGoal(goal);
-    const TCombsArray system =
-        WheelFromMasks(goal.numbers, TWheelBuilder(goal, seed, stop).Build());
+    const TCombsArray system = WheelFromMasks(
+        goal.numbers, ImproveWheel(goal, TWheelBuilder(goal, seed, stop).Build(), seed, stop));
     // The checker has the last word: a system short of its guarantee is never handed out.
     if (!MeetsWheelGoal(goal, system))
         throw EZentrix("Построенная система не дает заданной гарантии");

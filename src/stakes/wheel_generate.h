@@ -23,13 +23,12 @@ void CheckWheelGoal(const TWheelGoal& goal);
 // (no catalog number).
 std::string GeneratedSystemFileName(const TWheelGoal& goal);
 
-// A small system with the guarantee, tickets of positions 1..N ascending: greedy covering of
-// the t-subsets (each round the ticket covering most of those still uncovered, among every
-// ticket when that is cheap enough, else among a seeded sample that always holds a ticket
-// covering one of them), then a local pass that drops tickets made redundant and removes a
-// ticket whenever one swap of a number in another ticket takes over what it alone covered.
-// `stop` (optional) is polled between rounds; a stop raises EZentrix. Raises EZentrix when the
-// system would exceed kWheelTicketLimit tickets.
+// A small system with the guarantee, tickets of positions 1..N ascending, at a bounded cost:
+// greedy covering of the t-subsets (each round a ticket grown number by number from an
+// uncovered t-subset, the best of a few), then tickets that cover nothing alone go. `stop`
+// (optional) is polled between rounds: once it says so, the rounds left try one ticket each, so
+// a stopped start is still a whole system, soon. Raises EZentrix when the system would exceed
+// kWheelTicketLimit tickets.
 inline constexpr size_t kWheelTicketLimit = 20000;
 TCombsArray GenerateWheel(const TWheelGoal& goal, uint64_t seed = 1,
                           const std::function<bool()>& stop = {});

@@ -21,6 +21,8 @@ struct TWheelSearchProgress {
     double seconds = 0;
 };
 
+inline constexpr int kWheelSearchAnnealers = 2;
+
 struct TWheelSearchOptions {
     uint64_t seed = 1;
     // Moves at most (0: no limit) and seconds at most (below 0: no limit); both are looked at
@@ -28,6 +30,9 @@ struct TWheelSearchOptions {
     // system whatever the machine.
     uint64_t moves = 0;
     double seconds = 30;
+    // Annealers run side by side, one thread each; `moves` counts those of each. A fixed
+    // number, not the machine's cores, so that results do not depend on the machine.
+    int annealers = kWheelSearchAnnealers;
     // Polled between chunks (and during the greedy start, whose stop raises EZentrix): true ends
     // the search with the best system so far.
     std::function<bool()> cancel;
@@ -44,10 +49,12 @@ struct TWheelSearchResult {
 };
 
 inline constexpr uint64_t kWheelSearchChunk = 1 << 14;
+// Progress during the greedy start: at most this often.
+inline constexpr double kWheelProgressSeconds = 0.5;
 
-// The greedy system of GenerateWheel improved by simulated annealing over its tickets (each
-// move swaps one number of a ticket towards a t-subset not yet covered, the count of those
-// kept up to date), one ticket fewer each time everything is covered.
+// The greedy system of GenerateWheel (which keeps to the time and the stop too) improved by
+// TWheelAnnealer, one ticket fewer each time everything is covered, with restarts from the best
+// system when a size does not give way.
 TWheelSearchResult SearchWheel(const TWheelGoal& goal, const TWheelSearchOptions& options);
 
 }  // namespace zentrix

@@ -9,6 +9,7 @@
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "support/web_server.h"
+#include "util/account_key.h"
 #include "util/ini.h"
 
 namespace zentrix {
@@ -106,7 +107,18 @@ TEST_F(CatalogPanelModel, SortKeepsTheSelectionAndTheOptionsAreKept) {
     ASSERT_EQ(ScenarioCatalog().Entries().size(), 3u);
     ASSERT_TRUE(ScenarioCatalog().SelectId(ScenarioCatalog().Entries()[0].Id));
     const int32_t chosen = ScenarioCatalog().SelectedEntry()->Id;
+    // Another user rates it (an author does not rate their own entries); then Ann again.
+    const std::string annKey =
+        TIniFile(dir.File("Zentrix_8x20.ini")).ReadString("USER", "AccountKey", "");
+    auto actAs = [&](const std::string& name, const std::string& key) {
+        ASSERT_TRUE(session->Config().SaveUser({name, name + "@example.org", ""}).Ok());
+        TIniFile ini(dir.File("Zentrix_8x20.ini"));
+        ini.WriteString("USER", "AccountKey", key);
+        ini.UpdateFile(true);
+    };
+    actAs("bob", NewAccountKey());
     ASSERT_TRUE(ScenarioCatalog().Rate(4, "хорошо").value);
+    actAs("ann", annKey);
     // "Рейтинг" ascending at first: the rated entry last, the selection still on it.
     EXPECT_EQ(ScenarioCatalog().SortColumn(), 7);
     EXPECT_EQ(ScenarioCatalog().Entries().back().Id, chosen);

@@ -47,17 +47,17 @@ struct ChartsTest : ::testing::Test {
 TEST_F(ChartsTest, GraphRebuildsOnlyWhenShownAndChangedOrForced) {
     ASSERT_GE(charts.GraphEntry(), 0);  // the graph list's first method is chosen
     EXPECT_EQ(charts.GraphLength(), 100);
-    session.Core().Announce(TChange::ViewShown);
+    (void)session.Core().Announce(TChange::ViewShown);
     EXPECT_EQ(Builds(), 1);
     ASSERT_EQ(charts.Graph().size(), 3u);
     EXPECT_EQ(charts.Graph()[0].Points.size(), 40u);
-    session.Core().Announce(TChange::ViewShown);  // nothing changed
+    (void)session.Core().Announce(TChange::ViewShown);  // nothing changed
     EXPECT_EQ(Builds(), 1);
-    session.Core().Announce(TChange::SessionStarted);
+    (void)session.Core().Announce(TChange::SessionStarted);
     EXPECT_EQ(Builds(), 2);
 
     charts.SetGraphLength(10);
-    session.Core().Announce(TChange::ViewShown);
+    (void)session.Core().Announce(TChange::ViewShown);
     EXPECT_EQ(Builds(), 3);
     EXPECT_EQ(charts.Graph()[0].Points.size(), 10u);
     archive.SetDrawsOffset(5);  // refreshes the views itself
@@ -84,14 +84,14 @@ TEST_F(ChartsTest, GraphRebuildsOnlyWhenShownAndChangedOrForced) {
 }
 
 TEST_F(ChartsTest, HiddenTabNeverBuildsAndShowingItForcesABuild) {
-    session.Core().Announce(TChange::ViewShown);
+    (void)session.Core().Announce(TChange::ViewShown);
     ASSERT_EQ(Builds(), 1);
     charts.TabGraps();  // hidden, stored at once
     EXPECT_FALSE(charts.TabShown());
     TIniFile stored(session.Core().Settings().Ini().Path());
     EXPECT_FALSE(stored.ReadBool("TFormMain", "TabGraphs", true));
     charts.SetGraphLength(5);
-    session.Core().Announce(TChange::SessionStarted);
+    (void)session.Core().Announce(TChange::SessionStarted);
     charts.DrawsGraphDraw();
     EXPECT_EQ(Builds(), 1);
     charts.TabGraps();
@@ -102,12 +102,12 @@ TEST_F(ChartsTest, HiddenTabNeverBuildsAndShowingItForcesABuild) {
 }
 
 TEST_F(ChartsTest, NoSelectionOrNoDrawsClearTheChart) {
-    session.Core().Announce(TChange::ViewShown);
+    (void)session.Core().Announce(TChange::ViewShown);
     ASSERT_FALSE(charts.Graph().empty());
     const int version = charts.GraphVersion();
     charts.SelectGraphPosition(-1);
     EXPECT_FALSE(charts.CanDrawsGraphDraw());
-    session.Core().Announce(TChange::ViewShown);
+    (void)session.Core().Announce(TChange::ViewShown);
     EXPECT_TRUE(charts.Graph().empty());
     EXPECT_GT(charts.GraphVersion(), version);
     charts.BuildDrawsGraph(true);  // no selection raises nothing

@@ -64,6 +64,7 @@ TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
                           "Profit_0_Overlap=5", "Profit_0_Profit=100"});
     (void)config.LoadConfig();
     TCountingView view(core);
+    test::TChangeLog log(core);
     std::vector<TConfigChange> changes;
     TSubscription subscription = core.Changes().Subscribe(
         TReaction::Watcher, {TChange::SettingsApplied, TChange::ShreddingApplied},
@@ -83,8 +84,7 @@ TEST_F(ConfigTest, ParamsOkSavesRebuildsAndRecomputes) {
     EXPECT_FALSE(changes[0].channelSize);
     EXPECT_TRUE(changes[0].segments);
     EXPECT_EQ(view.calls, (std::vector<bool>{true}));
-    EXPECT_NE(std::find(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::CombList),
-              ui.invalidated.end());
+    EXPECT_TRUE(log.Has(TChange::SettingsApplied));
 
     const TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("STAKES", "Profits", ""), "9");

@@ -190,14 +190,21 @@ TEST_F(DownloadE2E, ARowShowingANumberNoDrawCanHaveIsLeftOut) {
         << ui.messages[0].text;
 }
 
-// A folder in place of the archive file makes a save fail; each batch is saved, and the batch
-// hook runs after its save.
+// A folder in place of the archive file makes a save fail; each batch is saved before it is
+// announced.
 struct DownloadSaveFault : DownloadE2E {
     DownloadSaveFault() { download.SetBatchesPerSave(1); }
     std::string path = dir.File("Zentrix_8x20.ldr");
     void BreakFile() {
         std::filesystem::rename(path, path + ".aside");
         std::filesystem::create_directory(path);
+    }
+    // Calls `f` with the first draw number of each batch appended (and saved, or not).
+    TSubscription AfterEachBatch(std::function<void(int)> f) {
+        return session.Core().Changes().Subscribe(
+            TReaction::Watcher, {TChange::ArchiveAppended}, [this, f](const TChangeNote& n) {
+                f(session.Archive().Draws()[size_t(n.rows.first)].Number);
+            });
     }
     void MendFile() {
         std::filesystem::remove(path);
@@ -208,7 +215,7 @@ struct DownloadSaveFault : DownloadE2E {
 TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
     site = std::make_unique<TSite>();
     Configure(site->Url());
-    download.SetBatchHook([&](int from, int, int) {
+    TSubscription batches = AfterEachBatch([&](int from) {
         if (from == kFirst) BreakFile();      // the second batch's save fails
         if (from == kFirst + 10) MendFile();  // the third one's writes all
     });
@@ -224,7 +231,7 @@ TEST_F(DownloadSaveFault, AFailedSaveKeepsTheBatchAndTheNextSaveWritesIt) {
 TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     site = std::make_unique<TSite>();
     Configure(site->Url());
-    download.SetBatchHook([&](int from, int, int) {
+    TSubscription batches = AfterEachBatch([&](int from) {
         if (from == kFirst + 10) BreakFile();  // the third batch's save fails
     });
     EXPECT_EQ(download.DrawsDownload().value, 25);
@@ -238,7 +245,7 @@ TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     EXPECT_EQ(OnDisk(), TDrawsArray(site->draws.begin(), site->draws.begin() + 20));
 
     // Nothing new on the site: the run still writes what waited.
-    download.SetBatchHook({});
+    batches.Reset();
     ui.Clear();
     EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
@@ -251,9 +258,10 @@ TEST_F(DownloadE2E, TheArchiveIsSavedAtCheckpointsNotAfterEveryBatch) {
     site = std::make_unique<TSite>();
     Configure(site->Url());
     std::vector<int64_t> onDisk;  // draws in the archive file after each batch
-    download.SetBatchHook([&](int, int, int) {
-        onDisk.push_back(std::max<int64_t>(0, FileSize(dir.File("Zentrix_8x20.ldr"))) / 32);
-    });
+    TSubscription batches = session.Core().Changes().Subscribe(
+        TReaction::Watcher, {TChange::ArchiveAppended}, [&](const TChangeNote&) {
+            onDisk.push_back(std::max<int64_t>(0, FileSize(dir.File("Zentrix_8x20.ldr"))) / 32);
+        });
     download.SetBatchesPerSave(2);
     EXPECT_EQ(download.DrawsDownload().value, 25);
     EXPECT_EQ(onDisk, (std::vector<int64_t>{0, 20, 20}));

@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "core/archive_file.h"
 #include "stakes/stakes_env.h"
+#include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -81,10 +82,12 @@ TEST_F(RegularsTest, StartLoadsTheFileOnlyWhileThePageIsShown) {
     EXPECT_FALSE(Regulars().ToggleTab());
     EXPECT_EQ(Regulars().Count(), 0);
     EXPECT_FALSE(Regulars().CanAdd());
+    test::TChangeLog log(session->Core());
     EXPECT_TRUE(Regulars().ToggleTab());
     EXPECT_EQ(Regulars().Rules(), kTwo);
     EXPECT_EQ(ui.StatusTexts().back(), "Загрузка файла регулярных ставок...");
-    EXPECT_EQ(ui.invalidated.back(), TUiPart::RegularsList);
+    ASSERT_FALSE(log.notes.empty());
+    EXPECT_EQ(log.notes.back().change, TChange::RegularsChanged);
 }
 
 TEST_F(RegularsTest, AHiddenPageNeitherReadsNorWritesTheFile) {

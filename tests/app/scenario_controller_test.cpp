@@ -9,6 +9,7 @@
 #include "core/archive_file.h"
 #include "core/demo_archive.h"
 #include "scenario/scenario_file.h"
+#include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/errors.h"
@@ -29,15 +30,20 @@ struct ScenarioTest : ::testing::Test {
     TMainSession session{dir.Path(), ui};
     TScenarioController& scenario = session.Scenario();
     std::string working = dir.File("Zentrix_8x20.lss");
+    test::TChangeLog changes{session.Core()};
 
     ScenarioTest() {
         (void)session.LoadConfig();
         (void)session.InitRegistry();
-        ui.Clear();
+        Clear();
     }
     void Fill(const TLines& lines) {
         for (const std::string& line : lines) (void)scenario.AddScriptLine(line);
+        Clear();
+    }
+    void Clear() {
         ui.Clear();
+        changes.Clear();
     }
     // Memory and the working file agree.
     void ExpectLines(const TLines& lines) {
@@ -45,9 +51,7 @@ struct ScenarioTest : ::testing::Test {
         EXPECT_EQ(ReadScenarioFile(working), lines);
         EXPECT_EQ(scenario.LinesPanelText(), "Строк: " + std::to_string(lines.size()));
     }
-    bool ListRefreshed() const {
-        return std::count(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::ScenarioList) > 0;
-    }
+    bool ListRefreshed() const { return changes.Has(TChange::ScenarioChanged); }
 };
 
 TEST_F(ScenarioTest, StartReadsTheWorkingFileAfterTheArchive) {
@@ -136,7 +140,7 @@ TEST_F(ScenarioTest, DeleteAsksFirstAndRemovesTheSelectedLines) {
     EXPECT_EQ(ui.messages[0].text, "Удалить выделенную запись?");
     EXPECT_EQ(ui.messages[0].defaultButton, TMsgResult::No);
     EXPECT_EQ(scenario.Count(), 4);
-    ui.Clear();
+    Clear();
 
     ui.answers = {TMsgResult::Yes};
     EXPECT_TRUE(scenario.DeleteLines({3, 0, 1}).value);
@@ -145,7 +149,7 @@ TEST_F(ScenarioTest, DeleteAsksFirstAndRemovesTheSelectedLines) {
     EXPECT_EQ(ui.StatusTexts().front(), "Удаление строк...");
     ExpectLines({kB});
 
-    ui.Clear();
+    Clear();
     ui.answers = {TMsgResult::Yes};
     EXPECT_TRUE(scenario.DeleteAll().value);
     EXPECT_EQ(ui.MessageTexts(), TLines{"Удалить выделенную запись?"});
@@ -167,26 +171,26 @@ TEST_F(ScenarioTest, OpenAppendAndSaveThroughTheFileDialog) {
 
     // A read failure keeps the lines, and the working file is written with them.
     std::filesystem::remove(working);
-    ui.Clear();
+    Clear();
     ui.files = {missing};
     scenario.Open();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка чтения файла \"" + missing + "\"!\n\n", 0), 0u);
     ExpectLines({kB, kC});
-    ui.Clear();
+    Clear();
     (void)scenario.AppendFile(missing);
     EXPECT_EQ(ui.messages.size(), 1u);
     ExpectLines({kB, kC});
 
     const std::string saved = dir.File("saved.lsc");
-    ui.Clear();
+    Clear();
     ui.files = {saved};
     scenario.Save();
     EXPECT_EQ(ui.events.front(), "save-file:Файлы сценариев (*.lsc)|*.lsc");
     EXPECT_EQ(ui.StatusTexts(), TLines{"Сохранение файла \"" + saved + "\"..."});
     EXPECT_EQ(ReadScenarioFile(saved), (TLines{kB, kC}));
     // A cancelled dialog does nothing.
-    ui.Clear();
+    Clear();
     scenario.Open();
     EXPECT_EQ(ui.StatusTexts(), TLines{});
 }
@@ -204,7 +208,7 @@ TEST_F(ScenarioTest, WriteFailuresAreReportedAndMemoryStaysAsItIs) {
     std::filesystem::remove(working);
     std::filesystem::create_directory(working);
     std::filesystem::create_directory(working + "/keep");
-    ui.Clear();
+    Clear();
     EXPECT_EQ(scenario.AddScriptLine(kB).value, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text.rfind("Ошибка записи в файл \"" + working + "\"!\n\n", 0), 0u);

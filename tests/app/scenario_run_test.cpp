@@ -151,7 +151,7 @@ TEST_F(ScenarioRunTest, EveryActionOnThreeCombinationsAndOnOne) {
     };
     for (const TCase& c : cases) {
         for (bool one : {false, true}) {
-            session.Stakes().FileForWriting().Clear();
+            session.Stakes().ClearRecords();
             Lines({KeepAllLine(std::string("CURR:0#") + c.action), KeepAllLine("CURR:0#LAST")});
             combs.Working() = one ? TCombsArray{Comb(1)} : TCombsArray{Comb(1), Comb(2), Comb(3)};
             ui.Clear();
@@ -214,7 +214,7 @@ TEST_F(ScenarioRunTest, NewOnlySkipsAStakeThatExistsInAnyOrder) {
     TStakeRec old = NewStake(session.Config().Data(), kStakeManual,
                              NextDrawNumber(archive.Draws(), 0), 1, Comb(1), "old");
     std::reverse(old.Numbers.Numbers.begin(), old.Numbers.Numbers.end());
-    AppendStakes(session.Stakes().FileForWriting(), {old});
+    session.Stakes().AppendRecords({old});
     Lines({KeepAllLine("CURR:0#ALL#NEX")});
     combs.Working() = {Comb(1), Comb(2)};
     (void)run.Forecast();
@@ -382,7 +382,7 @@ TEST_F(ScenarioRunTest, ATestChecksItsStakesInGroupsOfPassesAndAtItsEnd) {
     };
     session.Core().Settings().Options().StakesCheckOnLine = false;
     for (const TCase& c : cases) {
-        session.Stakes().FileForWriting().Clear();
+        session.Stakes().ClearRecords();
         ASSERT_TRUE(session.Ratings().Rebuild(session.Stakes().File()).Ok());
         Lines({KeepAllLine("CURR:0#FIRST")});
         combs.Working() = {Comb(1), Comb(2)};
@@ -451,7 +451,7 @@ TEST_F(ScenarioRunTest, ARunChecksTheStakesLeftBeforeItAndEachLinesOwn) {
     const TStakeRec known = NewStake(config, kStakeManual, 20, 1, Comb(3), "до");
     const TStakeRec future =
         NewStake(config, kStakeManual, NextDrawNumber(archive.Draws(), 0) + 1, 1, Comb(4), "");
-    AppendStakes(session.Stakes().FileForWriting(), {known, future});
+    session.Stakes().AppendRecords({known, future});
     Lines({KeepAllLine("CURR:0#FIRST"), KeepAllLine("CURR:0#LAST")});
     combs.Working() = {Comb(1), Comb(2)};
     TCheckedAtCycle counter(session.Stakes());
@@ -482,7 +482,7 @@ TEST_F(ScenarioRunTest, ErrorsStopTheRunAndKeepTheStakesMadeBefore) {
         {"TSD1#NUMS:1#PIR:0#SF:0", "Значение \"-\" в столбце \"Период min\""},
     };
     for (const TCase& c : cases) {
-        session.Stakes().FileForWriting().Clear();
+        session.Stakes().ClearRecords();
         Lines({KeepAllLine("CURR:0#FIRST"), "CURR:0#FIRST|" + c.filter + "| | | | | | |",
                KeepAllLine("CURR:0#LAST")});
         combs.Working() = {Comb(1), Comb(2)};

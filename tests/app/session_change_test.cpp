@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -14,52 +15,49 @@ namespace zentrix {
 namespace {
 
 using C = TChange;
-using P = TUiPart;
 using R = TReaction;
 
-TEST(ChangeChannel, ReactionsRunInTheirOrderThenTheRepaints) {
-    test::TFakeUi ui;
-    TChangeChannel channel(ui);
+TEST(ChangeChannel, ListenersRunInTheirOrder) {
+    TChangeChannel channel;
     std::vector<std::string> calls;
     auto record = [&](const char* name) {
-        return [&calls, &ui, name](const TChangeNote& n) {
-            calls.push_back(std::string(name) + ":" + std::to_string(ui.invalidated.size()) +
-                            (n.forceViews ? ":forced" : ""));
+        return [&calls, name](const TChangeNote& n) {
+            calls.push_back(std::string(name) + (n.forceViews ? ":forced" : ""));
         };
     };
     // Subscribed against their order: the order is the reactions', not the subscriptions'.
+    TSubscription page = channel.Subscribe(R::Watcher, {C::ArchiveEdited}, record("page"));
     TSubscription stakes = channel.Subscribe(R::StakesCheck, {C::ArchiveEdited}, record("stakes"));
-    TSubscription grid = channel.Subscribe(R::GridViews, kViewInputs, record("grid"));
-    TSubscription table = channel.Subscribe(R::StatTable, kViewInputs, record("table"));
-    TSubscription gone = channel.Subscribe(R::Charts, kViewInputs, record("charts"));
+    TSubscription grid = channel.Subscribe(R::GridViews, ViewInputs(), record("grid"));
+    TSubscription table = channel.Subscribe(R::StatTable, ViewInputs(), record("table"));
+    TSubscription gone = channel.Subscribe(R::Charts, ViewInputs(), record("charts"));
     gone.Reset();
 
     (void)channel.Announce(C::ArchiveEdited);
-    EXPECT_EQ(calls, (std::vector<std::string>{"table:0", "grid:0", "stakes:0"}));
-    EXPECT_EQ(ui.invalidated, (std::vector<P>{P::DrawsList, P::DrawsOffset}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"table", "grid", "stakes", "page"}));
 
-    // A run suspends the views, not the other reactions; forcing comes from the change.
+    // A run suspends the views, not the other listeners; forcing comes from the change's rule.
     calls.clear();
     channel.SuspendViews(true);
     (void)channel.Announce(C::ArchiveEdited);
     channel.SuspendViews(false);
     (void)channel.Announce(C::SettingsApplied);
-    EXPECT_EQ(calls, (std::vector<std::string>{"stakes:2", "table:4:forced", "grid:4:forced"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"stakes", "page", "table:forced", "grid:forced"}));
 
-    // A reaction may announce a change of its own and end a subscription meanwhile.
+    // A listener may announce a change of its own and end a subscription meanwhile.
     calls.clear();
-    ui.invalidated.clear();
     TSubscription nested =
         channel.Subscribe(R::MethodRegistry, {C::ShreddingApplied}, [&](const TChangeNote&) {
-            (void)channel.Announce(C::RegistryRebuilt);
+            (void)channel.Announce(C::ArchiveEdited);
             stakes.Reset();
         });
     (void)channel.Announce(C::ShreddingApplied);
+    EXPECT_EQ(calls, (std::vector<std::string>{"table", "grid", "stakes", "page"}));
+    calls.clear();
     (void)channel.Announce(C::ArchiveEdited);
-    EXPECT_EQ(ui.invalidated, (std::vector<P>{P::MethodLists, P::DrawsList, P::DrawsOffset}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"table:1", "grid:1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"table", "grid", "page"}));
 
-    // Every reaction runs; the announcement carries the first failure, for the action.
+    // Every listener runs; the announcement carries the first failure, for the action.
     int after = 0;
     TSubscription first = channel.Subscribe(R::CardColours, {C::RunEnded}, [](const TChangeNote&) {
         return TActionResult::Failed("первая");
@@ -72,60 +70,80 @@ TEST(ChangeChannel, ReactionsRunInTheirOrderThenTheRepaints) {
     EXPECT_EQ(after, 1);
 }
 
-// Which reactions of the session and which repaints follow each change.
-TEST(SessionChanges, EachChangeRunsItsReactionsThenRepaintsItsParts) {
-    struct TCase {
-        TChange change;
-        std::vector<TReaction> reactions;
-        std::vector<TUiPart> repaints;
+TEST(ChangeChannel, ANoteCarriesItsSubjectToTheListener) {
+    TChangeChannel channel;
+    std::vector<TChangeNote> got;
+    TSubscription stakes = channel.Subscribe(R::Watcher, {C::StakesChanged},
+                                             [&](const TChangeNote& n) { got.push_back(n); });
+    TChangeNote note{C::StakesChanged};
+    note.edit = TEdit::Added;
+    note.rows = {4, 6};
+    note.reveal = true;
+    (void)channel.Announce(note);
+    (void)channel.Announce(C::ArchiveEdited);  // not this listener's
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].edit, TEdit::Added);
+    EXPECT_EQ(got[0].rows, (TRows{4, 6}));
+    EXPECT_TRUE(got[0].reveal);
+    EXPECT_FALSE(got[0].forceViews);
+}
+
+// Which of the session's listeners each change reaches, in their order. The window's pages
+// come after these (TestWindowState::eachChangeReachesThePagesThatShowIt).
+TEST(SessionChanges, EachChangeReachesItsListeners) {
+    using L = std::vector<std::string>;
+    const L views{"StatTable", "Charts", "GridViews"};
+    auto with = [](L a, const L& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
-    const std::vector<R> views{R::StatTable, R::Charts, R::GridViews};
-    const std::vector<R> viewsAndCheck{R::StatTable, R::Charts, R::GridViews, R::StakesCheck};
-    const std::vector<R> settings{R::MethodRegistry, R::CardColours, R::StatTable, R::Charts,
-                                  R::GridViews};
-    const std::vector<TCase> cases = {
-        {C::ArchiveLoaded, {}, {P::DrawsList, P::DrawsOffset}},
-        {C::ArchiveEdited, viewsAndCheck, {P::DrawsList, P::DrawsOffset}},
-        {C::ArchiveAppended, views, {P::DrawsList, P::DrawsOffset}},
-        {C::DownloadFinished, {R::StakesCheck}, {P::StakesList, P::Actions}},
-        {C::DrawsListChanged, {}, {P::DrawsList, P::DrawsOffset}},
-        {C::DrawsOrderToggled, views, {P::DrawsList}},
-        {C::ReferenceDrawMoved, views, {P::DrawsOffset, P::DrawsList}},
-        {C::WorkingListChanged, {}, {P::CombList}},
-        {C::FilterLogChanged, {}, {P::FilterLog}},
-        {C::SettingsApplied, settings, {P::DrawsList, P::CombList}},
-        {C::ShreddingApplied, {R::MethodRegistry, R::CardColours}, {}},
-        {C::RegistryRebuilt, {}, {P::MethodLists}},
-        {C::FavouritesApplied, views, {}},
-        {C::StatTableChanged, {}, {P::StatTable}},
-        {C::DrawCardBuilt, {}, {P::DrawCard}},
-        {C::LayoutSchemeBuilt, {}, {P::LayoutScheme}},
-        {C::LayoutComparisonsBuilt, {}, {P::LayoutComparisons}},
-        {C::WeekTableBuilt, {}, {P::WeekTable}},
-        {C::DrawsGraphBuilt, {}, {P::DrawsGraph}},
-        {C::ScenarioChanged, {}, {P::ScenarioList}},
-        {C::StakesChanged, {}, {P::StakesList}},
-        {C::RatingsChanged, {}, {P::RatingsList, P::Actions}},
-        {C::RegularsChanged, {}, {P::RegularsList}},
-        {C::CatalogChanged, {}, {P::ScenarioCatalog, P::Actions}},
-        {C::ActionsChanged, {}, {P::Actions}},
-        {C::SessionStarted, views, {}},
-        {C::RunEnded, views, {}},
-        {C::ViewShown, views, {}},
+    const L archive{"StatusPanels"};
+    const std::vector<std::pair<TChange, L>> cases = {
+        {C::ArchiveLoaded, archive},
+        {C::ArchiveEdited, with(views, {"StakesCheck", "StatusPanels"})},
+        {C::ArchiveAppended, with(views, archive)},
+        {C::DownloadFinished, {"StakesCheck"}},
+        {C::DrawsOrderToggled, views},
+        {C::ReferenceDrawMoved, with(views, archive)},
+        {C::WorkingListChanged, {"StatusPanels"}},
+        {C::CombsSelected, {}},
+        {C::FilterLogChanged, {}},
+        {C::SettingsApplied, with({"MethodRegistry", "CardColours"}, views)},
+        {C::ShreddingApplied, {"MethodRegistry", "CardColours"}},
+        {C::RegistryRebuilt, {}},
+        {C::FavouritesApplied, views},
+        {C::StatTableChanged, {}},
+        {C::DrawCardBuilt, {}},
+        {C::LayoutSchemeBuilt, {}},
+        {C::LayoutComparisonsBuilt, {}},
+        {C::WeekTableBuilt, {}},
+        {C::DrawsGraphBuilt, {}},
+        {C::ScenarioChanged, {}},
+        {C::StakesChanged, {"StatusPanels"}},
+        {C::RatingsChanged, {"StatusPanels"}},
+        {C::RegularsChanged, {}},
+        {C::CatalogChanged, {}},
+        {C::SystemsChanged, {}},
+        {C::ActionsChanged, {}},
+        {C::SessionStarted, views},
+        {C::RunStarted, {}},
+        {C::RunEnded, views},
+        {C::ViewShown, views},
     };
     ASSERT_EQ(cases.size(), static_cast<size_t>(kChangeCount));
     test::TTempDir dir;
     test::TFakeUi ui;
     TMainSession session(dir.Path(), ui);
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(ChangeName(c.change));
-        EXPECT_EQ(session.Core().Changes().ReactionsTo(c.change), c.reactions);
-        // Announced where nothing reacts, the change repaints exactly its parts.
-        test::TFakeUi bare;
-        TChangeChannel channel(bare);
-        (void)channel.Announce(c.change);
-        EXPECT_EQ(bare.invalidated, c.repaints);
+    for (int i = 0; i < kChangeCount; ++i) {
+        const auto& [change, listeners] = cases[size_t(i)];
+        SCOPED_TRACE(ChangeName(change));
+        EXPECT_EQ(change, static_cast<TChange>(i));
+        EXPECT_EQ(session.Core().Changes().ListenersOf(change), listeners);
     }
+    // The views follow exactly the changes the rules call their inputs.
+    for (TChange change : AllChanges())
+        EXPECT_EQ(RuleOf(change).viewInput, std::find(ViewInputs().begin(), ViewInputs().end(),
+                                                      change) != ViewInputs().end());
 }
 
 struct SessionChangesByAction : ::testing::Test {
@@ -138,10 +156,9 @@ struct SessionChangesByAction : ::testing::Test {
     SessionChangesByAction() {
         (void)session.LoadConfig();
         session.Combs().InitArrays();
-        std::vector<TChange> all;
-        for (int i = 0; i < kChangeCount; ++i) all.push_back(static_cast<TChange>(i));
         watch = session.Core().Changes().Subscribe(
-            R::Watcher, all, [this](const TChangeNote& n) { announced.push_back(n.change); });
+            R::Watcher, AllChanges(),
+            [this](const TChangeNote& n) { announced.push_back(n.change); });
     }
     int Count(TChange change) const {
         return static_cast<int>(std::count(announced.begin(), announced.end(), change));

@@ -10,6 +10,7 @@
 #include "core/archive_file.h"
 #include "stakes/stake_check.h"
 #include "stakes/stakes_env.h"
+#include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -274,12 +275,18 @@ TEST_F(StakesTest, TheRatingsSortOfAHeaderClickIsKeptForTheNextStart) {
 TEST_F(StakesTest, TheGridMarksMatchedNumbersAndTheGraphsNeedDraws) {
     Start();
     EXPECT_FALSE(Stakes().ProfitGraph().value);
+    test::TChangeLog log(session->Core());
     ASSERT_TRUE(Stakes().MakeStake(Fields(2, 2, "1;2;3;4;9;10;11;12")).value);
     ASSERT_EQ(Stakes().Count(), 3);
     EXPECT_EQ(Stakes().RowColour(1), (TColor{234, 255, 234}));
     EXPECT_FALSE(Stakes().RowColour(2));
     EXPECT_TRUE(Stakes().RowNumberMarks(1, kStakeNumbersColumn)[0].matched);
-    EXPECT_TRUE(std::count(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::StakesList));
+    // The two records the command made, for the stakes page to bring into sight.
+    const TChangeNote* made = log.Last(TChange::StakesChanged);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->edit, TEdit::Added);
+    EXPECT_EQ(made->rows, (TRows{1, 2}));
+    EXPECT_TRUE(made->reveal);
     const auto profit = Stakes().ProfitGraph().value;
     ASSERT_TRUE(profit);
     EXPECT_EQ(GraphSeries(*profit).size(), 3u);

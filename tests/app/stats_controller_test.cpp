@@ -62,7 +62,7 @@ TEST_F(StatsTest, CacheKeysDecideANonForcedRecomputation) {
                 (std::vector<std::string>{"Сохранение файла тиражей...", kDrawsGraphStatus}));
     ui.Clear();
     stats.SetWindowLength(10);
-    session.Core().Announce(TChange::ViewShown);
+    (void)session.Core().Announce(TChange::ViewShown);
     EXPECT_EQ(stats.Table().WindowSize(), 10);
     archive.SetDrawsOffset(2);
     EXPECT_EQ(stats.Table().WindowSize(), 10);
@@ -118,7 +118,7 @@ TEST_F(StatsTest, NothingToFilterChangesNothing) {
 TEST_F(StatsTest, ComparisonBuildsTheFullSetFilesWithProgress) {
     (void)stats.CalcStatTable(true);
     EXPECT_EQ(stats.Table().CellText(0, kColNorm), "-");
-    stats.TogglePrefetchsEnabled();
+    (void)stats.TogglePrefetchsEnabled();
     EXPECT_TRUE(stats.NormColumnsShown());
     EXPECT_TRUE(FileExists(dir.File("Prefetchs/Zentrix_8x20_NUMS.dfc")));
     EXPECT_TRUE(FileExists(dir.File("Prefetchs/Zentrix_8x20_POS8.dfc")));
@@ -138,7 +138,7 @@ TEST_F(StatsTest, ComparisonBuildsTheFullSetFilesWithProgress) {
 }
 
 TEST_F(StatsTest, ADamagedFullSetFileIsReportedAndTheTableHasNoNorms) {
-    stats.TogglePrefetchsEnabled();
+    (void)stats.TogglePrefetchsEnabled();
     AtomicWriteFile(dir.File("Prefetchs/Zentrix_8x20_NUMS.dfc"), "garbage!");
     ui.Clear();
     (void)stats.CalcStatTable(true);
@@ -187,7 +187,7 @@ TEST_F(StatsTest, ALayoutChangeRebuildsTheFullSetFilesOfItsGroup) {
          {"SGMS", "SGMV", "SGMC", "SGM1", "SGM2"},
          "SGMV"},
     };
-    stats.TogglePrefetchsEnabled();  // every file of the old layouts
+    (void)stats.TogglePrefetchsEnabled();  // every file of the old layouts
     for (const TCase& c : cases) {
         TConfigData data = session.Config().Data();
         c.change(data);
@@ -206,8 +206,8 @@ TEST_F(StatsTest, ALayoutChangeRebuildsTheFullSetFilesOfItsGroup) {
 }
 
 TEST_F(StatsTest, ALayoutChangeWithoutTheComparisonDeletesTheFilesOfItsGroup) {
-    stats.TogglePrefetchsEnabled();
-    stats.TogglePrefetchsEnabled();  // off again, the files stay
+    (void)stats.TogglePrefetchsEnabled();
+    (void)stats.TogglePrefetchsEnabled();  // off again, the files stay
     ASSERT_TRUE(FileExists(dir.File("Prefetchs/Zentrix_8x20_CHNV.dfc")));
     TConfigData data = session.Config().Data();
     data.ChannelSize = 5;
@@ -218,7 +218,7 @@ TEST_F(StatsTest, ALayoutChangeWithoutTheComparisonDeletesTheFilesOfItsGroup) {
     EXPECT_FALSE(FileExists(dir.File("Prefetchs/Zentrix_8x20_CHN1.dfc")));
     EXPECT_TRUE(FileExists(dir.File("Prefetchs/Zentrix_8x20_COLV.dfc")));  // another group
     // The next comparison builds the file for four channels.
-    stats.TogglePrefetchsEnabled();
+    (void)stats.TogglePrefetchsEnabled();
     const int entry = stats.Registry().FindCode("CHNV");
     EXPECT_EQ(ReadPrefetchFile(dir.File("Prefetchs/Zentrix_8x20_CHNV.dfc")),
               ComputePrefetch(*stats.Registry().CreateStat(entry)));

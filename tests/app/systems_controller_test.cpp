@@ -135,7 +135,7 @@ TEST_F(SystemsTest, ScenarioActionsFindTheLocalSystem) {
     TScenarioRun& run = session.Run();
     run.SetLogOverride(true);
     for (const TCase& c : cases) {
-        session.Stakes().FileForWriting().Clear();
+        session.Stakes().ClearRecords();
         TScenarioController& scenario = session.Scenario();
         if (scenario.Count() > 0) {
             ui.answers.push_back(TMsgResult::Yes);

@@ -35,8 +35,9 @@ struct UpdateTest : ::testing::Test {
     test::TWebServer server{&test::TestCertificates()};
     std::atomic<int> packageRequests{0};
     int badPackages = 0;  // first requests of "/flaky.tar.gz" that get damaged bytes
-    std::vector<TUpdateOffer> offers;
-    bool install = true;
+    // The update dialog: what it was shown and its answer.
+    std::vector<TUpdateOffer>& offers = ui.offers;
+    std::optional<bool>& install = ui.installOffer;
     std::string redirectTarget;
 
     void SetUp() override {
@@ -63,10 +64,7 @@ struct UpdateTest : ::testing::Test {
         update.SetProgramFolder(program.Path());
         update.SetOwnVersion(kOwn);
         update.SetTimeouts(2000, 5000);
-        update.SetOfferHook([this](const TUpdateOffer& offer) {
-            offers.push_back(offer);
-            return install;
-        });
+        install = true;
     }
     std::string Url(const std::string& path) const { return server.Url() + path; }
     void WritePackage(const std::vector<test::TTarEntry>& entries) {
@@ -218,24 +216,23 @@ TEST_F(UpdateTest, RefusedInstallationsChangeNothing) {
              fs::permissions(t.program.Path(), fs::perms::owner_read | fs::perms::owner_exec);
          },
          "Нет прав на запись в папку программы"},
+        // The second file cannot take its place (a folder stands there) once the program file
+        // has taken its own: the first is put back.
         {"middle",
          [](UpdateTest& t) {
              t.Describe();
-             t.update.SetFaultHook([](const std::string& path) {
-                 if (path.ends_with("guide.html")) throw EFileError("сбой записи");
-             });
+             fs::create_directories(t.program.File("help/guide.html"));
          },
-         "сбой записи"},
+         "Ошибка замены файла"},
     };
-    const Snapshot before = Program();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
         badPackages = 0;
         packageRequests = 0;
-        update.SetFaultHook({});
         WritePackage({{"Zentrix_8x20", "new program"}, {"help/guide.html", "guide"}});
         c.prepare(*this);
+        const Snapshot before = Program();
         EXPECT_EQ(Check(true), TUpdateController::kFailed);
         fs::permissions(program.Path(), fs::perms::owner_all);
         ASSERT_EQ(ui.messages.size(), 1u);

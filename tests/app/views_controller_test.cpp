@@ -33,7 +33,7 @@ struct ViewsTest : ::testing::Test {
         combs.InitArrays();
         archive.Assign(MakeDemoDraws(40, 3, 45292));
         (void)combs.GenerateCombs(false, 0, "");
-        session.Core().Announce(TChange::SessionStarted);
+        (void)session.Core().Announce(TChange::SessionStarted);
         ui.Clear();
     }
     std::string Frm() { return ReadFileBytes(dir.File("Zentrix_8x20.frm")); }
@@ -43,7 +43,7 @@ TEST_F(ViewsTest, RefreshBuildsEachVisibleViewOnlyWhenItsInputsChanged) {
     EXPECT_EQ(views.Card().DataRows(), 40);
     EXPECT_GT(views.Layout().Columns(), 1);
     EXPECT_GT(views.Week().maxCount, 0);
-    session.Core().Announce(TChange::ViewShown);  // nothing changed
+    (void)session.Core().Announce(TChange::ViewShown);  // nothing changed
     EXPECT_TRUE(ui.StatusTexts().empty());
 
     // The offset moves the windows of the scheme, its lists and the weekdays, not the card.
@@ -61,7 +61,8 @@ TEST_F(ViewsTest, RefreshBuildsEachVisibleViewOnlyWhenItsInputsChanged) {
     EXPECT_FALSE(views.Visible(TGridView::Week));
     views.BuildWeekStats(true);
     EXPECT_TRUE(ui.StatusTexts().empty());
-    (void)archive.AppendDraws({test::MakeDraw(41, {1, 2, 3, 4, 5, 6, 7, 8}, 1, "01.01.2024 12:00")});
+    (void)archive.AppendDraws(
+        {test::MakeDraw(41, {1, 2, 3, 4, 5, 6, 7, 8}, 1, "01.01.2024 12:00")});
     EXPECT_EQ(views.Card().DataRows(), 41);
     EXPECT_EQ(views.Card().Text(1, 0), "41");
     EXPECT_TRUE(Has(ui.StatusTexts(), "Обновление карты тиражей..."));

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 
+#include "exchange/http_helpers.h"
+#include "exchange/service_protocol.h"
 #include "scenario/scenario_file.h"
 #include "support/catalog_server.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 #include "support/web_server.h"
 #include "util/files.h"
+#include "util/ini.h"
 
 namespace zentrix {
 namespace {
@@ -188,6 +191,95 @@ TEST_F(CliCatalog, TheAccountKeyMovesThroughAFile) {
     ASSERT_EQ(laptop.Run({"catalog", "replace", id}).status, 0);
     ASSERT_EQ(laptop.Run({"catalog", "delete", id, "--yes"}).status, 0);
     EXPECT_EQ(ann.Row(id), "");
+}
+
+// The catalog's listing of the user's own entries ("mine") as the given account key sends it.
+std::string MineAsSentBy(const test::TCatalogServer& server, const std::string& key) {
+    THttpOptions options;
+    options.caFile = test::TestCertificates().caFile;
+    return HttpPostForm(server.Url() + "/scripts/scr_getlist.php", {"fltid=2", "cl_key=" + key},
+                        true, options);
+}
+
+// The account key never leaves the computer: each catalog gets a credential of its own, and
+// what one catalog sees opens nothing on another.
+TEST_F(CliCatalog, EachCatalogGetsACredentialOfItsOwn) {
+    ann.SetScenario(kLines);
+    const std::string id = ann.Publish("Тайное", {"--private"});
+    const std::string key =
+        TIniFile(ann.dir.File("Zentrix_8x20.ini")).ReadString("USER", "AccountKey", "");
+    ASSERT_EQ(key.size(), 64u);
+    // Another catalog that records what it is sent.
+    test::TWebServer spy(&test::TestCertificates());
+    auto seen = std::make_shared<std::string>();
+    spy.Routes().Post("/scripts/scr_getlist.php",
+                      [seen](const httplib::Request& r, httplib::Response& a) {
+                          *seen = r.body;
+                          a.set_content("<result></result>", "text/plain");
+                      });
+    spy.Start();
+    ASSERT_EQ(ann.Run({"config", "set", "SERVICES", "CatalogUrl", spy.Url()}).status, 0);
+    ASSERT_EQ(ann.Run({"catalog", "list"}).status, 0);
+    EXPECT_EQ(seen->find(key), std::string::npos) << *seen;
+    const size_t at = seen->find("cl_key=");
+    ASSERT_NE(at, std::string::npos) << *seen;
+    const std::string sent = seen->substr(at + 7, 64);
+    EXPECT_EQ(sent, CatalogCredential(key, spy.Url()));
+    // What the other catalog saw is nobody on the club's; the club's own credential is Ann.
+    EXPECT_EQ(MineAsSentBy(server, sent).find("<id>" + id + "<"), std::string::npos);
+    EXPECT_EQ(MineAsSentBy(server, key).find("<id>" + id + "<"), std::string::npos);
+    EXPECT_NE(MineAsSentBy(server, CatalogCredential(key, server.Url())).find("<id>" + id + "<"),
+              std::string::npos);
+}
+
+// A key of an older program, which sent it raw: the catalog it went to moves the account over
+// to the credential the first time, and the raw key opens nothing there afterwards.
+TEST_F(CliCatalog, AnAccountOfARawKeyMovesToTheCredential) {
+    const std::string key(64, 'd');
+    THttpOptions options;
+    options.caFile = test::TestCertificates().caFile;
+    const std::string put =
+        HttpPostForm(server.Url() + "/scripts/scr_putscript.php",
+                     {"del_mode=0", "scr_id=-1", "scr_uniapps=0", "scr_publics=0", "scr_title=old",
+                      "scr_descr=", "scr_script=FULL:0%23RAND|%20|%20|%20|%20|%20|%20|%20|",
+                      "appid=Zentrix_8x20", "appver=1", "hwdid=h", "cl_name=olga",
+                      "cl_mail=olga@example.org", "cl_lcid=1049", "cl_key=" + key},
+                     true, options);
+    const size_t at = put.find("<id_scripts>");
+    ASSERT_NE(at, std::string::npos) << put;
+    const std::string id = put.substr(at + 12, put.find('<', at + 12) - at - 12);
+    ASSERT_NE(MineAsSentBy(server, key).find("<id>" + id + "<"), std::string::npos);
+
+    TUser olga(server.Url(), "olga");
+    {
+        TIniFile ini(olga.dir.File("Zentrix_8x20.ini"));
+        ini.WriteString("USER", "AccountKey", key);
+        ini.UpdateFile(true);
+    }
+    EXPECT_NE(olga.Row(id).find("\tМой\t"), std::string::npos) << olga.Row(id);
+    EXPECT_EQ(
+        TIniFile(olga.dir.File("Zentrix_8x20.ini")).ReadString("USER", "AccountKeyCatalog", ""),
+        "-");
+    EXPECT_EQ(MineAsSentBy(server, key).find("<id>" + id + "<"), std::string::npos);
+    ASSERT_EQ(olga.Run({"catalog", "delete", id, "--yes"}).status, 0);
+}
+
+// Entries from before accounts become their author's with the code the operator sends to the
+// address they were published under; anyone else's attempt with it fails.
+TEST_F(CliCatalog, OldEntriesAreClaimedWithTheOperatorsCode) {
+    const int64_t old = server.AddOldEntry("Давнее", "ann@example.org", false);
+    const std::string id = std::to_string(old);
+    EXPECT_EQ(ann.Row(id), "");
+    const std::string code = server.ClaimCode("ann@example.org");
+    ASSERT_FALSE(code.empty());
+    TRun wrong = bob.Run({"catalog", "claim", "12345-67890-abcde-f0123"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("неверен или устарел"), std::string::npos) << wrong.err;
+    TRun claim = ann.Run({"catalog", "claim", code});
+    ASSERT_EQ(claim.status, 0) << claim.err;
+    EXPECT_EQ(claim.out, "1\n");
+    EXPECT_NE(ann.Row(id).find("\tМой\t"), std::string::npos) << ann.Row(id);
+    EXPECT_EQ(bob.Run({"catalog", "claim", code}).status, 1);
 }
 
 // Bodies far past the HTTP library's 8 KiB form limit: a 200-line scenario and a system of 1,000

@@ -7,6 +7,7 @@
 
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
+#include "util/files.h"
 
 namespace zentrix {
 namespace {
@@ -72,6 +73,28 @@ TEST(CliExitStatus, FailedActionsEndWithTheirMessageAndStatusOne) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(!r.out.empty(), c.printsFirst) << r.out;
     }
+}
+
+// A reaction's failure is the action's: new formulas are saved, but the full-set files they need
+// cannot be rebuilt, so the command fails, saying so once rather than once per file.
+TEST(CliExitStatus, AFailedReactionFailsItsActionOnce) {
+    test::TTempDir dir;
+    const std::vector<std::string> base = {"--dir", dir.Path(), "--lock-wait", "0"};
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), base.begin(), base.end());
+        return test::RunCommand(args);
+    };
+    ASSERT_EQ(run({"demo", "--draws", "60", "--seed", "5"}).status, 0);
+    std::filesystem::remove_all(dir.File("Prefetchs"));
+    AtomicWriteFile(dir.File("Prefetchs"), "not a folder");
+    const test::TCliResult r = run({"config", "set", "SHREDDING", "Formula1", "n1*n2"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string message = "Ошибка создания файла данных для полного набора вариантов!";
+    const size_t first = r.err.find(message);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << r.err;
+    // The formula itself was saved.
+    EXPECT_NE(run({"config", "show"}).out.find("SHREDDING\tFormula1\tn1*n2\n"), std::string::npos);
 }
 
 }  // namespace

@@ -63,12 +63,51 @@ TEST_F(CliSignificance, PrintsTheRowsAgainstChanceReproducibly) {
     EXPECT_NE(withComma.out.find("\t4,000\t3,200\t"), std::string::npos) << withComma.out;
 }
 
-TEST_F(CliSignificance, RefusesABadResampleCount) {
-    for (const char* count : {"0", "x", "1000001"}) {
-        auto r = Run({"ratings", "significance", "--resamples", count});
-        EXPECT_NE(r.status, 0) << count;
-        EXPECT_EQ(r.out, "") << count;
+TEST_F(CliSignificance, RefusesABadResampleOrThreadCount) {
+    const TLines bad[] = {{"--resamples", "0"}, {"--resamples", "x"}, {"--resamples", "1000001"},
+                          {"--threads", "0"},   {"--threads", "-1"},  {"--threads", "1025"}};
+    for (const TLines& option : bad) {
+        TLines args = {"ratings", "significance"};
+        args.insert(args.end(), option.begin(), option.end());
+        auto r = Run(args);
+        EXPECT_NE(r.status, 0) << option[0] << " " << option[1];
+        EXPECT_EQ(r.out, "") << option[0] << " " << option[1];
     }
+}
+
+// The resamples split over any number of threads: the same bytes; a row whose stakes were
+// deleted gets no verdict.
+TEST_F(CliSignificance, TheThreadCountChangesNothingAndARowWithoutStakesHasNoVerdict) {
+    for (const char* numbers : {"1;2;3;4;9;10;11;12", "1;2;3;4;5;6;7;8"})
+        ASSERT_EQ(Run({"stakes", "add", numbers, "--offset", "1", "--comment", numbers}).status, 0);
+    const TLines args = {"ratings", "significance", "--resamples", "1000"};
+    std::string first;
+    for (const char* threads : {"1", "2", "7"}) {
+        TLines withThreads = args;
+        withThreads.insert(withThreads.end(), {"--threads", threads});
+        auto r = Run(withThreads);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (first.empty()) first = r.out;
+        EXPECT_EQ(r.out, first) << threads;
+    }
+    EXPECT_EQ(Run(args).out, first);
+
+    ASSERT_EQ(Run({"stakes", "delete", "--rows", "1-1", "--yes"}).status, 0);
+    auto r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TLines lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    int without = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const TLines cells = SplitAny(lines[i], "\t", true);
+        ASSERT_EQ(cells.size(), 11u) << lines[i];
+        if (cells[1] != "0") continue;
+        ++without;
+        EXPECT_EQ(cells[10], "нет ставок");
+        EXPECT_EQ(cells[5], "");
+        EXPECT_EQ(cells[9], "");
+    }
+    EXPECT_EQ(without, 1) << r.out;
 }
 
 }  // namespace

@@ -98,7 +98,9 @@ TEST_F(CliSystems, CheckPrintsTheGuaranteeTable) {
         full.push_back(c);
     }
     WriteTextLines(dir.File("full9.dat"), SystemFileLines(full));
-    auto r = Run({"--decimal-separator", ".", "systems", "check", dir.File("full9.dat")});
+    // The name does not tell N: --numbers does.
+    auto r = Run(
+        {"--decimal-separator", ".", "systems", "check", dir.File("full9.dat"), "--numbers", "9"});
     ASSERT_EQ(r.status, 0) << r.err;
     TLines rows = SplitLines(r.out);
     ASSERT_EQ(rows.size(), 11u);
@@ -117,10 +119,10 @@ TEST_F(CliSystems, CheckPrintsTheGuaranteeTable) {
     EXPECT_EQ(rows[9].rfind("8\t6\t", 0), 0u) << rows[9];
 
     WriteTextLines(dir.File("bad.dat"), {"1 2 3 4 5 6 7 x"});
-    r = Run({"systems", "check", dir.File("bad.dat")});
+    r = Run({"systems", "check", dir.File("bad.dat"), "--numbers", "9"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("строка 1"), std::string::npos) << r.err;
-    EXPECT_EQ(Run({"systems", "check", dir.File("missing.dat")}).status, 1);
+    EXPECT_EQ(Run({"systems", "check", dir.File("missing.dat"), "--numbers", "9"}).status, 1);
 }
 
 TEST_F(CliSystems, GenerateWritesACheckedSystem) {
@@ -174,6 +176,95 @@ TEST_F(CliSystems, GenerateSearchesForTheTimeOrTheMovesGiven) {
     }
     EXPECT_EQ(ReadTextFile(dir.File("a.dat")), ReadTextFile(dir.File("b.dat")));
     EXPECT_TRUE(MeetsWheelGoal(goal, ReadSystemFile(dir.File("a.dat"), 14)));
+}
+
+// Refused before any search, each with its reason, and nothing written or replaced.
+TEST_F(CliSystems, GenerateRefusesABadTargetBeforeTheSearch) {
+    WriteTextLines(dir.File("taken.dat"), {"kept"});
+    EnsureDirectory(dir.File("ro"));
+    WriteTextLines(dir.File("Systems/8-12-3_0000.dat"), {"kept"});
+    const std::string dataFile = dir.File("Systems/8-12-3_0000.dat");
+    struct TCase {
+        std::vector<std::string> extra;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {{"--out", dir.File("taken.dat")}, "уже существует"},
+        // A name that tells another N would be played for the wrong numbers.
+        {{"--out", dir.File("8-14-3_0000.dat")}, "для системы на 14 чисел"},
+        {{"--out", dir.File("no/such/folder/w.dat")}, "не найдена"},
+        // --replace never replaces a file inside the data folder.
+        {{"--out", dataFile, "--replace"}, "в папке данных программы не заменяется"},
+        {{"--out", dir.File("Zentrix_8x20.ini"), "--replace"}, "один из файлов данных программы"},
+    };
+    for (const TCase& c : cases) {
+        // An hour of search: only a refusal before it ends the command at once.
+        std::vector<std::string> args = {"systems",     "generate", "--numbers", "12",
+                                         "--guarantee", "4-if-4",   "--seconds", "3600"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = Run(args);
+        EXPECT_EQ(r.status, 1) << c.extra[1];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.extra[1] << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Построение системы:"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadTextFile(dir.File("taken.dat")), "kept\r\n");
+    EXPECT_EQ(ReadTextFile(dataFile), "kept\r\n");
+    EXPECT_FALSE(FileExists(dir.File("8-14-3_0000.dat")));
+
+    // Allowed, --replace puts a checked system in place of a file outside the data folder.
+    test::TTempDir elsewhere;
+    WriteTextLines(elsewhere.File("w.dat"), {"old"});
+    const auto r = Run({"systems", "generate", "--numbers", "12", "--guarantee", "3-if-3", "--out",
+                        elsewhere.File("w.dat"), "--replace"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(MeetsWheelGoal({12, 3, 3}, ReadSystemFile(elsewhere.File("w.dat"), 12)));
+    // A name for the same N is fine.
+    EXPECT_EQ(Run({"systems", "generate", "--numbers", "12", "--guarantee", "3-if-3", "--out",
+                   elsewhere.File("8-12-3_0007.dat")})
+                  .status,
+              0);
+}
+
+// N comes from the name or from --numbers: a system for 12 that never uses position 12 is
+// checked as one for 12, not for 11.
+TEST_F(CliSystems, CheckTakesNFromTheNameOrFromNumbers) {
+    TCombsArray eleven;
+    for (int first = 1; first <= 4; ++first) eleven.push_back(Comb(first));  // positions 1..11
+    WriteTextLines(dir.File("w.dat"), SystemFileLines(eleven));
+    WriteTextLines(dir.File("8-12-0_0001.dat"), SystemFileLines(eleven));
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+        const char* found;  // in the output or the error
+    };
+    const TCase cases[] = {
+        {{dir.File("w.dat")}, 1, "задайте --numbers"},
+        // Over 12 numbers, a drawn 12 is never in a ticket: one drawn, guarantee 0.
+        {{dir.File("w.dat"), "--numbers", "12"}, 0, "1\t0\t"},
+        {{dir.File("w.dat"), "--numbers", "11"}, 0, "1\t1\t"},
+        {{dir.File("8-12-0_0001.dat")}, 0, "1\t0\t"},
+        {{dir.File("8-12-0_0001.dat"), "--numbers", "12"}, 0, "1\t0\t"},
+        {{dir.File("8-12-0_0001.dat"), "--numbers", "13"}, 1, "система на 12 чисел, а не на 13"},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args = {"systems", "check"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = Run(args);
+        EXPECT_EQ(r.status, c.status) << c.args.size() << " " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.found), std::string::npos) << c.args.back() << "\n"
+                                                                    << r.out << r.err;
+    }
+}
+
+// A line of nine positions is no ticket of the system: the whole file is refused.
+TEST_F(CliSystems, ALineOfMoreThanEightPositionsIsRefused) {
+    WriteTextLines(dir.File("Systems/8-10-2_0005.dat"), {"1 2 3 4 5 6 7 8", "1 2 3 4 5 6 7 8 9"});
+    auto r = Run({"systems", "check", dir.File("Systems/8-10-2_0005.dat")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("строка 2: в строке 9 позиций вместо восьми"), std::string::npos) << r.err;
+    r = Run({"systems", "play", "--list", list, "--whole"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(SplitLines(Run({"stakes", "list"}).out).size(), 1u);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ namespace {
 
 using T = TConfigType;
 
-constexpr TConfigGroup kGroups[] = {TConfigGroup::Config, TConfigGroup::GenerateDefaults,
+constexpr TConfigGroup kGroups[] = {TConfigGroup::Config,    TConfigGroup::GenerateDefaults,
                                     TConfigGroup::Shredding, TConfigGroup::Services,
-                                    TConfigGroup::User};
+                                    TConfigGroup::User,      TConfigGroup::Proxy};
 
 std::vector<std::string> EntryLines(const TConfigSettings& s) {
     std::vector<std::string> lines;
@@ -68,6 +68,14 @@ std::string ValidText(const TConfigKey& k, const std::string& caFile) {
             return "Иван Петров";
         case T::Email:
             return "ivan@example.org";
+        case T::ProxyMode:
+            return "1";
+        case T::Port:
+            return "3128";
+        case T::Host:
+            return "proxy.local";
+        case T::Verbatim:
+            return "me";
         case T::ComputerId:
             break;
     }
@@ -80,6 +88,8 @@ std::vector<std::string> BadTexts(const TConfigKey& k) {
         case T::Integer:
         case T::Flag:
         case T::PrizeCount:
+        case T::ProxyMode:
+        case T::Port:
             return {IntegerText(k.lo - 1), IntegerText(k.hi + 1)};
         case T::Money:
         case T::Coefficient:
@@ -139,6 +149,44 @@ TEST(ConfigKeys, ConfigSetRefusesWhatTheKeysRuleRefuses) {
               "Недопустимое значение Level=x: нужно число от -1000000000 до 1000000000 не более "
               "чем с тремя знаками после запятой");
     EXPECT_THROW(FindConfigKey("GLOBAL", "NoSuchKey"), EConvertError);
+}
+
+// The proxy's keys are rows of the table like the others, with the proxy's own reading: a file
+// of an older version without ProxyMode goes through its named server, a mode out of 0..2
+// stays as stored (it counts as none), the password is listed hidden.
+TEST(ConfigKeys, TheProxyKeysReadAndListAsTheProxyNeeds) {
+    struct TCase {
+        std::vector<std::string> lines;
+        uint8_t mode;
+        int port;
+    };
+    const std::vector<TCase> cases = {
+        {{}, 0, 80},
+        {{"[PROXY]", "ProxyServer=proxy.local"}, 2, 80},
+        {{"[PROXY]", "ProxyMode=0", "ProxyServer=proxy.local", "ProxyPort=70000"}, 0, 70000},
+        {{"[PROXY]", "ProxyMode=7"}, 7, 80},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(Join(c.lines, ";"));
+        TConfigSettings s = DefaultConfigSettings();
+        LoadConfigSettings(TIniFile::FromText(Join(c.lines, "\r\n")), s);
+        EXPECT_EQ(s.proxy.Mode, c.mode);
+        EXPECT_EQ(s.proxy.Port, c.port);
+        EXPECT_TRUE(s.proxy.Saved);
+    }
+    TConfigSettings s = DefaultConfigSettings();
+    EXPECT_EQ(SetConfigValue(s, "proxy", "proxyserver", "  proxy.local "), TConfigGroup::Proxy);
+    EXPECT_EQ(s.proxy.Server, "proxy.local");
+    SetConfigValue(s, "PROXY", "ProxyPassword", " secret ");
+    EXPECT_EQ(s.proxy.Password, " secret ");
+    std::vector<std::string> listed;
+    for (const TConfigEntry& e : ConfigEntries(s))
+        if (e.group == TConfigGroup::Proxy) listed.push_back(e.key + "=" + ListedValue(e));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"ProxyMode=0", "ProxyServer=proxy.local", "ProxyPort=80",
+                                        "ProxyUsername=", "ProxyPassword=***"}));
+    EXPECT_THROW(SetConfigValue(s, "PROXY", "ProxyMode", "3"), EConvertError);
+    EXPECT_THROW(SetConfigValue(s, "PROXY", "NoSuchKey", "1"), EConvertError);
 }
 
 TEST(ConfigKeys, TheParamsDialogKeepsEachOfItsKeysInTheTablesRange) {

@@ -172,6 +172,44 @@ TEST(ScriptCatalog, RequestsCarryTheAccountKeyLast) {
     }
 }
 
+// A credential is bound to the catalog's origin: the same catalog however its address is
+// written, another one for another host, port or scheme; never the key itself.
+TEST(ScriptCatalog, CredentialsAreBoundToTheCatalogsOrigin) {
+    const struct {
+        const char* url;
+        const char* origin;
+    } origins[] = {
+        {"https://Catalog.Example.org", "https://catalog.example.org"},
+        {"https://catalog.example.org:443/", "https://catalog.example.org"},
+        {"https://catalog.example.org/club/?x=1", "https://catalog.example.org"},
+        {"https://catalog.example.org:8443", "https://catalog.example.org:8443"},
+        {"http://127.0.0.1:80", "http://127.0.0.1"},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {" https://user@catalog.example.org ", "https://catalog.example.org"},
+    };
+    for (const auto& o : origins) EXPECT_EQ(CatalogOrigin(o.url), o.origin) << o.url;
+    const std::string key(64, 'a');
+    const std::string club = CatalogCredential(key, "https://catalog.example.org");
+    EXPECT_EQ(club.size(), 64u);
+    EXPECT_NE(club, key);
+    EXPECT_EQ(CatalogCredential(key, "https://CATALOG.example.org:443/scripts"), club);
+    for (const char* other : {"https://catalog.example.org:8443", "http://catalog.example.org",
+                              "https://catalog.example.net"})
+        EXPECT_NE(CatalogCredential(key, other), club) << other;
+    EXPECT_NE(CatalogCredential(std::string(64, 'b'), "https://catalog.example.org"), club);
+    // HMAC-SHA256 as any implementation computes it (RFC 4231's second case, as a check).
+    EXPECT_EQ(CatalogCredential("Jefe", "what do ya want for nothing?"),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+}
+
+// The title check names the entry's visibility and the account, after the Part's fields.
+TEST(ScriptCatalog, TheTitleCheckSendsVisibilityAndCredential) {
+    TCannedService service("<result><row><ret_code>0</ret_code></row></result>");
+    EXPECT_TRUE(IsTitleFree(service.target, Me(), -1, " Тайна ", false));
+    EXPECT_EQ(service.lastBody,
+              "scr_id=-1&scr_title=%D2%E0%E9%ED%E0&scr_publics=0&cl_key=" + std::string(64, 'c'));
+}
+
 // The reply's "2.625" is the same number whatever the user's locale says of the decimal point.
 TEST(ScriptCatalog, RatingsReadTheSameUnderARussianLocale) {
     const std::string was = std::setlocale(LC_ALL, nullptr);

@@ -127,7 +127,25 @@ class TestCatalogPanel : public QObject {
         QVERIFY(a.replace->isEnabled() && a.remove->isEnabled() && a.download->isEnabled());
         QVERIFY(!a.rate[0]->isEnabled());
 
-        // A rating with a comment: the list is loaded again and shows it.
+        // The author's own rating is refused; another user's, with a comment, makes the list
+        // load again and show it.
+        const std::string ini = ProgramFile(dir.Path(), ".ini");
+        const std::string annKey = TIniFile(ini).ReadString("USER", "AccountKey", "");
+        QCOMPARE(annKey.size(), size_t(64));
+        auto setKey = [&ini](const std::string& key) {
+            TIniFile file(ini);
+            file.WriteString("USER", "AccountKey", key);
+            file.UpdateFile();
+        };
+        auto actAs = [&](const std::string& name, const std::string& key) {
+            QVERIFY(w->Session().Config().SaveUser({name, name + "@example.org", ""}).Ok());
+            setKey(key);
+        };
+        ModalHooks().inputs.push_back("Свой");
+        QVERIFY(Run(*w, a.rate[5]));
+        QVERIFY(LastMessage().contains("не может оценивать свой сценарий"));
+        ModalHooks().shownMessages.clear();
+        actAs("carl", std::string(64, 'c'));
         ModalHooks().inputs.push_back("Отличный \"сценарий\"");
         QVERIFY(Run(*w, a.rate[5]));
         QCOMPARE(list->model()->rowCount(), 1);
@@ -147,7 +165,7 @@ class TestCatalogPanel : public QObject {
             QCOMPARE(dialog->CloseButton()->text(), QString("Закрыть"));
             rated = dialog->List()->model()->rowCount();
             comment = Cell(dialog->List(), 0, 5);
-            QCOMPARE(Cell(dialog->List(), 0, 0), QString("ann"));
+            QCOMPARE(Cell(dialog->List(), 0, 0), QString("carl"));
             QCOMPARE(Cell(dialog->List(), 0, 1), QString("5"));
             dialog->List()->horizontalHeader()->sectionClicked(0);
             Shot(dialog, "catalog_rates.png");
@@ -159,6 +177,9 @@ class TestCatalogPanel : public QObject {
         QVERIFY(!TIniFile(ProgramFile(dir.Path(), ".frm"))
                      .ReadString("TFormScriptRates", "lvRates.SortType", "")
                      .empty());
+        actAs("ann", annKey);
+        QVERIFY(Run(*w, a.refresh));
+        QCOMPARE(Cell(list, 0, 0), QString("Мой"));
 
         // A double click shows the properties, read-only.
         bool readOnly = false;
@@ -187,14 +208,6 @@ class TestCatalogPanel : public QObject {
         QCOMPARE(ReadScenarioFile(WorkingScenarioPath(dir.Path())), kLines);
 
         // The service refuses to delete an entry of another account: its error, the row stays.
-        const std::string ini = ProgramFile(dir.Path(), ".ini");
-        const std::string annKey = TIniFile(ini).ReadString("USER", "AccountKey", "");
-        QCOMPARE(annKey.size(), size_t(64));
-        auto setKey = [&ini](const std::string& key) {
-            TIniFile file(ini);
-            file.WriteString("USER", "AccountKey", key);
-            file.UpdateFile();
-        };
         setKey(std::string(64, 'b'));
         ModalHooks().answers.push_back(TMsgResult::Yes);
         QVERIFY(Run(*w, a.remove));

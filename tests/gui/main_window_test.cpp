@@ -82,6 +82,21 @@ class TestMainWindow : public QObject {
         QVERIFY(!w->Panel(TStatusPanel::NextDrawNumbers)->text().isEmpty());
     }
 
+    // Moving the reference draw changes only the rows' colours: the list keeps its rows and the
+    // draws the person selected.
+    void movingTheReferenceDrawKeepsTheSelectedDraws() {
+        test::TTempDir dir;
+        WriteArchive(dir.Path(), 30);
+        auto w = OpenWindow(dir.Path());
+        TListView* list = w->DrawsPage()->List();
+        list->selectRow(7);
+        QCOMPARE(list->SelectedRows(), std::vector<int>{7});
+        w->DrawsPage()->OffsetSpin()->setValue(4);
+        QCOMPARE(w->Session().Archive().DrawsOffset(), 4);
+        QCOMPARE(list->SelectedRows(), std::vector<int>{7});
+        QCOMPARE(list->model()->rowCount(), 30);
+    }
+
     void addDrawThroughTheDialog() {
         test::TTempDir dir;
         WriteArchive(dir.Path(), 5);

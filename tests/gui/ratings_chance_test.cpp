@@ -1,7 +1,10 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "app/session.h"
 #include "core/archive_file.h"
@@ -55,6 +58,20 @@ QString Cell(TListView* list, int row, int column, int role = Qt::DisplayRole) {
     return list->model()->index(row, column).data(role).toString();
 }
 
+// The window over 100 draws and the stakes above.
+std::unique_ptr<TFormMain> OpenWithStakes(const test::TTempDir& dir) {
+    test::WriteArchive(dir.Path(), 100);
+    WriteStakes(dir.Path());
+    return test::OpenWindow(dir.Path());
+}
+
+// "Случайность" pressed: the rows against chance in place of the ratings.
+TRatingsPage* ShowChance(TFormMain& w) {
+    w.Actions().UpdateNow();
+    w.RatingsPage()->Commands().chance->trigger();
+    return w.RatingsPage();
+}
+
 }  // namespace
 
 class TestRatingsChance : public QObject {
@@ -67,9 +84,7 @@ class TestRatingsChance : public QObject {
 
     void toggleShowsTheRowsAgainstChanceAndBack() {
         test::TTempDir dir;
-        test::WriteArchive(dir.Path(), 100);
-        WriteStakes(dir.Path());
-        auto w = test::OpenWindow(dir.Path());
+        auto w = OpenWithStakes(dir);
         TRatingsPage* page = w->RatingsPage();
         QCOMPARE(page->List()->model()->rowCount(), 2);
         QAction* chance = page->Commands().chance;
@@ -94,7 +109,8 @@ class TestRatingsChance : public QObject {
                      QColor(color->r, color->g, color->b));
         }
         QCOMPARE(w->Panel(TStatusPanel::Status)->text(),
-                 QString("Выше случайного после поправки: 1 из 2 строк рейтинга"));
+                 QString("Выше случайного после поправки: 1, ниже случайного: 1 из 2 строк "
+                         "рейтинга"));
         w->Actions().UpdateNow();
         QVERIFY(chance->isChecked());
 
@@ -102,6 +118,74 @@ class TestRatingsChance : public QObject {
         QVERIFY(!page->Chance().Shown());
         QVERIFY(list->isHidden());
         QVERIFY(!page->List()->isHidden());
+    }
+
+    void headerClicksSortTheRowsByAnyColumn() {
+        test::TTempDir dir;
+        auto w = OpenWithStakes(dir);
+        TRatingsPage* page = ShowChance(*w);
+        TListView* list = page->Chance().List();
+        QVERIFY(page->Chance().Shown());
+        QHeaderView* header = list->horizontalHeader();
+        const auto click = [&](int column) {
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        };
+        click(3);  // "Среднее": descending first
+        QCOMPARE(Cell(list, 0, 0), QString("Угадано"));
+        QCOMPARE(header->sortIndicatorSection(), 3);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        click(3);
+        QCOMPARE(Cell(list, 0, 0), QString("Мимо"));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        click(0);  // the comment: ascending first
+        QCOMPARE(Cell(list, 0, 0), QString("Мимо"));
+        QCOMPARE(Cell(list, 1, 0), QString("Угадано"));
+        click(kSignificanceVerdictColumn);
+        QCOMPARE(Cell(list, 0, kSignificanceVerdictColumn), QString(kVerdictAbove));
+        // A selected row stands for the rating row it shows, wherever the sort put it.
+        QCOMPARE(Cell(list, 1, 0), QString("Мимо"));
+        list->selectRow(1);
+        const TRatingsArray& ratings = w->Session().Ratings().Ratings();
+        const size_t miss = ratings.at(0).Comment == "Мимо" ? 0 : 1;
+        QCOMPARE(page->Chance().SelectedRatingRows(), std::vector<size_t>{miss});
+    }
+
+    // Rows found for other stakes or other prizes would mislead: a change of either drops them
+    // and the ratings come back, though the ratings themselves stay as they were.
+    void changedStakesOrPrizesDropTheRows() {
+        const struct {
+            const char* name;
+            std::function<void(TMainSession&)> change;
+        } cases[] = {
+            {"stakes deleted",
+             [](TMainSession& s) {
+                 ModalHooks().answers.push_back(TMsgResult::Yes);
+                 QVERIFY(s.Stakes().DeleteRows(1, 4).value > 0);
+             }},
+            {"the cost",
+             [](TMainSession& s) {
+                 TConfigData config = s.Config().Data();
+                 config.Cost += 10000;
+                 (void)s.Config().ApplyParams(config);
+             }},
+        };
+        for (const auto& c : cases) {
+            test::TTempDir dir;
+            auto w = OpenWithStakes(dir);
+            TRatingsPage* page = ShowChance(*w);
+            QVERIFY2(page->Chance().Shown(), c.name);
+            const TRatingsArray before = w->Session().Ratings().Ratings();
+            c.change(w->Session());
+            QVERIFY2(!page->Chance().Shown(), c.name);
+            QVERIFY2(page->Chance().List()->isHidden(), c.name);
+            QVERIFY2(!page->List()->isHidden(), c.name);
+            QCOMPARE(page->Chance().List()->model()->rowCount(), 0);
+            QVERIFY2(w->Session().Ratings().Ratings().size() == before.size(), c.name);
+            w->Actions().UpdateNow();
+            QVERIFY2(!page->Commands().chance->isChecked(), c.name);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -30,6 +31,15 @@ TComb Comb(int first) {
     TComb c;
     for (int i = 0; i < 8; ++i) c[i] = static_cast<uint8_t>(first + i);
     return c;
+}
+
+// The window on a folder of 100 draws with the catalog set up, the page "Системы" in front.
+std::unique_ptr<TFormMain> OpenOnSystemsPage(test::TTempDir& dir, test::TCatalogServer& server) {
+    test::WriteArchive(dir.Path(), 100);
+    test::UseCatalog(dir.Path(), server.Url(), "ann");
+    auto w = test::OpenWindow(dir.Path());
+    w->MainPages()->setCurrentWidget(w->SystemsPage());
+    return w;
 }
 
 QAction* ToggleAction(TFormMain& w) {
@@ -120,12 +130,9 @@ class TestSystemsPage : public QObject {
     void theBuiltSystemIsShownCheckedThenSaved() {
         test::TTempDir dir;
         test::TCatalogServer server;
-        test::WriteArchive(dir.Path(), 100);
-        test::UseCatalog(dir.Path(), server.Url(), "ann");
-        auto w = test::OpenWindow(dir.Path());
+        auto w = OpenOnSystemsPage(dir, server);
         QVERIFY(w->Initialized());
         TSystemsPage* page = w->SystemsPage();
-        w->MainPages()->setCurrentWidget(page);
         size_t errors = 0;
         ModalHooks().dialogActions.push_back([&](QDialog* d) {
             auto* dialog = static_cast<TFormWheelBuild*>(d);
@@ -152,6 +159,45 @@ class TestSystemsPage : public QObject {
         QCOMPARE(page->CheckTable()->item(3, 1)->text(), QString("3"));
         const std::string path = SystemsFolder(dir.Path()) + "/8-12-3_0000.dat";
         QVERIFY(MeetsWheelGoal({12, 3, 3}, ReadSystemFile(path, 12)));
+        QCOMPARE(page->LocalList()->model()->rowCount(), 1);
+    }
+    // "Стоп" at once, while the search still builds its first system: the best system so far
+    // is shown with its guarantees and offered for saving, as Ctrl+C keeps it on the command
+    // line; no error.
+
+    void stoppingABuildOffersTheBestSystemSoFar() {
+        test::TTempDir dir;
+        test::TCatalogServer server;
+        auto w = OpenOnSystemsPage(dir, server);
+        QVERIFY(w->Initialized());
+        TSystemsPage* page = w->SystemsPage();
+        ModalHooks().dialogActions.push_back([](QDialog* d) {
+            auto* dialog = static_cast<TFormWheelBuild*>(d);
+            dialog->NumbersEdit()->setText("20");
+            dialog->GuaranteeEdit()->setText("5-if-5");
+            dialog->SecondsEdit()->setText("3600");
+            dialog->accept();
+        });
+        ModalHooks().dialogActions.push_back([](QDialog* d) {
+            QPushButton* stop = d->findChild<QPushButton*>();
+            QVERIFY(stop);
+            QCOMPARE(stop->text(), QString("Стоп"));
+            stop->click();
+        });
+        ModalHooks().answers.push_back(TMsgResult::Yes);
+        w->Actions().UpdateNow();
+        page->Commands().build->trigger();
+        const std::vector<TMessage>& shown = ModalHooks().shownMessages;
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(int(shown[0].kind), int(TMsgKind::Question));
+        const QString text = QString::fromStdString(shown[0].text);
+        QVERIFY2(text.contains("20 чисел, гарантия \"5 если 5\"") &&
+                     text.contains("поиск остановлен") && text.contains("Сохранить систему"),
+                 qPrintable(text));
+        QVERIFY(page->CheckCaption()->text().contains("поиск остановлен"));
+        QCOMPARE(page->CheckTable()->item(5, 1)->text(), QString("5"));
+        const std::string path = SystemsFolder(dir.Path()) + "/8-20-5_0000.dat";
+        QVERIFY(MeetsWheelGoal({20, 5, 5}, ReadSystemFile(path, 20)));
         QCOMPARE(page->LocalList()->model()->rowCount(), 1);
     }
 };

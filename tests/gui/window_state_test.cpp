@@ -30,6 +30,7 @@
 #include "gui/main_window.h"
 #include "gui/modal_hooks.h"
 #include "gui/page.h"
+#include "gui/qt_ui_port.h"
 #include "gui/ratings_page.h"
 #include "gui/regulars_page.h"
 #include "gui/scenario_page.h"
@@ -42,6 +43,7 @@
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/program_folder.h"
+#include "util/strings.h"
 
 namespace zentrix::gui {
 
@@ -86,15 +88,22 @@ void ChooseMethod(TFormMain& w, int position) {
 
 }  // namespace
 
-// A page of a tab still to come: what the frame passes it.
+// A page of a tab still to come: its own files and the one line that adds it. It follows the
+// change it shows itself.
 class TProbePage : public QWidget, public TPage {
   public:
-    std::vector<TUiPart>* parts = nullptr;
+    explicit TProbePage(TSessionCore& core)
+        : changes_(core.Changes().Subscribe(
+              TReaction::Watcher, {TChange::ScenarioChanged},
+              [this](const TChangeNote& n) { seen.push_back(n.change); }, "ProbePage")) {}
+    std::vector<TChange> seen;
     void RestoreSettings(TWindowSettings&) override {}
     void StoreSettings(TWindowSettings& settings) override {
         settings.Ini().WriteInteger(TWindowSettings::kMainSection, "ProbeHeight", 77);
     }
-    void OnInvalidated(TUiPart part) override { parts->push_back(part); }
+
+  private:
+    TSubscription changes_;
 };
 
 class TestWindowState : public QObject {
@@ -335,16 +344,72 @@ class TestWindowState : public QObject {
                                         w->WeekTab(),      w->StakesPage(),  w->RatingsPage(),
                                         w->RegularsPage(), w->SystemsPage(), w->ScenarioPage()};
         QCOMPARE(w->Pages(), pages);
-        std::vector<TUiPart> parts;
-        auto* probe = w->AddPage(w->MainPages(), new TProbePage, "Проба");
-        probe->parts = &parts;
+        auto* probe = w->AddPage(w->MainPages(), new TProbePage(w->Session().Core()), "Проба");
         QCOMPARE(w->MainPages()->tabText(w->MainPages()->count() - 1), QString("Проба"));
-        w->Session().Core().Announce(TChange::ScenarioChanged);
-        w->Session().Core().Announce(TChange::DrawsListChanged);
-        QCOMPARE(parts, (std::vector<TUiPart>{TUiPart::ScenarioList, TUiPart::DrawsList,
-                                              TUiPart::DrawsOffset}));
+        (void)w->Session().Core().Announce(TChange::ScenarioChanged);
+        (void)w->Session().Core().Announce(TChange::ArchiveLoaded);
+        QCOMPARE(probe->seen, (std::vector<TChange>{TChange::ScenarioChanged}));
         Close(w);
         QCOMPARE(StoredInt(dir.Path(), "ProbeHeight"), 77);
+    }
+
+    // Which listeners of the window each change reaches, after the session's own: only the
+    // pages that show what changed, the status bar's counts and the action list (whose
+    // availability follows every change).
+    void eachChangeReachesThePagesThatShowIt() {
+        using C = TChange;
+        using L = std::vector<std::string>;
+        test::TTempDir dir;
+        WriteArchive(dir.Path(), 20);
+        AtomicWriteFile(ProgramFile(dir.Path(), ".frm"), Started());
+        auto w = Open(dir.Path());
+        const std::vector<std::pair<TChange, L>> cases = {
+            {C::ArchiveLoaded, {"DrawsPage"}},
+            {C::ArchiveEdited, {"DrawsPage"}},
+            {C::ArchiveAppended, {"DrawsPage"}},
+            {C::DownloadFinished, {}},
+            {C::DrawsOrderToggled, {"DrawsPage"}},
+            {C::ReferenceDrawMoved, {"DrawsPage"}},
+            {C::WorkingListChanged, {"CombsPage"}},
+            {C::CombsSelected, {"CombsPage"}},
+            {C::FilterLogChanged, {"CombsPage"}},
+            {C::SettingsApplied, {"DrawsPage", "CombsPage"}},
+            {C::ShreddingApplied, {}},
+            {C::RegistryRebuilt, {"StatsTab", "GraphsTab"}},
+            {C::FavouritesApplied, {}},
+            {C::StatTableChanged, {"StatsTab"}},
+            {C::DrawCardBuilt, {"CardTab"}},
+            {C::LayoutSchemeBuilt, {"LayoutTab"}},
+            {C::LayoutComparisonsBuilt, {"LayoutTab"}},
+            {C::WeekTableBuilt, {"WeekTab"}},
+            {C::DrawsGraphBuilt, {"GraphsTab"}},
+            {C::ScenarioChanged, {"ScenarioPage"}},
+            {C::StakesChanged, {"StakesPage"}},
+            {C::RatingsChanged, {"RatingsPage"}},
+            {C::RegularsChanged, {"RegularsPage"}},
+            {C::CatalogChanged, {"CatalogPanel"}},
+            {C::SystemsChanged, {"SystemsPage"}},
+            {C::ActionsChanged, {}},
+            {C::SessionStarted, {}},
+            {C::RunStarted, {"DrawsPage", "CombsPage", "StatsTab"}},
+            {C::RunEnded, {"DrawsPage", "CombsPage", "StatsTab"}},
+            {C::ViewShown, {}},
+        };
+        QCOMPARE(cases.size(), size_t(kChangeCount));
+        const std::vector<std::string> session{"MethodRegistry", "CardColours", "StatTable",
+                                               "Charts",         "GridViews",   "StakesCheck",
+                                               "StatusPanels"};
+        for (const auto& [change, pages] : cases) {
+            std::vector<std::string> window;
+            for (const std::string& name : w->Session().Core().Changes().ListenersOf(change))
+                if (std::find(session.begin(), session.end(), name) == session.end())
+                    window.push_back(name);
+            L expected = pages;
+            expected.push_back("Actions");
+            if (window != expected)
+                QFAIL(qPrintable(QString("%1: %2").arg(ChangeName(change), Q(Join(window, ", ")))));
+        }
+        Close(w);
     }
 };
 

@@ -47,7 +47,7 @@ class CatalogStore : public ::testing::Test {
     test::TTempDir dir_;
     std::string now_ = "2026-01-10 12:00:00";
     TCatalogStore store_{dir_.File("catalog.db"), [this] { return now_; }};
-    TCaller ann_ = User("ann"), bob_ = User("bob");
+    TCaller ann_ = User("ann"), bob_ = User("bob"), carl_ = User("carl");
 };
 
 TEST_F(CatalogStore, OnlyTheAuthorReplacesOrDeletes) {
@@ -81,7 +81,9 @@ TEST_F(CatalogStore, OneRatingPerUserAndHiddenEntriesLeaveThatUsersList) {
     store_.PutScript(Script("B"), ann_);
     store_.RateScript(id, 2, "meh", bob_);
     store_.RateScript(id, 4, "better", bob_);
-    store_.RateScript(id, 5, "", ann_);
+    store_.RateScript(id, 5, "", carl_);
+    // An author does not rate their own entry.
+    EXPECT_THROW(store_.RateScript(id, 5, "", ann_), ERefused);
     auto list = store_.ListScripts(TScriptFilter::All, bob_);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].ratingCount, 2);
@@ -229,13 +231,14 @@ TEST_F(CatalogStore, TheAccountNotTheTypedAddressMakesTheAuthor) {
 TEST_F(CatalogStore, PrivateEntriesAndTheirRatingsReachTheAuthorOnly) {
     const int64_t priv = store_.PutScript(Script("Private", false), ann_);
     const int64_t pub = store_.PutScript(Script("Public"), ann_);
-    store_.RateScript(priv, 5, "my own note", ann_);
     EXPECT_THROW(store_.ScriptRates(priv, bob_), ERefused);
     EXPECT_THROW(store_.ScriptRates(priv, Impostor(ann_)), ERefused);
     EXPECT_THROW(store_.RateScript(priv, 1, "", bob_), ERefused);
     EXPECT_THROW(store_.RemoveScript(priv, bob_), ERefused);
-    ASSERT_EQ(store_.ScriptRates(priv, ann_).size(), 1u);
-    EXPECT_EQ(store_.ScriptRates(priv, ann_)[0].notes, "my own note");
+    EXPECT_TRUE(store_.ScriptRates(priv, ann_).empty());
+    // The author may hide an own entry from the own list, not rate it.
+    store_.RateScript(priv, -1, "", ann_);
+    EXPECT_THROW(store_.RateScript(priv, 5, "my own note", ann_), ERefused);
     EXPECT_EQ(store_.DownloadScript(priv, Impostor(ann_)), std::nullopt);
     EXPECT_TRUE(store_.DownloadScript(priv, ann_).has_value());
     // One account, many addresses: still one rating.
@@ -250,8 +253,9 @@ TEST_F(CatalogStore, PrivateEntriesAndTheirRatingsReachTheAuthorOnly) {
     EXPECT_DOUBLE_EQ(list[0].ratingAvg, 4);
 }
 
-// A database of the layout before accounts: its entries and ratings stay, and the author's
-// first publication with an account under the old address makes the old entries theirs.
+// A database of the layout before accounts: its entries and ratings stay, read-only, until the
+// author enters the code the operator sent to the old address; publishing under that address
+// claims nothing.
 TEST_F(CatalogStore, ADatabaseWithoutAccountsIsTakenOver) {
     const std::string file = dir_.File("old.db");
     {
@@ -289,10 +293,34 @@ TEST_F(CatalogStore, ADatabaseWithoutAccountsIsTakenOver) {
     store.RateScript(list[0].id, 2, "", bob_);
     EXPECT_DOUBLE_EQ(store.ListScripts(TScriptFilter::All, bob_)[0].ratingAvg, 3);
     store.PutScript(Script("New"), ann_);
-    EXPECT_TRUE(store.ListScripts(TScriptFilter::All, ann_)[0].mine);
+    EXPECT_FALSE(store.ListScripts(TScriptFilter::All, ann_)[0].mine);
     EXPECT_THROW(store.RemoveScript(list[0].id, Impostor(ann_)), ERefused);
+    EXPECT_THROW(store.RemoveScript(list[0].id, ann_), ERefused);
+    const TClaimCode code = store.IssueClaimCode(" ANN@example.org");
+    EXPECT_EQ(code.waiting, 1);
+    EXPECT_THROW(store.ClaimEntries("0000", ann_), ERefused);
+    EXPECT_EQ(store.ClaimEntries(code.code, ann_), 1);
+    EXPECT_THROW(store.ClaimEntries(code.code, Impostor(ann_)), ERefused);
+    EXPECT_TRUE(store.ListScripts(TScriptFilter::All, ann_)[0].mine);
     store.RemoveScript(list[0].id, ann_);
     EXPECT_TRUE(store.IsConsistent());
+}
+
+// A code expires; one account's key moves to a credential once, and the old key opens nothing.
+TEST_F(CatalogStore, ClaimCodesExpireAndAccountsMoveToCredentials) {
+    const TClaimCode code = store_.IssueClaimCode("old@example.org");
+    now_ = "2026-01-18 12:00:01";
+    EXPECT_THROW(store_.ClaimEntries(code.code, ann_), ERefused);
+    const int64_t id = store_.PutScript(Script("Mine", false), ann_);
+    TCaller moved = ann_;
+    moved.key = NewAccountKey();
+    EXPECT_TRUE(store_.MoveAccount(ann_.key, moved));
+    EXPECT_FALSE(store_.MoveAccount(ann_.key, moved));
+    EXPECT_EQ(Titles(TScriptFilter::Mine, moved), std::vector<std::string>{"Mine"});
+    EXPECT_TRUE(Titles(TScriptFilter::Mine, ann_).empty());
+    EXPECT_FALSE(store_.MoveAccount(bob_.key, moved));
+    EXPECT_THROW(store_.MoveAccount("1234", moved), ERefused);
+    store_.RemoveScript(id, moved);
 }
 
 TEST_F(CatalogStore, ReopeningKeepsWhatWasStored) {

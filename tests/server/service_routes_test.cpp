@@ -204,7 +204,8 @@ TEST_F(ServiceRoutes, SystemsListAndData) {
 // clients' own records make it, and the database is sound.
 TEST(CatalogServerProgram, ABurstOfConcurrentRequestsLosesNothing) {
     constexpr int kClients = 20, kRequests = 50, kShared = 5;
-    test::TCatalogServer server("", false, false, {"--max-per-address", "64"});
+    test::TCatalogServer server("", false, false,
+                                {"--max-per-address", "64", "--new-accounts-per-hour", "100"});
     THttpOptions options;
     options.connectTimeoutMs = options.readTimeoutMs = 60000;
     auto post = [&](const std::string& script, const TFormFields& fields) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 
@@ -93,11 +94,183 @@ TEST(RatingSignificance, CountsTheRowsStakesAgainstTheirExpectations) {
     EXPECT_NEAR(static_cast<double>(r.ExpectedProfit), 3 * 152741.1288, 1e-2);
     EXPECT_GT(r.PMatches, 0);
     EXPECT_LE(r.PMatches, 1);
-    // A row whose stakes are gone has nothing to test.
+    // A row whose stakes are gone has nothing to test, and no verdict.
     EXPECT_EQ(rows[1].Stakes, 0);
     EXPECT_EQ(rows[1].PAdjusted, 1);
-    EXPECT_EQ(rows[1].Verdict, TChanceVerdict::Chance);
-    EXPECT_EQ(SignificanceCells(rows[1])[3], "");
+    EXPECT_EQ(rows[1].Verdict, TChanceVerdict::NoStakes);
+    const std::vector<std::string> cells = SignificanceCells(rows[1]);
+    EXPECT_EQ(cells[3], "");
+    EXPECT_EQ(cells[9], "");
+    EXPECT_EQ(cells[kSignificanceVerdictColumn], "нет ставок");
+    EXPECT_EQ(VerdictColor(rows[1].Verdict), std::nullopt);
+    EXPECT_EQ(CountAboveChance(rows) + CountBelowChance(rows), 0);
+}
+
+// P(weight × |Σ (5m - 16)| >= observed5) for one 8-number stake on each of `draws` independent
+// random draws, m its matches: the exact tail, by convolution.
+long double ExactTail(int draws, int64_t weight, int64_t observed5) {
+    const auto counts = StakeMatchCounts(kCombSize);
+    std::vector<long double> sums = {1};
+    for (int d = 0; d < draws; ++d) {
+        std::vector<long double> next(sums.size() + kCombSize, 0);
+        for (size_t s = 0; s < sums.size(); ++s)
+            for (int m = 0; m <= kCombSize; ++m) next[s + m] += sums[s] * counts[m] / kCombCount;
+        sums = std::move(next);
+    }
+    long double tail = 0;
+    for (size_t s = 0; s < sums.size(); ++s)
+        if (weight * std::abs(5 * int64_t(s) - 16 * draws) >= observed5) tail += sums[s];
+    return tail;
+}
+
+// Eight numbers of which the first m are drawn ones (every draw here is 1..8).
+TComb WithMatches(int m) {
+    std::vector<int> numbers;
+    for (int n = 1; n <= m; ++n) numbers.push_back(n);
+    for (int n = 9; int(numbers.size()) < kCombSize; ++n) numbers.push_back(n);
+    TComb comb{};
+    std::copy(numbers.begin(), numbers.end(), comb.begin());
+    return comb;
+}
+
+// A row of many stakes whose standardised deviation equals, in exact arithmetic, that of
+// one-stake rows on other draws: every tied row gets the same corrected p, the chance that any
+// of them goes as far.
+TEST(RatingSignificance, RowsTiedExactlyShareTheCorrectedP) {
+    struct TCase {
+        const char* name;
+        std::vector<int> bigMatches;  // per draw of the big row
+        int copies;                   // of each of its stakes
+        int tiedMatches;              // of each one-stake row
+    };
+    const std::vector<int> mostlyFour = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
+                                         4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3};
+    const TCase cases[] = {
+        // 25 stakes over 25 draws, 94 matches: 5 × 94 - 400 = 70 = 5 × |5 × 6 - 16|.
+        {"25 draws", mostlyFour, 1, 6},
+        // 25 copies on one draw: 25 × |5 × 1 - 16| over 25 × the one-stake deviation.
+        {"25 copies", {1}, 25, 1},
+    };
+    constexpr int kTiedRows = 3;
+    const std::array<int, 8> drawn = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TStakeRec> stakes;
+        int number = 0;
+        int64_t bigSum = 0;
+        for (int m : c.bigMatches) {
+            const TDraw draw = test::Draw(++number, drawn);
+            for (int i = 0; i < c.copies; ++i) stakes.push_back(Checked(draw, WithMatches(m), "A"));
+            bigSum += m;
+        }
+        for (int r = 0; r < kTiedRows; ++r)
+            stakes.push_back(Checked(test::Draw(++number, drawn), WithMatches(c.tiedMatches),
+                                     "B" + std::to_string(r)));
+        TSignificanceOptions options;
+        options.resamples = 20000;
+        options.seed = 3;
+        const auto rows =
+            RatingSignificance(RebuildRatings(stakes), stakes, PrizeConfig(), options);
+        ASSERT_EQ(rows.size(), size_t{1 + kTiedRows});
+
+        const int draws = static_cast<int>(c.bigMatches.size());
+        const long double big =
+            ExactTail(draws, c.copies, c.copies * std::abs(5 * bigSum - 16 * draws));
+        const long double one = ExactTail(1, 1, std::abs(5 * c.tiedMatches - 16));
+        const long double expected = 1 - (1 - big) * std::pow(1 - one, kTiedRows);
+        for (const TRatingSignificance& row : rows) {
+            SCOPED_TRACE(row.Comment);
+            EXPECT_EQ(row.PAdjusted, rows[0].PAdjusted);
+            EXPECT_NEAR(static_cast<double>(row.PAdjusted), static_cast<double>(expected), 0.012);
+            EXPECT_EQ(row.Verdict, TChanceVerdict::Chance);
+        }
+    }
+}
+
+// Random stakes of every size, with prizes for most match counts: the answer does not depend on
+// the thread count nor on which of the two loops sums the stakes.
+TEST(RatingSignificance, SameAnswerForAnyThreadCountAndEitherLoop) {
+    TConfigData config = PrizeConfig();
+    config.Profits = {{1, 1 * kCurrencyScale},   {2, 3 * kCurrencyScale},
+                      {3, 10 * kCurrencyScale},  {4, 50 * kCurrencyScale},
+                      {5, 500 * kCurrencyScale}, {8, 1000000 * kCurrencyScale}};
+    std::mt19937 rng(11);
+    std::vector<TStakeRec> stakes;
+    for (int number = 1; number <= 40; ++number) {
+        const TComb drawn = RandomComb(rng, {}, Range(1, 20));
+        const TDraw draw = test::Draw(number, {drawn[0], drawn[1], drawn[2], drawn[3], drawn[4],
+                                               drawn[5], drawn[6], drawn[7]});
+        for (int i = 0; i < 15; ++i) {
+            TStakeRec s =
+                NewStake(config, kStakeManual, draw.Number, 1, RandomComb(rng, {}, Range(1, 20)),
+                         "Строка " + std::to_string(rng() % 12));
+            s.Numbers.Count = 1 + static_cast<int>(rng() % kCombSize);
+            FillStakeResult(s, draw, config);
+            stakes.push_back(s);
+        }
+    }
+    const TRatingsArray ratings = RebuildRatings(stakes);
+    struct TRun {
+        int threads;
+        bool portable;
+    };
+    const TRun runs[] = {{1, true}, {1, false}, {2, false}, {2, true}, {5, false}};
+    std::vector<std::vector<TRatingSignificance>> results;
+    for (const TRun& run : runs) {
+        TSignificanceOptions options;
+        options.resamples = 1000;  // not a whole number of batches
+        options.seed = 9;
+        options.threads = run.threads;
+        options.portableKernel = run.portable;
+        results.push_back(RatingSignificance(ratings, stakes, config, options));
+    }
+    const auto& first = results[0];
+    ASSERT_EQ(first.size(), ratings.size());
+    for (size_t i = 1; i < results.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (size_t r = 0; r < first.size(); ++r) {
+            EXPECT_EQ(results[i][r].Stakes, first[r].Stakes);
+            EXPECT_EQ(results[i][r].Profit, first[r].Profit);
+            EXPECT_EQ(results[i][r].PMatches, first[r].PMatches);
+            EXPECT_EQ(results[i][r].PProfit, first[r].PProfit);
+            EXPECT_EQ(results[i][r].PAdjusted, first[r].PAdjusted);
+            EXPECT_EQ(results[i][r].Verdict, first[r].Verdict);
+        }
+    }
+    // Profits vary by row and by resample: the profit p-values are not all alike.
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                            [&](const auto& r) { return r.PProfit != first[0].PProfit; }));
+}
+
+// The progress reports on the calling thread, rising to the total; what it raises stops every
+// thread and comes out.
+TEST(RatingSignificance, ProgressRisesToTheTotalAndItsStopEndsTheRun) {
+    const TDraw draw = test::Draw(1, {1, 2, 3, 4, 5, 6, 7, 8});
+    const std::vector<TStakeRec> stakes = {Checked(draw, WithMatches(5), "a")};
+    const TRatingsArray ratings = RebuildRatings(stakes);
+    struct EStop {};
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        std::vector<int> seen;
+        TSignificanceOptions options;
+        options.resamples = 5000;
+        options.threads = 2;
+        options.progress = [&](int done, int total) {
+            EXPECT_EQ(total, 5000);
+            seen.push_back(done);
+            if (stop && done >= 800) throw EStop{};
+        };
+        if (stop) {
+            EXPECT_THROW(RatingSignificance(ratings, stakes, PrizeConfig(), options), EStop);
+            ASSERT_FALSE(seen.empty());
+            EXPECT_LT(seen.back(), 5000);
+        } else {
+            (void)RatingSignificance(ratings, stakes, PrizeConfig(), options);
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.back(), 5000);
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        }
+    }
 }
 
 TEST(RatingSignificance, PValuesFollowTheExactNullOfOneStake) {
@@ -199,6 +372,63 @@ TEST(RatingSignificance, PureNoiseRarelyFlagsAnyRow) {
     EXPECT_LE(flagged, kRuns * 5 / 100);
     EXPECT_GT(flaggedRaw, 2 * flagged);
     EXPECT_GT(flaggedRaw, kRuns / 10);
+}
+
+TRatingSignificance ViewRow(const std::string& comment, int64_t stakes, int64_t matches,
+                            long double p, TChanceVerdict verdict) {
+    TRatingSignificance row;
+    row.Comment = comment;
+    row.Stakes = stakes;
+    row.Draws = stakes;
+    row.Matches = matches;
+    row.ExpectedMatches = 3.25L * stakes;
+    row.Profit = matches * kCurrencyScale;
+    row.ExpectedProfit = stakes * 15.27L * kCurrencyScale;
+    row.PMatches = p;
+    row.PProfit = 1 - p;
+    row.PAdjusted = std::min(1.0L, 2 * p);
+    row.Verdict = verdict;
+    return row;
+}
+
+// Any column sorts, numbers as numbers; a row without stakes stays last either way.
+TEST(RatingSignificanceView, SortsByAnyColumnRowsWithoutStakesLast) {
+    using V = TChanceVerdict;
+    const std::vector<TRatingSignificance> rows = {
+        ViewRow("b", 10, 40, 0.02L, V::Above),    // 0: mean 4.0
+        ViewRow("нет", 0, 0, 1, V::NoStakes),     // 1
+        ViewRow("A", 9, 18, 0.003L, V::Below),    // 2: mean 2.0
+        ViewRow("c", 100, 320, 0.9L, V::Chance),  // 3: mean 3.2
+    };
+    struct TCase {
+        int column;
+        bool descending;
+        std::vector<size_t> order;
+    };
+    const TCase cases[] = {
+        {0, false, {2, 0, 3, 1}},
+        {0, true, {3, 0, 2, 1}},
+        {1, false, {2, 0, 3, 1}},
+        {1, true, {3, 0, 2, 1}},
+        {2, false, {2, 0, 3, 1}},
+        {3, false, {2, 3, 0, 1}},
+        {3, true, {0, 3, 2, 1}},
+        {5, false, {2, 0, 3, 1}},
+        {6, true, {3, 0, 2, 1}},
+        {7, false, {2, 0, 3, 1}},
+        {8, false, {3, 0, 2, 1}},
+        {9, false, {2, 0, 3, 1}},
+        {kSignificanceVerdictColumn, false, {2, 3, 0, 1}},
+        {kSignificanceVerdictColumn, true, {0, 3, 2, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << (c.descending ? " desc" : " asc"));
+        EXPECT_EQ(SignificanceOrder(rows, c.column, c.descending), c.order);
+    }
+    // "Ожидание" ties everywhere: the ratings' order stays.
+    EXPECT_EQ(SignificanceOrder(rows, 4, true), (std::vector<size_t>{0, 2, 3, 1}));
+    EXPECT_EQ(ChanceSummary(rows),
+              "Выше случайного после поправки: 1, ниже случайного: 1 из 4 строк рейтинга");
 }
 
 TEST(RatingSignificanceView, CellsUseThePrintedDecimalSeparator) {

@@ -34,6 +34,10 @@ TEST(WheelSearch, LowerBounds) {
         // The 3-subsets inside tickets meet every 4-subset: at least 378 of them (a covering
         // of the 16-subsets by 17-subsets), 56 per ticket.
         {{20, 3, 4}, 7},
+        // Counting is stronger here: a ticket holds 4 of 896 of the 15,504 5-subsets.
+        {{20, 4, 5}, 18},
+        // "1 if 4" follows: the tickets hold 17 of the 20 numbers.
+        {{20, 2, 5}, 3},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(WheelLowerBound(c.goal), c.bound)
@@ -60,12 +64,12 @@ TEST(WheelSearch, EveryResultPassesTheChecker) {
 TEST(WheelSearch, ReachesTheBoundWhereTheGreedyDoesNot) {
     const TWheelGoal goal{16, 3, 3};
     ASSERT_GT(GenerateWheel(goal).size(), 14u);
-    const TWheelSearchResult r = SearchWheel(goal, Moves(2'000'000));
+    const TWheelSearchResult r = SearchWheel(goal, Moves(8'000'000));
     EXPECT_EQ(r.system.size(), 14u);
     EXPECT_EQ(r.bound, 14);
     EXPECT_TRUE(MeetsWheelGoal(goal, r.system));
     // At the bound nothing smaller exists: the search ends there.
-    EXPECT_LT(r.moves, 2'000'000u);
+    EXPECT_LT(r.moves, 8'000'000u);
 }
 
 TEST(WheelSearch, ASeedAndAMoveCountGiveTheSameSystem) {
@@ -84,8 +88,9 @@ TEST(WheelSearch, ACancelKeepsTheBestSoFar) {
     const TWheelGoal goal{12, 4, 4};
     size_t greedy = 0, calls = 0;
     TWheelSearchOptions options = Moves(0);
+    // Progress while the greedy start runs (no system yet) is not counted.
     options.progress = [&](const TWheelSearchProgress& p) {
-        if (calls++ == 0) greedy = p.tickets;
+        if (p.tickets > 0 && calls++ == 0) greedy = p.tickets;
     };
     // Ends once some chunks ran.
     options.cancel = [&] { return calls > 5; };
@@ -98,6 +103,22 @@ TEST(WheelSearch, ACancelKeepsTheBestSoFar) {
     TWheelSearchOptions none;
     none.seconds = 0;
     EXPECT_EQ(SearchWheel(goal, none).system, GenerateWheel(goal));
+}
+
+// A stop while the greedy start is still under way (20 numbers "5 if 5" is the largest start of
+// the four-to-five range) still gives a whole system the checker passes, at once.
+TEST(WheelSearch, AStopDuringTheGreedyStartStillGivesACheckedSystem) {
+    for (const TWheelGoal goal : {TWheelGoal{20, 5, 5}, TWheelGoal{20, 4, 6}}) {
+        TWheelSearchOptions options = Moves(0);
+        int polls = 0;
+        options.cancel = [&] { return ++polls > 3; };
+        const TWheelSearchResult r = SearchWheel(goal, options);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(r.moves, 0u);
+        EXPECT_TRUE(MeetsWheelGoal(goal, r.system)) << goal.numbers << " " << goal.drawn;
+        // A stop from the first poll on: the cheapest start.
+        EXPECT_TRUE(MeetsWheelGoal(goal, GenerateWheel(goal, 1, [] { return true; })));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,15 @@ class TCatalogServer {
 
     std::string Url() const;
     int Port() const { return port_; }
+    int Pid() const { return pid_; }
     const std::string& DbFile() const { return dbFile_; }
     // Stops the program (a later request finds nothing listening).
     void Stop();
+    // Defined apart (catalog_server_db.cpp), for the tests that link the server's library.
+    // An entry as published before the catalog had accounts: no owner, only its author's address.
+    int64_t AddOldEntry(const std::string& title, const std::string& mail, bool isPublic);
+    // The one-time code "zentrix-server claim ADDRESS" prints for the address.
+    std::string ClaimCode(const std::string& mail) const;
 
   private:
     std::string folder_, dbFile_;

@@ -18,7 +18,6 @@ std::vector<std::string> TFakeUi::StatusTexts() const {
 void TFakeUi::Clear() {
     events.clear();
     messages.clear();
-    invalidated.clear();
 }
 
 void TFakeUi::SetStatusPanel(TStatusPanel panel, const std::string& text) {
@@ -88,6 +87,11 @@ void TFakeUi::SetClipboardText(const std::string& text) {
 bool TFakeUi::OpenDocument(const std::string& target) {
     events.push_back("open:" + target);
     return opens;
+}
+
+std::optional<bool> TFakeUi::OfferUpdate(const TUpdateOffer& offer) {
+    offers.push_back(offer);
+    return installOffer;
 }
 
 }  // namespace zentrix::test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ui_port.h"
+#include "app/update_controller.h"
 
 namespace zentrix::test {
 
@@ -21,7 +22,6 @@ class TFakeUi : public TUiPort {
     std::array<std::string, 6> panels;
     std::string status;
     bool busyCursor = false;
-    std::vector<TUiPart> invalidated;
 
     // Answers for questions; an unanswered question takes its default button.
     std::deque<TMsgResult> answers;
@@ -58,7 +58,10 @@ class TFakeUi : public TUiPort {
     void WaitClose() override;
     std::string waitText;
     void ProcessEvents() override {}
-    void Invalidate(TUiPart part) override { invalidated.push_back(part); }
+    // The offers of a new version, and the update dialog's answer (none: the Yes/No question).
+    std::vector<TUpdateOffer> offers;
+    std::optional<bool> installOffer;
+    std::optional<bool> OfferUpdate(const TUpdateOffer& offer) override;
 };
 
 }  // namespace zentrix::test
