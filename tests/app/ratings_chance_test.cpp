@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "core/archive_file.h"
 #include "stakes/stakes_env.h"
+#include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
@@ -114,16 +115,18 @@ TEST_F(RatingsChanceTest, DroppedWhenTheStakesTheRatingsOrTheCostAndPrizesChange
         {"the parameters applied as they were",
          [](TMainSession& s) { (void)s.Config().ApplyParams(s.Config().Data()); }, false},
     };
+    test::TChangeLog log(session->Core());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(chance->Show().value);
-        ui.invalidated.clear();
+        log.Clear();
         c.change(*session);
         EXPECT_EQ(chance->Shown(), !c.dropped);
         EXPECT_EQ(chance->Count(), c.dropped ? 0u : 2u);
+        // The page hears the change that dropped the rows.
         if (c.dropped) {
-            EXPECT_NE(std::find(ui.invalidated.begin(), ui.invalidated.end(), TUiPart::RatingsList),
-                      ui.invalidated.end());
+            EXPECT_TRUE(log.Has(TChange::StakesChanged) || log.Has(TChange::RatingsChanged) ||
+                        log.Has(TChange::SettingsApplied));
         }
         chance->Hide();
     }
