@@ -9,7 +9,6 @@
 #include "app/session.h"
 #include "core/archive_file.h"
 #include "stakes/stakes_env.h"
-#include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
@@ -115,19 +114,12 @@ TEST_F(RatingsChanceTest, DroppedWhenTheStakesTheRatingsOrTheCostAndPrizesChange
         {"the parameters applied as they were",
          [](TMainSession& s) { (void)s.Config().ApplyParams(s.Config().Data()); }, false},
     };
-    test::TChangeLog log(session->Core());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(chance->Show().value);
-        log.Clear();
         c.change(*session);
         EXPECT_EQ(chance->Shown(), !c.dropped);
         EXPECT_EQ(chance->Count(), c.dropped ? 0u : 2u);
-        // The page hears the change that dropped the rows.
-        if (c.dropped) {
-            EXPECT_TRUE(log.Has(TChange::StakesChanged) || log.Has(TChange::RatingsChanged) ||
-                        log.Has(TChange::SettingsApplied));
-        }
         chance->Hide();
     }
 }

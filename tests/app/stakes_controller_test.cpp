@@ -286,8 +286,8 @@ TEST_F(StakesTest, TheGridMarksMatchedNumbersAndTheGraphsNeedDraws) {
     EXPECT_EQ(Stakes().RowColour(1), (TColor{234, 255, 234}));
     EXPECT_FALSE(Stakes().RowColour(2));
     EXPECT_TRUE(Stakes().RowNumberMarks(1, kStakeNumbersColumn)[0].matched);
-    // The records the command made (a stake for each draw, the separator between them), for the
-    // stakes page to bring into sight.
+    // The records the command made, its blank row included, for the stakes page to bring into
+    // sight.
     const TChangeNote* made = log.Last(TChange::StakesChanged);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->edit, TEdit::Added);

@@ -216,14 +216,14 @@ TEST_F(UpdateTest, RefusedInstallationsChangeNothing) {
              fs::permissions(t.program.Path(), fs::perms::owner_read | fs::perms::owner_exec);
          },
          "Нет прав на запись в папку программы"},
-        // The second file cannot take its place (a folder stands there) once the program file
-        // has taken its own: the first is put back.
-        {"middle",
+        // A folder stands where the second file goes: refused before the program file is
+        // touched.
+        {"a folder in place of a file",
          [](UpdateTest& t) {
              t.Describe();
              fs::create_directories(t.program.File("help/guide.html"));
          },
-         "Ошибка замены файла"},
+         "на его месте папка"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

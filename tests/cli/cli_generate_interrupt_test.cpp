@@ -40,8 +40,8 @@ TEST(CliGenerateInterrupt, CtrlCSavesTheBestCheckedSystem) {
     bool signalled = false;
     for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
         text.append(buffer, size_t(n));
-        // The first progress line: the greedy system is there, the search under way.
-        if (!signalled && text.find('\n') != std::string::npos) {
+        // The first progress line with a count: the start system is there, the search under way.
+        if (!signalled && text.find("комбинаций") != std::string::npos) {
             kill(pid, SIGINT);
             signalled = true;
         }

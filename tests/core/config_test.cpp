@@ -258,7 +258,8 @@ TEST(Config, SetConfigValueChecksLikeTheDialog) {
         {"SHREDDING", "Formula2Digits", "6", nullptr},
         {"STAKES", "Profit_3_Profit", "1", nullptr},
         {"CDL", "UsePercents", "2", nullptr},
-        {"PROXY", "ProxyServer", "x", "Неизвестный параметр: [PROXY] ProxyServer"},
+        {"PROXY", "ProxyPort", "0", nullptr},
+        {"PROXY", "Nope", "x", "Неизвестный параметр: [PROXY] Nope"},
     };
     const TConfigSettings before = s;
     for (const TBad& b : bad) {
