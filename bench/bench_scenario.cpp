@@ -1,12 +1,14 @@
 // The scenario test of the benchmark scenario on a 10,000-draw synthetic archive: a 100-pass
-// test on 1 and 2 threads, a pass against its table computations and filterings replayed alone
-// (in a one-pass and in a 100-pass test), a test over a large stakes file, a sweep of 60 variants
-// over 40 passes on 1 and 2 threads, and the peak memory of a 16-thread test.
+// test on 1 and 2 threads, the same test against the cost of its flushes, a pass against its table
+// computations and filterings replayed alone (in a one-pass and in a 100-pass test), a test over a
+// large stakes file, a sweep of 60 variants over 40 passes on 1 and 2 threads, and the peak memory
+// of a 16-thread test.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "bench_scenario_lines.h"
 #include "core/demo_archive.h"
 #include "core/enumerate.h"
+#include "flush_shim.h"
 #include "process_cpu.h"
 #include "quiet_ui.h"
 #include "stakes/stake_check.h"
@@ -85,6 +88,44 @@ static void BM_ScenarioTest100(benchmark::State& state) {
 BENCHMARK(BM_ScenarioTest100)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
+
+// The 100-pass test on one thread as the disk's flushes cost it, under the flush shim: flushes
+// left out (0), as this disk takes them (1), and each taking 2 ms in place of this disk's flush
+// (2), as a laptop's SSD takes them (a spinning disk takes 10 ms and more). Counts the flushes of
+// a test and per pass.
+static void BM_ScenarioTestFlushes(benchmark::State& state) {
+    const std::optional<bench::TFlushShim> shim = bench::TFlushShim::Loaded();
+    if (!shim) {
+        state.SkipWithError(bench::kFlushShimMissing);
+        return;
+    }
+    constexpr int kPasses = 100;
+    TScenarioBench bench;
+    bench.session->Run().SetThreads(1);
+    const int mode = static_cast<int>(state.range(0));
+    long long flushes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shim->Set(0, false);
+        bench.ClearStakes();
+        shim->Set(mode == 2 ? 2.0 : 0.0, mode != 1);
+        const long long before = shim->Calls();
+        state.ResumeTiming();
+        (void)bench.session->Run().RunTest(kPasses);
+        flushes += shim->Calls() - before;
+    }
+    shim->Set(0, false);
+    const double perTest = static_cast<double>(flushes) / static_cast<double>(state.iterations());
+    state.counters["flushes"] = perTest;
+    state.counters["flushes_per_pass"] = perTest / kPasses;
+    state.counters["stakes"] = bench.session->Run().StakesAdded();
+}
+BENCHMARK(BM_ScenarioTestFlushes)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3)

@@ -21,14 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TExclusiveFile hold;
         hold.Open(path);
         TStakesFile file;
-        if (mode == 2)
-            WriteJournal(journal, kStakesRewriteJournal, IdentityOf(hold.Descriptor(), path),
-                         pick.Rest());
-        if (mode == 3)
-            WriteJournal(CheckJournalPath(path), kCheckJournalKind,
-                         IdentityOf(hold.Descriptor(), path), pick.Rest());
-        file.Open(hold);
-        (void)RecoverCheck(file, StakesStem(path) + ".lrt");
+        if (mode == 2) WriteJournal(journal, kStakesRewriteJournal, pick.Rest());
+        if (mode == 3) WriteJournal(CheckJournalPath(path), kCheckJournalKind, pick.Rest());
+        file.Open(hold, [](TStakesFile& f) {
+            (void)RecoverCheck(f);
+            return true;
+        });
+        (void)RecoverCheck(file);
         for (const TStakeRec& rec : file.ReadAll()) (void)StakeRecordBytes(rec);
         (void)file.Last();
     } catch (const EZentrix&) {

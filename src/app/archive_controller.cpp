@@ -139,6 +139,8 @@ void TArchiveController::AppendUnsaved(const TDrawsArray& draws) {
 }
 
 void TArchiveController::AnnounceAppended(int first) {
+    // Shown as they arrive, also when their save waits for the download's next checkpoint.
+    RefreshDrawsList();
     (void)core_.Announce(TChangeNote(TChange::ArchiveAppended, TEdit::Added, {first, Count() - 1}));
 }
 

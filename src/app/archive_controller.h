@@ -74,7 +74,7 @@ class TArchiveController {
     TActionResult AppendDraws(const TDrawsArray& draws);
     // Appends draws in memory only; the caller saves (the download, batch by batch).
     void AppendUnsaved(const TDrawsArray& draws);
-    // After a saved append of a download's batch: ArchiveAppended for the draws from `first` on.
+    // After an append of a download's batch: ArchiveAppended for the draws from `first` on.
     void AnnounceAppended(int first);
 
     // DrawsAdd: the dialog opens on NewDrawRecord(); OK commits through AddDraw. A number the

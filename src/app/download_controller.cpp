@@ -110,7 +110,9 @@ int TDownloadController::DownloadNewDraws() {
     // A failed save keeps the draws in memory and the run goes on: the next save writes them
     // all. Its error box is shown once a run.
     bool saveFailed = false;
+    int unsavedBatches = 0;
     auto save = [&] {
+        unsavedBatches = 0;
         TActionResult saved = archive_.SaveArchive(!saveFailed);
         if (!saved.Ok()) saveFailed = true;
         NoteFailure(std::move(saved));
@@ -124,7 +126,9 @@ int TDownloadController::DownloadNewDraws() {
             SaveProxyIfChanged();
             if (n > 0) {
                 total += n;
-                save();
+                // Saved at checkpoints, not after every batch: each save rewrites the archive
+                // whole and flushes it. A kill loses at most the batches since the last one.
+                if (++unsavedBatches >= batchesPerSave_) save();
                 archive_.AnnounceAppended(archive_.Count() - n);
             }
             requests_.push_back({static_cast<int>(from), static_cast<int>(to), n});
@@ -142,8 +146,9 @@ int TDownloadController::DownloadNewDraws() {
         }
     }
     proxy_.Candidates.reset();
-    // Also what an earlier run could not write, when this one brought nothing new.
-    if (archive_.Unsaved() && !saveFailed) save();
+    // The last checkpoint; also what an earlier run could not write, when this one brought
+    // nothing new.
+    if (archive_.Unsaved() && (!saveFailed || unsavedBatches > 0)) save();
     if (archive_.Unsaved())
         core_.WarningBox(
             "Загруженные тиражи не записаны в файл тиражей: они есть только в памяти программы. "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class TDownloadController {
     static constexpr int kFirstSiteDraw = 491518;
     // Draw numbers per request.
     static constexpr int kBatchSize = 10;
+    // Batches between saves of the archive during a download (and at its end): each save
+    // rewrites the archive whole and flushes it.
+    static constexpr int kBatchesPerSave = 8;
 
     TDownloadController(TSessionCore& core, TArchiveController& archive, TConfigController& config);
     ~TDownloadController();
@@ -30,8 +34,10 @@ class TDownloadController {
     void SetTimeouts(long connectMs, long readMs);
     // Without asking, a failure ends the download with an error box (the command line).
     void SetAskRetry(bool ask) { askRetry_ = ask; }
+    // How many batches a save waits for (kBatchesPerSave unless a test wants each saved).
+    void SetBatchesPerSave(int batches) { batchesPerSave_ = std::max(1, batches); }
     // The requests of the last download, in order: the draws asked for and how many came (an
-    // appended batch is also announced as ArchiveAppended once saved).
+    // appended batch is also announced as ArchiveAppended, saved or waiting for its checkpoint).
     struct TRequest {
         int from = 0;
         int to = 0;
@@ -109,6 +115,7 @@ class TDownloadController {
     int attempt_ = 1;
     int unsound_ = 0;  // records of the current batch left out as no draw
     std::vector<TRequest> requests_;
+    int batchesPerSave_ = kBatchesPerSave;
 };
 
 }  // namespace zentrix

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kRatingsListName = "lvRatings";
 // The "E" columns come last and do not sort.
 constexpr int kFirstEffColumn = 15;
+constexpr const char* kRatingsWriteFailure = "Ошибка записи в файл рейтинга!\n\n%s";
 
 }  // namespace
 
@@ -50,8 +51,15 @@ TActionResult TRatingsController::Load() {
         } catch (const std::exception& e) {
             result = core_.ReportFailure("Ошибка чтения файла рейтинга!\n\n%s", e);
         }
-        TActionResult sorted = Resort();
-        result = FirstFailure(std::move(result), std::move(sorted));
+        const std::string loaded = FileBytes(ratings_);
+        {
+            TBusyScope sorting(core_, "Сортировка рейтинга...");
+            SortRatings(ratings_, sortColumn_, sortDescending_);
+        }
+        // Written back only when the sort changed the order (or the file was damaged): reading
+        // the ratings writes nothing, and when the order cannot be kept (a full disk) the rows
+        // are still read and shown, the file keeping its order until the next save.
+        if (file_.Damaged() || FileBytes(ratings_) != loaded) (void)SaveFile(true);
     }
     Refresh();
     return result;
@@ -106,6 +114,10 @@ void TRatingsController::Commit(TRatingsArray rows) {
 }
 
 TActionResult TRatingsController::Save() {
+    return SaveFile(false);
+}
+
+TActionResult TRatingsController::SaveFile(bool failureAsWarning) {
     // Held after a cut check that could not be finished: that failure was the one shown.
     if (savesHeld_) {
         Refresh();
@@ -117,7 +129,10 @@ TActionResult TRatingsController::Save() {
         try {
             file_.Save(ratings_);
         } catch (const std::exception& e) {
-            saved = core_.ReportFailure("Ошибка записи в файл рейтинга!\n\n%s", e);
+            if (failureAsWarning)
+                core_.WarningBox(Format(kRatingsWriteFailure, {ErrorText(e)}));
+            else
+                saved = core_.ReportFailure(kRatingsWriteFailure, e);
         }
     }
     Refresh();

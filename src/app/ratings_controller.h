@@ -84,6 +84,8 @@ class TRatingsController {
 
   private:
     void Refresh();
+    // A failure shown as a warning leaves the result a success: the rows are right in memory.
+    TActionResult SaveFile(bool failureAsWarning);
     TActionResult StoreSort();
 
     TSessionCore& core_;

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kReadFailure = "Ошибка чтения файла регулярных ставок!\n\n%s";
 constexpr const char* kWriteFailure = "Ошибка записи в файл регулярных ставок!\n\n%s";
-constexpr const char* kAppendFailure = "Ошибка добавления записи в файл ставок!\n\n%s";
+// A regular stakes test writes its stakes, with the rules, once this many wait (and at its end):
+// its passes cost next to nothing, its flushes are what a checkpoint costs.
+constexpr size_t kRegularsCheckpointStakes = 4096;
 
 // The other views stay as they are while the test moves the offset.
 struct TSuspendedViews {
@@ -191,46 +193,62 @@ TActionValue<int> TRegularsController::Test(const std::vector<size_t>& rows) {
     }
 }
 
-TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, int passes) {
+TActionValue<int> TRegularsController::RunTest(const std::vector<size_t>& rows, int passes,
+                                               const std::function<bool()>& stopRequested) {
     if (!CanTest(rows)) return {};
     if (TActionResult checked = CheckRows(rows); !checked.Ok()) return {std::move(checked), 0};
     passes = std::clamp(passes, 0, std::max(0, archive_.Count() - 1));
     const int initialOffset = archive_.DrawsOffset();
     const int32_t selection = static_cast<int32_t>(combs_.Combs().size());
     const int64_t firstStake = stakes_.Count();
+    // The rules as the stakes made so far move them; the stakes wait for the checkpoint that
+    // writes them with the rules.
     TRegularRules next = rules_;
+    std::vector<TStakeRec> pending;
     int made = 0;
     TActionResult result;
+    // The stakes and the rules that made them, as one transaction: a kill, a failure or a stop
+    // leaves every rule's count equal to its stakes.
+    auto checkpoint = [&] {
+        if (pending.empty() || !result.Ok()) return;
+        result =
+            stakes_.AppendWithRules(pending, RegularsFileBytes(next), [&] { return Commit(next); });
+        if (result.Ok()) made += static_cast<int>(pending.size());
+        pending.clear();
+    };
     {
         TBusyScope busy(core_, "Создание ставок по регулярным табличным ставкам...");
         TSuspendedViews suspended(core_);
-        bool failed = false;
-        for (int offset = passes; offset >= 1 && !failed; --offset) {
+        for (int offset = passes; offset >= 1 && result.Ok(); --offset) {
+            if (stopRequested && stopRequested()) break;
             archive_.SetDrawsOffset(offset);
             for (size_t row : rows) {
-                // The rule moves on only once its stake is written.
                 TRegularRule rule = next[row];
                 try {
                     NextTableCombination(rule, archive_.Draws(), offset);
-                    stakes_.AppendRecords(
-                        {RegularStake(config_.Data(), rule, stakes_.NextDraw(), selection)});
-                } catch (const EFileError& e) {
-                    result = core_.ReportFailure(kAppendFailure, e);
-                    failed = true;
+                    pending.push_back(
+                        RegularStake(config_.Data(), rule, stakes_.NextDraw(), selection));
                 } catch (const std::exception& e) {
                     result = core_.Fail(ErrorText(e));
-                    failed = true;
+                    break;
                 }
-                if (failed) break;
                 next[row] = rule;
-                ++made;
             }
+            if (pending.size() >= kRegularsCheckpointStakes) checkpoint();
             core_.Ui().ProcessEvents();
         }
+        // A failed stake keeps the stakes made before it, as appending one by one would.
+        if (!result.Ok() && !pending.empty()) {
+            TActionResult failure = std::move(result);
+            result = {};
+            checkpoint();
+            result = FirstFailure(std::move(failure), std::move(result));
+        } else {
+            checkpoint();
+        }
     }
-    TActionResult saved = Commit(std::move(next));
-    result = FirstFailure(std::move(result), std::move(saved));
     if (made > 0) result = FirstFailure(std::move(result), stakes_.CheckStakes().result);
+    result = FirstFailure(std::move(result), stakes_.EndRun());
     stakes_.Made(firstStake, true);
     archive_.SetDrawsOffset(initialOffset);
     return {std::move(result), made};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,8 +80,11 @@ class TRegularsController {
     // "Тест регуляров": asks the number of tests; the number of stakes made.
     TActionValue<int> Test(const std::vector<size_t>& rows);
     // For offsets passes..1, every row's rule advanced and staked for the draw after the
-    // reference draw; stops at the first failure. The offset is restored afterwards.
-    TActionValue<int> RunTest(const std::vector<size_t>& rows, int passes);
+    // reference draw; stops at the first failure, or before the next offset once
+    // `stopRequested` says so. The stakes are written with the rules that made them, so a rule's
+    // count always equals its stakes, whatever ends the test. The offset is restored afterwards.
+    TActionValue<int> RunTest(const std::vector<size_t>& rows, int passes,
+                              const std::function<bool()>& stopRequested = {});
 
   private:
     // Rewrites the file with `next` and takes it; false after the error box, the rules as they

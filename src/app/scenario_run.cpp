@@ -24,9 +24,11 @@ namespace {
 constexpr const char* kLogPrefix = "ScriptLog_";
 constexpr const char* kLogSuffix = ".txt";
 constexpr auto kPanelInterval = std::chrono::milliseconds(101);
-// A test checks its stakes in groups of this many passes (and after its last): each check is a
-// transaction of several fsyncs, which cost a short pass more than its filters on a slow disk.
-// Fixed, not timed, so the ratings come out the same on any machine and thread count.
+// A test's checkpoint comes after this many passes (and after its last): the stakes written since
+// the last one are checked and flushed to disk with the ratings, one group of four flushes. A pass
+// writes its stakes without a flush: a killed program's writes reach the disk anyway, and a crash
+// of the system loses at most the passes since the last checkpoint. Fixed, not timed, so the
+// ratings come out the same on any machine and thread count.
 constexpr int kPassesPerCheck = 8;
 constexpr const char* kAppendFailure = "Ошибка добавления записи в файл ставок!\n\n%s";
 // How often the window gets its events while a worker's pass is awaited.
@@ -147,6 +149,7 @@ void TScenarioRun::Begin(int cycle) {
     (void)core_.Announce(TChange::RunStarted);
     stakesAdded_ = stakesChecked_ = 0;
     uncheckedPasses_ = 0;
+    runPasses_ = 0;
     checkedThrough_ = 0;
     passes_.clear();
     firstRecord_ = stakes_.Count();
@@ -160,8 +163,9 @@ void TScenarioRun::Begin(int cycle) {
 }
 
 void TScenarioRun::End() {
-    if (uncheckedPasses_ > 0) CheckStakes();
-    FlushStakes();
+    // The last checkpoint, then the test's journal goes.
+    CheckStakes();
+    Failed(stakes_.EndRun());
     prefetch_.clear();
     shared_.reset();
     known_.reset();
@@ -211,6 +215,7 @@ TActionResult TScenarioRun::RunTest(int passes) {
     if (!CanTest()) return {};
     passes = std::clamp(passes, 0, std::max(0, archive_.Count() - 1));
     Begin(0);
+    runPasses_ = passes;
     const int initialOffset = archive_.DrawsOffset();
     try {
         TSuspendViews suspended(core_);
@@ -389,11 +394,12 @@ void TScenarioRun::RunPass(int offset, TPassResult* recorded) {
                          std::move(recorded->list.log));
         if (recorded->error) std::rethrow_exception(recorded->error);
     }
-    if (!CheckOnLine() && ++uncheckedPasses_ >= kPassesPerCheck) CheckStakes();
-    FlushStakes();
-    combs_.InvalidateBuffer();
     pass.stakes = stakesAdded_ - before;
     passes_.push_back(pass);
+    ++uncheckedPasses_;
+    if (!CheckOnLine() && uncheckedPasses_ >= kPassesPerCheck) CheckStakes();
+    FlushStakes();
+    combs_.InvalidateBuffer();
 }
 
 void TScenarioRun::RunInline(int offset, bool ownList) {
@@ -474,7 +480,8 @@ void TScenarioRun::FlushStakes() {
     batch.swap(pending_);
     const int64_t first = stakes_.Count();
     try {
-        stakes_.AppendRecords(batch);
+        // Flushed to disk at the next checkpoint.
+        stakes_.AppendRecords(batch, 1, false);
     } catch (const std::exception& e) {
         known_.reset();
         Failed(core_.ReportFailure(kAppendFailure, e));
@@ -486,6 +493,8 @@ void TScenarioRun::FlushStakes() {
 void TScenarioRun::ClearStakes() {
     // What is still held back would be deleted with the rest.
     pending_.clear();
+    // The last checkpoint's journal names records that go now.
+    Failed(stakes_.EndRun());
     try {
         stakes_.ClearRecords();
     } catch (const std::exception& e) {
@@ -508,7 +517,8 @@ void TScenarioRun::CheckStakes() {
     } catch (const std::exception&) {
         // The check meets the same failure and reports it; the next one reads the whole file.
     }
-    TActionValue<int> checked = stakes_.CheckStakes(checkedThrough_);
+    TActionValue<int> checked =
+        stakes_.Checkpoint(checkedThrough_, {runPasses_, static_cast<int>(passes_.size())});
     if (checked.result.Ok()) checkedThrough_ = through;
     Failed(std::move(checked.result));
     stakesChecked_ += checked.value;

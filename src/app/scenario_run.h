@@ -162,7 +162,8 @@ class TScenarioRun : private TPassSink {
 
     // The failure shown, kept as the run's result when it is the first.
     void Failed(TActionResult failure);
-    // Stakes are kept back and written in one go: before a check, a clear and at the end.
+    // Stakes are kept back and written in one go (not flushed): before a checkpoint, a clear and
+    // at the end of each pass.
     void FlushStakes();
     void StakesPanel(bool throttled);
 
@@ -189,6 +190,7 @@ class TScenarioRun : private TPassSink {
     int stakesAdded_ = 0;
     int stakesChecked_ = 0;
     int uncheckedPasses_ = 0;     // passes since the last check of the stakes
+    int runPasses_ = 0;           // of the test (0 for a forecast)
     int64_t checkedThrough_ = 0;  // the run's checks have read the records before this one
     int64_t firstRecord_ = 0;
     std::vector<TRunPass> passes_;

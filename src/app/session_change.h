@@ -21,7 +21,7 @@ namespace zentrix {
 enum class TChange {
     ArchiveLoaded,           // the draws were read from their file, or replaced whole
     ArchiveEdited,           // draws added, changed, deleted or imported, and saved: rows, edit
-    ArchiveAppended,         // a download's batch appended and saved: rows
+    ArchiveAppended,         // a download's batch appended (saved at its checkpoint): rows
     DownloadFinished,        // a download ended, whatever arrived
     DrawsOrderToggled,       // the draws' numbers shown sorted or as drawn
     ReferenceDrawMoved,      // DrawsOffset took another value

@@ -9,6 +9,7 @@
 #include "stakes/stake_log.h"
 #include "stakes/stake_view.h"
 #include "util/datetime.h"
+#include "util/files.h"
 #include "util/format.h"
 #include "util/journal_file.h"
 
@@ -25,6 +26,10 @@ std::vector<std::string> OpenWarnings(const TStakesOpenReport& report) {
     if (!report.journalBackup.empty())
         warnings.push_back(
             Format(kRewriteJournalSetAside, {report.journalProblem, report.journalBackup}));
+    if (report.cut)
+        warnings.push_back(
+            Format(kCutStakesFile, {static_cast<long long>(report.cutBytes),
+                                    static_cast<long long>(report.kept), report.backup}));
     // The old content is kept aside rather than lost, so the warning says where.
     if (report.damaged)
         warnings.push_back(
@@ -69,24 +74,56 @@ TActionResult TStakesController::Open(TExclusiveFile& hold) {
     TActionResult result;
     {
         TBusyScope busy(core_, "Загрузка файла ставок...");
+        runJournal_ = false;
+        // A check cut short comes first: after a crash of the system it writes back records the
+        // disk lost, which the damage checks would otherwise take for damage.
+        TCheckRecovery recovery;
+        std::exception_ptr recoveryFailure;
+        auto recover = [&](TStakesFile& file) {
+            try {
+                recovery = RecoverCheck(file);
+                return true;
+            } catch (const std::exception&) {
+                recoveryFailure = std::current_exception();
+                return false;
+            }
+        };
         try {
-            const TStakesOpenReport report = file_.Open(hold);
+            const TStakesOpenReport report = file_.Open(hold, recover);
+            ShowRecovery(recovery);
             for (const std::string& warning : OpenWarnings(report)) core_.WarningBox(warning);
         } catch (const std::exception& e) {
             result = core_.ReportFailure("Ошибка чтения файла ставок!\n\n%s", e);
         }
-        if (file_.IsOpen()) result = FinishCutCheck();
+        if (recoveryFailure) {
+            try {
+                std::rethrow_exception(recoveryFailure);
+            } catch (const std::exception& e) {
+                ratings_.HoldSaves(true);
+                result = FirstFailure(std::move(result),
+                                      core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e));
+            }
+        } else if (file_.IsOpen()) {
+            ratings_.HoldSaves(false);
+        }
     }
     Changed(TEdit::Whole);
     return result;
 }
 
+void TStakesController::ShowRecovery(const TCheckRecovery& recovery) {
+    if (recovery.outcome == TCheckRecovery::SetAside)
+        core_.WarningBox(Format(kCheckJournalSetAside, {CheckJournalPath(file_.Path()),
+                                                        recovery.problem, recovery.backup}));
+    if (recovery.runPasses > 0)
+        core_.InfoBox(Format(kRunCutByCrash, {recovery.passesKept, recovery.runPasses}));
+}
+
 TActionResult TStakesController::FinishCutCheck() {
+    // The test's own journal: the next checkpoint replaces it.
+    if (runJournal_) return {};
     try {
-        const TCheckRecovery recovery = RecoverCheck(file_, ratings_.FilePath());
-        if (recovery.outcome == TCheckRecovery::SetAside)
-            core_.WarningBox(Format(kCheckJournalSetAside, {CheckJournalPath(file_.Path()),
-                                                            recovery.problem, recovery.backup}));
+        ShowRecovery(RecoverCheck(file_));
         ratings_.HoldSaves(false);
         return {};
     } catch (const std::exception& e) {
@@ -131,8 +168,9 @@ void TStakesController::Changed(TEdit edit, TRows records, bool reveal) {
     (void)core_.Announce(TChangeNote(TChange::StakesChanged, edit, records, reveal));
 }
 
-void TStakesController::AppendRecords(const std::vector<TStakeRec>& records, int draws) {
-    AppendStakes(file_, records, draws);
+void TStakesController::AppendRecords(const std::vector<TStakeRec>& records, int draws,
+                                      bool flush) {
+    AppendStakes(file_, records, draws, {}, flush);
 }
 
 void TStakesController::AppendSeparator() {
@@ -339,6 +377,14 @@ int TStakesController::Check() {
 }
 
 TActionValue<int> TStakesController::CheckStakes(int64_t first) {
+    return Check(first, nullptr);
+}
+
+TActionValue<int> TStakesController::Checkpoint(int64_t first, const TRunCheckpoint& checkpoint) {
+    return Check(first, &checkpoint);
+}
+
+TActionValue<int> TStakesController::Check(int64_t first, const TRunCheckpoint* checkpoint) {
     checkFailed_ = false;
     if (!file_.IsOpen() || file_.Count() == 0) return {};
     std::vector<TStakeUpdate> updates;
@@ -359,7 +405,13 @@ TActionValue<int> TStakesController::CheckStakes(int64_t first) {
             };
             updates = PlanStakeCheck(file_.ReadFrom(first), archive_.Draws(), config_.Data(),
                                      progress, first);
-            if (!updates.empty()) CommitCheck(updates);
+            // A checkpoint also makes the records written since the last one durable, and a
+            // test's names the passes they hold.
+            const bool unflushed = file_.DurableCount() < file_.Count();
+            if (!updates.empty() || (checkpoint && unflushed && checkpoint->passes > 0))
+                CommitCheck(updates, checkpoint);
+            else if (checkpoint && unflushed)
+                file_.Flush();
         } catch (const std::exception& e) {
             result = core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
             checkFailed_ = true;
@@ -394,27 +446,95 @@ TActionValue<int> TStakesController::CheckCommand() {
     return checked;
 }
 
-// The stakes and the ratings change together or not at all (see RecoverCheck).
-void TStakesController::CommitCheck(const std::vector<TStakeUpdate>& updates) {
+// The stakes and the ratings change together or not at all (see RecoverCheck). A checkpoint's
+// flush group: the journal (a flush of it and of the folder), the ratings (one), the stakes (one);
+// its journal stays and the next one replaces it.
+void TStakesController::CommitCheck(const std::vector<TStakeUpdate>& updates,
+                                    const TRunCheckpoint* checkpoint) {
     std::vector<TStakeRec> checked;
     checked.reserve(updates.size());
     for (const TStakeUpdate& u : updates) checked.push_back(u.after);
     TRatingsArray rows = ratings_.WithChecked(checked);
-    WriteCheckJournal(file_, updates, TRatingsController::FileBytes(rows));
-    try {
-        ratings_.Commit(std::move(rows));
-    } catch (...) {
-        // Nothing changed yet: the journal goes and the check is as if never started.
-        RemoveJournal(CheckJournalPath(file_.Path()));
-        throw;
+    const bool rowsChanged = !checked.empty();
+    std::string ratingsBytes;
+    if (rowsChanged) {
+        ratingsBytes = TRatingsController::FileBytes(rows);
+    } else {
+        std::string error;
+        ratingsBytes = ReadAvailableBytes(ratings_.FilePath(), error);
+    }
+    TCheckJournal journal =
+        MakeCheckJournal(file_, updates, {}, TCommitFile::Ratings, ratingsBytes);
+    if (checkpoint) {
+        journal.runPasses = checkpoint->passes;
+        journal.passesKept = checkpoint->kept;
+    }
+    // Written over the test's journal of the last checkpoint, which this one takes the place of.
+    runJournal_ = false;
+    WriteCheckJournal(file_, journal);
+    if (rowsChanged) {
+        try {
+            ratings_.Commit(std::move(rows));
+        } catch (...) {
+            // Nothing changed yet: the journal goes and the check is as if never started.
+            RemoveJournal(CheckJournalPath(file_.Path()));
+            throw;
+        }
     }
     try {
-        ApplyCheck(file_, updates);
+        ApplyCheck(file_, journal, checkpoint != nullptr);
     } catch (...) {
         // The ratings count these stakes now: the journal finishes writing them, here at the next
         // check or at the next start, and the ratings file must stay as the journal names it.
         ratings_.HoldSaves(true);
         throw;
+    }
+    runJournal_ = checkpoint != nullptr;
+}
+
+TActionResult TStakesController::AppendWithRules(const std::vector<TStakeRec>& records,
+                                                 std::string_view rulesBytes,
+                                                 const std::function<TActionResult()>& saveRules) {
+    if (!file_.IsOpen()) return core_.Fail(kStakesNotOpen);
+    // A check another command left cut short is finished first, as before any check.
+    if (TActionResult finished = FinishCutCheck(); !finished.Ok()) return finished;
+    std::optional<TCheckJournal> journal;
+    TActionResult result;
+    try {
+        TBusyScope busy(core_, {});
+        journal = MakeCheckJournal(file_, {}, records, TCommitFile::Rules, rulesBytes);
+        runJournal_ = false;
+        WriteCheckJournal(file_, *journal);
+        ApplyCheck(file_, *journal, true);
+    } catch (const std::exception& e) {
+        result = core_.ReportFailure("Ошибка добавления записи в файл ставок!\n\n%s", e);
+    }
+    if (result.Ok()) result = saveRules();
+    if (result.Ok()) {
+        runJournal_ = true;
+        return result;
+    }
+    // The rules stay as they were, so the records go again.
+    if (journal) {
+        try {
+            file_.TruncateTo(journal->countBefore);
+            file_.Flush();
+            RemoveJournal(CheckJournalPath(file_.Path()));
+        } catch (const std::exception&) {
+            // The journal stays: the next check or start undoes the append.
+        }
+    }
+    return result;
+}
+
+TActionResult TStakesController::EndRun() {
+    if (!runJournal_) return {};
+    runJournal_ = false;
+    try {
+        RemoveJournal(CheckJournalPath(file_.Path()));
+        return {};
+    } catch (const std::exception& e) {
+        return core_.ReportFailure("Ошибка проверки ставок!\n\n%s", e);
     }
 }
 

@@ -33,12 +33,25 @@ inline constexpr const char* kRewriteJournalSetAside =
 inline constexpr const char* kCheckJournalSetAside =
     "Файл \"%s\" не является журналом незавершённой проверки этого файла ставок (%s). Ставки и "
     "рейтинг оставлены как были, а этот файл перенесён в \"%s\".";
+inline constexpr const char* kCutStakesFile =
+    "Файл ставок обрезан: его последняя запись неполная (%d байт из 312), она удалена. Полные "
+    "записи (%d) сохранены.\n\nПрежнее содержимое сохранено в файле \"%s\".";
+inline constexpr const char* kRunCutByCrash =
+    "Тест сценария был прерван сбоем или выключением компьютера: сохранены ставки %d проходов "
+    "из %d. Ставки следующих проходов могли не дойти до диска и удалены.";
 inline constexpr const char* kBadStakeRecords =
     "Файл ставок повреждён: записей с недопустимыми значениями - %d (первая - запись %d: %s). "
     "Они удалены из файла.\n\nПрежнее содержимое сохранено в файле \"%s\".";
 
 // The warnings an opening of the stakes file gives for what it found.
 std::vector<std::string> OpenWarnings(const TStakesOpenReport& report);
+
+// A test's checkpoint: the passes of the test and how many of them the stakes now hold (0 and 0
+// for the checkpoints of a test without passes to tell, such as the regular stakes test).
+struct TRunCheckpoint {
+    int passes = 0;
+    int kept = 0;
+};
 
 // The stakes page of the session: the stakes file kept open on the folder hold, its grid's
 // rows, checking (which feeds the ratings and the logs) and the page's commands. Grid row r
@@ -70,8 +83,9 @@ class TStakesController {
 
     // The stakes other parts make (a scenario run, a regular stakes' test, a system play) are
     // written by this, the file's one writer: each raises the file's error. Once a part is done,
-    // Made announces its stakes.
-    void AppendRecords(const std::vector<TStakeRec>& records, int draws = 1);
+    // Made announces its stakes. A test's stakes are flushed at its next checkpoint (`flush`
+    // false), any other's before this returns.
+    void AppendRecords(const std::vector<TStakeRec>& records, int draws = 1, bool flush = true);
     void AppendSeparator();
     // Every record deleted, or replaced by `records`; the file announced whole, also after a
     // failure.
@@ -131,6 +145,22 @@ class TStakesController {
     // there was nothing to check.
     TActionValue<int> CheckCommand();
 
+    // A test's checkpoint, the one flush group of its stakes and ratings: the records written
+    // since the last flush (AppendRecords without flushing) are checked and made
+    // durable with the ratings. Its journal stays as the test's record until the next checkpoint
+    // replaces it or EndRun removes it: a crash of the system between checkpoints loses at most
+    // what was written after the last one, and the next start says how many passes were kept.
+    TActionValue<int> Checkpoint(int64_t first, const TRunCheckpoint& checkpoint);
+    // Records made by a test of rules (the regular stakes), appended as one transaction with the
+    // rules file, whose new content is `rulesBytes` and which `saveRules` writes (showing its own
+    // failure): the journal, the records appended and flushed, the rules saved. When either fails,
+    // the records go again and the failure is the result. The journal stays as a checkpoint's.
+    TActionResult AppendWithRules(const std::vector<TStakeRec>& records,
+                                  std::string_view rulesBytes,
+                                  const std::function<TActionResult()>& saveRules);
+    // The end of a test: its journal removed, durably.
+    TActionResult EndRun();
+
     void ToggleScroll();
     void ToggleLogs();
     // "Удалить журналы ставок": every "Zentrix_8x20-*.log" of the folder; how many went.
@@ -152,7 +182,13 @@ class TStakesController {
     // A check that a kill or a failure cut short, finished or undone; failed after the error box.
     TActionResult FinishCutCheck();
     bool checkFailed_ = false;
-    void CommitCheck(const std::vector<TStakeUpdate>& updates);
+    // The journal at the check journal's name is this session's test's, and agrees with the
+    // files: the next checkpoint replaces it rather than finishing it.
+    bool runJournal_ = false;
+    TActionValue<int> Check(int64_t first, const TRunCheckpoint* checkpoint);
+    void CommitCheck(const std::vector<TStakeUpdate>& updates, const TRunCheckpoint* checkpoint);
+    // What opening the file found cut short and finished or undid, shown.
+    void ShowRecovery(const TCheckRecovery& recovery);
     // Appended, then checked: the value tells whether they were appended, the result carries
     // the first error box.
     TActionValue<bool> Append(const std::vector<TStakeRec>& stakes, int draws,

@@ -46,16 +46,17 @@ CLI::Validator IntRange(int64_t min, int64_t max) {
         Format("INT in [%d - %d]", {min, max}));
 }
 
+// A number first, then the range: one message, never the parser's English one joined to ours.
 CLI::Validator RealRange(double min, double max) {
-    const CLI::Validator number(
-        [](std::string& input) {
+    const CLI::Validator range = CLI::Range(min, max);
+    return CLI::Validator(
+        [range](std::string& input) {
             double value = 0;
-            return CLI::detail::lexical_cast(input, value) && !std::isnan(value)
-                       ? std::string()
-                       : Format("ожидается число, задано \"%s\"", {Utf8Left(input, 20)});
+            if (!CLI::detail::lexical_cast(input, value) || std::isnan(value))
+                return Format("ожидается число, задано \"%s\"", {Utf8Left(input, 20)});
+            return range(input);
         },
-        "");
-    return CLI::Range(min, max) & number;
+        range.get_description());
 }
 
 void SetOffsetOption(TArchiveController& archive, int offset) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/interrupt_scope.h"
 #include "cli/stakes_open.h"
 #include "cli/tsv.h"
 #include "scenario/test_count_dialog.h"
@@ -190,7 +191,13 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         if (!dialog.Accept(std::to_string(o->passes)))
             throw EZentrix(Format("Количество тестов должно быть от %d до %d",
                                   {dialog.minimum, dialog.maximum}));
-        const auto [result, made] = regulars.RunTest(indexes, o->passes);
+        // Ctrl+C stops the test before its next draw: the stakes made so far are written with
+        // the rules that made them.
+        TInterruptScope interrupt;
+        const auto [result, made] =
+            regulars.RunTest(indexes, o->passes, [] { return TInterruptScope::Raised(); });
+        if (TInterruptScope::Raised())
+            ctx.err << Format("Тест регуляров остановлен: ставок сделано и записано: %d\n", {made});
         ctx.out << made << "\n";
         Require(result);
     });

@@ -4,6 +4,7 @@
 #include "app/significance_service.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/interrupt_scope.h"
 #include "cli/stakes_open.h"
 #include "cli/tsv.h"
 #include "scenario/filter_part.h"
@@ -246,7 +247,21 @@ void RegisterTest(CLI::App& parent, TCliContext& ctx) {
         if (!dialog.Accept(std::to_string(o->passes)))
             throw EZentrix(Format("Количество тестов должно быть от %d до %d",
                                   {dialog.minimum, dialog.maximum}));
+        // Ctrl+C stops the test after the pass under way, which the last checkpoint writes.
+        struct TStopOnInterrupt : TScenarioRunObserver {
+            TScenarioRun& run;
+            explicit TStopOnInterrupt(TScenarioRun& r) : run(r) {}
+            void Polled() override {
+                if (TInterruptScope::Raised()) run.RequestStop();
+            }
+        } stopOnInterrupt(run);
+        TInterruptScope interrupt;
+        run.SetObserver(&stopOnInterrupt);
         const TActionResult result = run.RunTest(o->passes);
+        run.SetObserver(nullptr);
+        if (TInterruptScope::Raised())
+            ctx.err << Format("Тест остановлен: выполнено проходов %d из %d, их ставки записаны\n",
+                              {static_cast<int>(run.Passes().size()), o->passes});
         std::vector<TTsvRow> rows;
         for (const TRunPass& pass : run.Passes())
             rows.push_back({std::to_string(pass.offset), std::to_string(pass.stakes)});

@@ -47,10 +47,15 @@ void TRegularsFile::Load(TRegularRules& rules) {
     throw EFileError(error);
 }
 
-void TRegularsFile::Save(const TRegularRules& rules) {
+std::string RegularsFileBytes(const TRegularRules& rules) {
     std::string bytes;
     bytes.reserve(rules.size() * kRegularRecordSize);
     for (const TRegularRule& rule : rules) WriteRegularRecord(bytes, rule);
+    return bytes;
+}
+
+void TRegularsFile::Save(const TRegularRules& rules) {
+    const std::string bytes = RegularsFileBytes(rules);
     if (damaged_) BackupDamagedFile(path_);
     AtomicWriteFile(path_, bytes);
     damaged_ = false;

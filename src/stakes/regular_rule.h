@@ -28,6 +28,9 @@ using TRegularRules = std::vector<TRegularRule>;
 void WriteRegularRecord(std::string& out, const TRegularRule& rule);
 TRegularRule ReadRegularRecord(std::string_view record);
 
+// The file's content for the rules, as Save writes it.
+std::string RegularsFileBytes(const TRegularRules& rules);
+
 // Zentrix_8x20.ltb: whole records back to back, read and written whole. A file that did not
 // read whole is copied aside before it is first overwritten.
 class TRegularsFile {

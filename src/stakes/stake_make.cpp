@@ -121,7 +121,7 @@ void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount) {
 }
 
 void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount,
-                  const TAppendStep& step) {
+                  const TAppendStep& step, bool flush) {
     if (!file.IsOpen()) throw EFileError("Файл ставок не открыт!");
     const int64_t before = file.Count();
     const std::optional<TStakeRec> last = file.Last();
@@ -129,22 +129,37 @@ void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int d
     chunk.reserve(std::min(kAppendChunk, stakes.size() * std::max(1, drawsCount) * 2));
     int64_t written = 0;
     auto write = [&] {
-        file.Append(chunk);
+        file.Append(chunk, false);
         written += static_cast<int64_t>(chunk.size());
         chunk.clear();
         if (!step) return;
         try {
             step(written);
         } catch (...) {
-            file.Shrink(before);
+            file.TruncateTo(before);
+            file.Flush();
             throw;
         }
     };
-    ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec& rec) {
-        chunk.push_back(rec);
-        if (chunk.size() >= kAppendChunk) write();
-    });
-    if (!chunk.empty()) write();
+    // One flush for the whole batch, however many draws it is copied to: the chunks before a
+    // failure are flushed with the failure.
+    try {
+        ForEachCopy(stakes, drawsCount, last ? &*last : nullptr, [&](const TStakeRec& rec) {
+            chunk.push_back(rec);
+            if (chunk.size() >= kAppendChunk) write();
+        });
+        if (!chunk.empty()) write();
+    } catch (const EFileError&) {
+        if (flush) {
+            try {
+                file.Flush();
+            } catch (const EFileError&) {
+                // The write's failure is the one reported.
+            }
+        }
+        throw;
+    }
+    if (flush && file.Count() != before) file.Flush();
 }
 
 int64_t AppendedCount(const std::vector<TStakeRec>& stakes, int drawsCount,

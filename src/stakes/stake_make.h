@@ -52,13 +52,14 @@ std::vector<TStakeRec> StakeCopies(const std::vector<TStakeRec>& stakes, int dra
 // Appends the copies in order, writing them as they are made; a failure stops at the first record
 // that cannot be written (those before it stay) and raises EFileError. Refused before anything is
 // written: a checked stake (kCheckedStakeAppend), copies past the largest draw number
-// (kStakeDrawsOverflow).
+// (kStakeDrawsOverflow). They are flushed once at the end, or with `flush` false left for the
+// caller's checkpoint to flush.
 void AppendStake(TStakesFile& file, const TStakeRec& stake, int drawsCount = 1);
 // Told after each piece written with the records written so far; what it raises ends the append
 // and takes every record this append wrote out of the file again before it goes on.
 using TAppendStep = std::function<void(int64_t written)>;
 void AppendStakes(TStakesFile& file, const std::vector<TStakeRec>& stakes, int drawsCount = 1,
-                  const TAppendStep& step = {});
+                  const TAppendStep& step = {}, bool flush = true);
 // The records AppendStakes writes for `stakes` copied to `drawsCount` draws, separators too.
 int64_t AppendedCount(const std::vector<TStakeRec>& stakes, int drawsCount,
                       const TStakesFile& file);

@@ -167,6 +167,19 @@ bool IsUnfinishedStake(std::string_view bytes) {
     return StakeRecordProblem(finished).empty();
 }
 
+uint64_t StakeRecordHash(int64_t index, std::string_view record) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    uint64_t hash = (static_cast<uint64_t>(index) + 1) * 0xFF51AFD7ED558CCDULL;
+    for (size_t at = 0; at < record.size(); at += 8) {
+        uint64_t word = 0;
+        for (size_t i = 0; i < 8 && at + i < record.size(); ++i)
+            word |= static_cast<uint64_t>(static_cast<uint8_t>(record[at + i])) << (8 * i);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 31;
+    }
+    return hash ^ (hash >> 29);
+}
+
 std::string StakesFileProblem(int64_t size, uint8_t firstByte) {
     if (size <= 0) return {};
     if (size % static_cast<int64_t>(kStakeRecordSize) != 0)

@@ -62,6 +62,12 @@ std::string StakeRecordProblem(std::string_view record);
 std::string UnfinishedStakeBytes(const TStakeRec& rec);
 bool IsUnfinishedStake(std::string_view bytes);
 
+// One record's share of the identity of a stakes file: its place and its 312 bytes mixed into 64
+// bits. The sum over all records names a file by what it holds, so a journal can tell its own
+// stakes file (also a copy of it in another folder or on another disk) from any other, without
+// a header in the file.
+uint64_t StakeRecordHash(int64_t index, std::string_view record);
+
 // Empty when a file of `size` bytes whose first record starts with `firstByte` holds stakes of
 // this version, else what is wrong, for the warning and the backup's reason. An empty file is
 // sound.

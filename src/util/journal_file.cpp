@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kMagic = "ZXJRNL01";
 constexpr size_t kKindSize = 8;
-// magic, kind, payload size, device, inode, payload checksum, trailer checksum
+// magic, kind, payload size, two fields once the owner's device and inode (written as zeros and
+// not read: the payload names its file by content), payload checksum, trailer checksum
 constexpr size_t kTrailerSize = 8 + kKindSize + 8 + 8 + 8 + 8 + 8;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
@@ -57,22 +58,22 @@ uint64_t Fnv1a64(std::string_view bytes) {
     return hash;
 }
 
-TFileIdentity IdentityOf(int fd, const std::string& path) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) Fail(path, errno);
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+std::string CurrentBootId() {
+    std::string error;
+    std::string id = ReadAvailableBytes("/proc/sys/kernel/random/boot_id", error);
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    return error.empty() ? id : std::string();
 }
 
-void WriteJournal(const std::string& path, std::string_view kind, const TFileIdentity& owner,
-                  std::string_view payload) {
+void WriteJournal(const std::string& path, std::string_view kind, std::string_view payload) {
     std::string bytes(payload);
     const size_t trailerAt = bytes.size();
     TByteWriter w(bytes);
     w.Bytes(kMagic);
     w.Bytes(KindField(kind));
     w.I64(static_cast<int64_t>(payload.size()));
-    w.I64(static_cast<int64_t>(owner.device));
-    w.I64(static_cast<int64_t>(owner.inode));
+    w.I64(0);
+    w.I64(0);
     w.I64(static_cast<int64_t>(Fnv1a64(payload)));
     w.I64(static_cast<int64_t>(Fnv1a64(std::string_view(bytes).substr(trailerAt))));
 
@@ -110,8 +111,7 @@ void WriteJournal(const std::string& path, std::string_view kind, const TFileIde
     SyncFolder(folder);
 }
 
-TJournalRead ReadJournal(const std::string& path, std::string_view kind,
-                         const TFileIdentity& owner) {
+TJournalRead ReadJournal(const std::string& path, std::string_view kind) {
     TJournalRead read;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
@@ -153,7 +153,7 @@ TJournalRead ReadJournal(const std::string& path, std::string_view kind,
     const bool magic = r.Bytes(kMagic.size()) == kMagic;
     const std::string_view kindField = r.Bytes(kKindSize);
     const uint64_t size = static_cast<uint64_t>(r.I64());
-    const TFileIdentity of{static_cast<uint64_t>(r.I64()), static_cast<uint64_t>(r.I64())};
+    r.Skip(16);
     const uint64_t payloadSum = static_cast<uint64_t>(r.I64());
     const uint64_t trailerSum = static_cast<uint64_t>(r.I64());
     if (!magic || trailerSum != Fnv1a64(trailer.substr(0, kTrailerSize - 8)) || size != trailerAt ||
@@ -163,10 +163,6 @@ TJournalRead ReadJournal(const std::string& path, std::string_view kind,
     }
     if (kindField != KindField(kind)) {
         read.problem = "это журнал другой операции";
-        return read;
-    }
-    if (of != owner) {
-        read.problem = "журнал относится к другому файлу";
         return read;
     }
     read.state = TJournalRead::Valid;

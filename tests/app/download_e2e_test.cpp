@@ -190,9 +190,10 @@ TEST_F(DownloadE2E, ARowShowingANumberNoDrawCanHaveIsLeftOut) {
         << ui.messages[0].text;
 }
 
-// A folder in place of the archive file makes a save fail; the batch hook runs after each
-// batch's save.
+// A folder in place of the archive file makes a save fail; each batch is saved before it is
+// announced.
 struct DownloadSaveFault : DownloadE2E {
+    DownloadSaveFault() { download.SetBatchesPerSave(1); }
     std::string path = dir.File("Zentrix_8x20.ldr");
     void BreakFile() {
         std::filesystem::rename(path, path + ".aside");
@@ -249,6 +250,23 @@ TEST_F(DownloadSaveFault, DrawsNoSaveCouldWriteWaitInMemoryForTheNextRun) {
     EXPECT_EQ(download.DrawsDownload().value, 0);
     EXPECT_TRUE(ui.messages.empty()) << ui.MessageTexts().front();
     EXPECT_EQ(OnDisk(), site->draws);
+}
+
+// The archive is saved (rewritten whole and flushed) once every few batches and at the end, not
+// after every batch: a kill loses at most the batches since the last save.
+TEST_F(DownloadE2E, TheArchiveIsSavedAtCheckpointsNotAfterEveryBatch) {
+    site = std::make_unique<TSite>();
+    Configure(site->Url());
+    std::vector<int64_t> onDisk;  // draws in the archive file after each batch
+    TSubscription batches = session.Core().Changes().Subscribe(
+        TReaction::Watcher, {TChange::ArchiveAppended}, [&](const TChangeNote&) {
+            onDisk.push_back(std::max<int64_t>(0, FileSize(dir.File("Zentrix_8x20.ldr"))) / 32);
+        });
+    download.SetBatchesPerSave(2);
+    EXPECT_EQ(download.DrawsDownload().value, 25);
+    EXPECT_EQ(onDisk, (std::vector<int64_t>{0, 20, 20}));
+    EXPECT_EQ(OnDisk(), site->draws);
+    EXPECT_EQ(TDownloadController::kBatchesPerSave, 8);
 }
 
 TEST_F(DownloadE2E, ACertificateNotTrustedIsRefused) {

@@ -278,6 +278,42 @@ TEST_F(RegularsTest, TestStopsAtTheFirstRuleThatCannotMove) {
     EXPECT_EQ(session->Archive().DrawsOffset(), 0);
 }
 
+// Stopped (Ctrl+C) or failing to write, the test leaves each rule's count equal to its stakes: the
+// stakes and the rules that made them are written together.
+TEST_F(RegularsTest, ATestStoppedOrFailingKeepsTheRulesInStepWithTheStakes) {
+    // Stopped before its second offset: the first one's stakes are written with their rules.
+    Start(kTwo);
+    int offsets = 0;
+    EXPECT_EQ(Regulars().RunTest({0, 1}, 3, [&] { return offsets++ == 1; }).value, 2);
+    EXPECT_EQ(session->Stakes().Count(), 2);
+    EXPECT_EQ(Regulars().Rules()[0].StakesMade, 1);
+    EXPECT_EQ(Regulars().Rules()[1].StakesMade, 1);
+    EXPECT_EQ(FileRules(), Regulars().Rules());
+    EXPECT_FALSE(FileExists(CheckJournalPath(dir.File("Zentrix_8x20.lsk"))));
+
+    // The stakes file refuses writing: no stake, and the rules as they were.
+    const TRegularRules before = Regulars().Rules();
+    ASSERT_EQ(::chmod(dir.File("Zentrix_8x20.lsk").c_str(), 0444), 0);
+    ui.Clear();
+    EXPECT_EQ(Regulars().RunTest({0, 1}, 3).value, 0);
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_EQ(ui.MessageTexts()[0].rfind("Ошибка добавления записи в файл ставок!", 0), 0u);
+    EXPECT_EQ(session->Stakes().Count(), 2);
+    EXPECT_EQ(Regulars().Rules(), before);
+    EXPECT_EQ(FileRules(), before);
+    ASSERT_EQ(::chmod(dir.File("Zentrix_8x20.lsk").c_str(), 0644), 0);
+
+    // The rules file cannot be saved: the stakes go again.
+    ASSERT_EQ(::chmod(FilePath().c_str(), 0444), 0);
+    ui.Clear();
+    EXPECT_EQ(Regulars().RunTest({0, 1}, 3).value, 0);
+    ASSERT_EQ(ui.MessageTexts().size(), 1u);
+    EXPECT_EQ(ui.MessageTexts()[0].rfind("Ошибка записи в файл регулярных ставок!", 0), 0u);
+    EXPECT_EQ(session->Stakes().Count(), 2);
+    EXPECT_EQ(Regulars().Rules(), before);
+    EXPECT_FALSE(FileExists(CheckJournalPath(dir.File("Zentrix_8x20.lsk"))));
+}
+
 TEST_F(RegularsTest, TheTestCountQuestion) {
     Start(kTwo);
     // Cancel and 0 end; a count out of range asks again.

@@ -11,6 +11,7 @@
 #include "scenario/filter_item.h"
 #include "scenario/scenario_file.h"
 #include "scenario/scenario_line.h"
+#include "stakes/stake_check.h"
 #include "stakes/stake_make.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
@@ -432,6 +433,37 @@ TEST_F(ScenarioRunTest, ATestChecksItsStakesInGroupsOfPassesAndAtItsEnd) {
         ASSERT_EQ(session.Ratings().Count(), 1);
         EXPECT_EQ(session.Ratings().Ratings()[0].Stakes, c.staked);
     }
+}
+
+// A test writes each pass's stakes without a flush and flushes them at its checkpoints (after every
+// eighth pass and at its end) with the ratings; the journal of the last checkpoint names how many
+// passes the stakes hold, and goes at the end.
+TEST_F(ScenarioRunTest, ATestFlushesItsStakesAtItsCheckpoints) {
+    session.Core().Settings().Options().StakesCheckOnLine = false;
+    Lines({KeepAllLine("CURR:0#FIRST")});
+    combs.Working() = {Comb(1), Comb(2)};
+    struct TDurable : TScenarioRunObserver {
+        const TStakesFile& file;
+        std::vector<int64_t> durable;
+        std::vector<int> kept;  // -1: no journal
+        explicit TDurable(const TStakesFile& f) : file(f) {}
+        void ShowPanel(TScriptPanel panel, const std::string& text) override {
+            if (panel != TScriptPanel::Cycle || text == "Цикл: 0") return;
+            durable.push_back(file.DurableCount());
+            const std::optional<TCheckJournal> journal = ReadCheckJournal(file.Path());
+            kept.push_back(journal ? journal->passesKept : -1);
+        }
+    } seen(session.Stakes().File());
+    run.SetObserver(&seen);
+    (void)run.RunTest(10);
+    run.SetObserver(nullptr);
+    // Eight passes: a stake each, a separator before all but the first.
+    EXPECT_EQ(seen.durable, (std::vector<int64_t>{0, 0, 0, 0, 0, 0, 0, 0, 15, 15}));
+    EXPECT_EQ(seen.kept, (std::vector<int>{-1, -1, -1, -1, -1, -1, -1, -1, 8, 8}));
+    EXPECT_EQ(session.Stakes().File().DurableCount(), 19);
+    EXPECT_EQ(session.Stakes().Count(), 19);
+    EXPECT_FALSE(ReadCheckJournal(session.Stakes().File().Path()));
+    EXPECT_FALSE(FileExists(CheckJournalPath(session.Stakes().File().Path())));
 }
 
 // A run's first check reads the whole file, so a stake left unchecked before the run is checked

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "app/log_files.h"
 #include "app/session.h"
 #include "core/archive_file.h"
 #include "core/enumerate.h"
+#include "stakes/ratings.h"
 #include "stakes/stake_check.h"
 #include "stakes/stakes_env.h"
 #include "support/counting_view.h"
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
+#include "util/format.h"
 
 #include <sys/stat.h>
 
@@ -23,10 +26,12 @@ namespace {
 
 using test::Comb;
 using test::Draw;
+using test::Stake;
 
 const std::array<int, 8> kDrawn = {1, 2, 3, 4, 5, 6, 7, 8};
-// Four of the drawn numbers: 50.00 - 2.00.
+// Four of the drawn numbers: 50.00 - 2.00; three: 10.00 - 2.00.
 const std::array<int, 8> kFour = {1, 2, 3, 4, 9, 10, 11, 12};
+const std::array<int, 8> kThree = {1, 2, 3, 9, 10, 11, 12, 13};
 
 struct StakesTest : ::testing::Test {
     test::TTempDir dir;
@@ -419,6 +424,185 @@ TEST_F(StakesTest, DeletingTheStakeLogsLeavesOtherFiles) {
     ui.Clear();
     EXPECT_EQ(Stakes().DeleteLogs(), 0);
     EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{kNoLogFiles});
+}
+
+// What a start makes of a stakes folder that a kill, a crash of the system, a copy or a full
+// disk left behind: the stakes and the ratings agree, and the user is told what was kept.
+struct StakesRestartTest : StakesTest {
+    std::vector<TMessage> startBoxes;
+
+    std::string StakesPath() const { return dir.File("Zentrix_8x20.lsk"); }
+    std::string RatingsPath() const { return dir.File("Zentrix_8x20.lrt"); }
+
+    // A session over `folder` started as the window starts it, the start's messages kept.
+    void Restart(const std::string& folder) {
+        session.reset();
+        ui.Clear();
+        session = std::make_unique<TMainSession>(folder, ui);
+        (void)session->LoadConfig();
+        ASSERT_TRUE(session->Initialize());
+        startMessages = ui.MessageTexts();
+        startBoxes = ui.messages;
+        ui.Clear();
+    }
+    // A fresh folder, started as by Start.
+    void StartAfresh() {
+        session.reset();
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        session = std::make_unique<TMainSession>(dir.Path(), ui);
+        Start();
+    }
+    // The session's ratings file.
+    TRatingsArray StoredRatings() {
+        TRatingsArray rows;
+        TRatingsFile(Ratings().FilePath()).Load(rows);
+        return rows;
+    }
+    // The ratings, shown and stored, count each checked stake once.
+    void ExpectRatingsCountTheCheckedStakes() {
+        auto byComment = [](TRatingsArray rows) {
+            std::sort(rows.begin(), rows.end(), [](const TRatingRec& a, const TRatingRec& b) {
+                return a.Comment < b.Comment;
+            });
+            return rows;
+        };
+        EXPECT_EQ(byComment(Ratings().Ratings()),
+                  byComment(RebuildRatings(Stakes().File().ReadAll())));
+        EXPECT_EQ(byComment(Ratings().Ratings()), byComment(StoredRatings()));
+    }
+};
+
+// A test keeps its journal from checkpoint to checkpoint. Its program killed, everything it wrote
+// stays and the start says nothing; after a crash of the system (another boot, the file cut where
+// the disk stopped) the start keeps the last checkpoint's stakes and says how many passes that is.
+TEST_F(StakesRestartTest, AStartAfterATestCutShortBetweenCheckpoints) {
+    struct TCase {
+        const char* name;
+        bool crash;
+        int64_t kept;
+        int ratedStakes;
+    } cases[] = {{"the program killed", false, 4, 2}, {"the system down", true, 2, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        StartAfresh();
+        // Pass 8's checkpoint, then a pass written without a flush.
+        Stakes().AppendRecords({Stake(2, kFour), Stake(3, kFour)}, 1, false);
+        EXPECT_EQ(Stakes().Checkpoint(0, {20, 8}).value, 1);
+        Stakes().AppendRecords({SeparatorRecord(), Stake(2, kThree)}, 1, false);
+        std::optional<TCheckJournal> journal = ReadCheckJournal(StakesPath());
+        ASSERT_TRUE(journal);
+        EXPECT_EQ(journal->countAfter, 2);
+        if (c.crash) {
+            journal->bootId = "a boot before this one";
+            StoreCheckJournal(StakesPath(), *journal);
+        }
+        session.reset();
+        if (c.crash) std::filesystem::resize_file(StakesPath(), 2 * 312 + 100);
+
+        Restart(dir.Path());
+        EXPECT_EQ(startMessages, c.crash ? std::vector<std::string>{Format(kRunCutByCrash, {8, 20})}
+                                         : std::vector<std::string>{});
+        EXPECT_EQ(Stakes().Count(), c.kept);
+        ASSERT_EQ(Ratings().Count(), 1);
+        EXPECT_EQ(Ratings().Ratings()[0].Stakes, c.ratedStakes);
+        ExpectRatingsCountTheCheckedStakes();
+        EXPECT_FALSE(FileExists(CheckJournalPath(StakesPath())));
+    }
+}
+
+// A check killed at any step leaves its journal; the folder copied elsewhere (other inodes, as a
+// backup restored or a folder moved to another disk) still finishes or undoes it at the start,
+// and the ratings count each checked stake once.
+TEST_F(StakesRestartTest, AKilledCheckIsFinishedInACopyOfTheFolder) {
+    enum TStep { JournalWritten, RatingsSaved, AStakeWritten };
+    for (const TStep step : {JournalWritten, RatingsSaved, AStakeWritten}) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        StartAfresh();
+        Stakes().AppendRecords({Stake(3, kFour), Stake(3, kThree)});
+        // The check of draw 3, killed after `step`.
+        TDrawsArray draws = session->Archive().Draws();
+        draws.push_back(Draw(3, kDrawn));
+        const std::vector<TStakeUpdate> updates =
+            PlanStakeCheck(Stakes().File().ReadAll(), draws, test::PrizeConfig());
+        ASSERT_EQ(updates.size(), 2u);
+        std::vector<TStakeRec> checked;
+        for (const TStakeUpdate& u : updates) checked.push_back(u.after);
+        const std::string ratings = TRatingsController::FileBytes(Ratings().WithChecked(checked));
+        WriteCheckJournal(Stakes().File(), updates, ratings);
+        session.reset();
+        if (step != JournalWritten) AtomicWriteFile(RatingsPath(), ratings);
+        if (step == AStakeWritten) {
+            std::string bytes = ReadFileBytes(StakesPath());
+            bytes.replace(0, 312, StakeRecordBytes(checked[0]));
+            AtomicWriteFile(StakesPath(), bytes);
+        }
+        WriteDrawsFile(dir.File("Zentrix_8x20.ldr"), draws);
+
+        test::TTempDir copy;
+        std::filesystem::copy(dir.Path(), copy.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        Restart(copy.Path());
+        EXPECT_EQ(startMessages, std::vector<std::string>{});
+        EXPECT_EQ(Stakes().File().ReadAll(), checked);
+        ASSERT_EQ(Ratings().Count(), 1);
+        EXPECT_EQ(Ratings().Ratings()[0].Stakes, 2);
+        ExpectRatingsCountTheCheckedStakes();
+        EXPECT_FALSE(FileExists(CheckJournalPath(copy.File("Zentrix_8x20.lsk"))));
+        session.reset();
+    }
+}
+
+// Reading the ratings writes their file only when the sort put the rows in another order; when
+// that write fails (a read-only file, a full disk) the rows are still read and shown, with a
+// warning, and the file stays as it was.
+TEST_F(StakesRestartTest, ReadingTheRatingsWritesOnlyAnOrderTheSortChanged) {
+    struct TCase {
+        const char* name;
+        bool inOrder;
+        bool readOnly;
+        bool rewritten;
+        bool warned;
+    } cases[] = {{"in order, read-only", true, true, false, false},
+                 {"out of order", false, false, true, false},
+                 {"out of order, read-only", false, true, false, true}};
+    StartAfresh();
+    // Sorted by the average profit, descending.
+    TStakeRec other = Stake(2, kThree);
+    other.Comment = "Другая";
+    Stakes().AppendRecords({Stake(2, kFour), other});
+    ASSERT_EQ(Stakes().CheckStakes().value, 2);
+    const TRatingsArray sorted = Ratings().Ratings();
+    ASSERT_EQ(sorted.size(), 2u);
+    ASSERT_EQ(sorted[0].Comment, kManualStakeComment);
+    session.reset();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRatingsArray rows = sorted;
+        if (!c.inOrder) std::reverse(rows.begin(), rows.end());
+        TRatingsFile(RatingsPath()).Save(rows);
+        const std::string stored = ReadFileBytes(RatingsPath());
+        ASSERT_EQ(::chmod(RatingsPath().c_str(), c.readOnly ? 0444 : 0644), 0);
+        Restart(dir.Path());
+        EXPECT_EQ(Ratings().Ratings(), sorted);
+        if (c.warned) {
+            ASSERT_EQ(startBoxes.size(), 1u);
+            EXPECT_EQ(startBoxes[0].kind, TMsgKind::Warning);
+            EXPECT_EQ(startMessages[0].rfind("Ошибка записи в файл рейтинга!", 0), 0u)
+                << startMessages[0];
+        } else {
+            EXPECT_EQ(startMessages, std::vector<std::string>{});
+        }
+        EXPECT_EQ(ReadFileBytes(RatingsPath()) == stored, !c.rewritten);
+        if (c.rewritten) EXPECT_EQ(StoredRatings(), sorted);
+        session.reset();
+        ASSERT_EQ(::chmod(RatingsPath().c_str(), 0644), 0);
+    }
 }
 
 }  // namespace

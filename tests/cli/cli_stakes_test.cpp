@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include "core/archive_file.h"
 #include "core/comb_file.h"
+#include "stakes/ratings.h"
 #include "stakes/stakes_env.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
@@ -236,6 +242,90 @@ TEST_F(CliStakes, RatingsListExportRebuildAndScenarioLines) {
     EXPECT_EQ(refused.out, "0\n");
     EXPECT_NE(refused.err.find("невозможно добавить в сценарий!"), std::string::npos)
         << refused.err;
+}
+
+// Runs the command line in a child whose files may not grow past `limit` bytes (a full disk, as
+// far as the program can tell), the write that would pass it failing.
+test::TCliResult RunWithSizeLimit(const std::vector<std::string>& args, rlim_t limit) {
+    test::TTempDir outputs;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit cap = {limit, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        const test::TCliResult r = RunCommand(args);
+        const struct rlimit none = {RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        AtomicWriteFile(outputs.File("out"), r.out);
+        AtomicWriteFile(outputs.File("err"), r.err);
+        ::_exit(r.status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outputs.File("out")),
+            ReadFileBytes(outputs.File("err"))};
+}
+
+// Reading on a full disk: the lists still print when the ratings cannot be saved (their file in
+// another order than the one kept for the view, which a start would write back), with the
+// failure as a warning, and the ratings file stays as it was.
+TEST_F(CliStakes, ListsPrintWhenTheRatingsCannotBeSaved) {
+    AddTwo();
+    auto r = Run({"stakes", "add", "1;2;9;10;11;12;13;14", "--offset", "1", "--comment", "Вторая"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string ratings = dir.File("Zentrix_8x20.lrt");
+    TRatingsFile file(ratings);
+    TRatingsArray rows;
+    file.Load(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    std::reverse(rows.begin(), rows.end());
+    file.Save(rows);
+    const std::string stored = ReadFileBytes(ratings);
+    // What the list prints, with the ratings file in its other order.
+    const TLines stakes = List();
+    ASSERT_NE(ReadFileBytes(ratings), stored) << "the start sorts the rows back";
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "a read-only ratings file" : "a full disk");
+        AtomicWriteFile(ratings, stored);
+        ASSERT_EQ(::chmod(ratings.c_str(), readOnly ? 0444 : 0644), 0);
+        const std::vector<std::string> base = {"--dir", dir.Path(), "--lock-wait", "0"};
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"stakes", "list"}, {"ratings", "list"}}) {
+            std::vector<std::string> args = base;
+            args.insert(args.end(), command.begin(), command.end());
+            const test::TCliResult listed =
+                readOnly ? RunCommand(args) : RunWithSizeLimit(args, stored.size() - 1);
+            EXPECT_EQ(listed.status, 0) << listed.err;
+            EXPECT_NE(listed.err.find("Ошибка записи в файл рейтинга!"), std::string::npos)
+                << listed.err;
+            if (command[0] == "stakes") {
+                EXPECT_EQ(SplitLines(listed.out), stakes);
+            } else {
+                EXPECT_EQ(SplitLines(listed.out).size(), 3u);
+            }
+            EXPECT_EQ(ReadFileBytes(ratings), stored);
+        }
+        ASSERT_EQ(::chmod(ratings.c_str(), 0644), 0);
+    }
+}
+
+// A stakes file whose last record is cut short says so, keeps the whole records and names the
+// copy of the file as it was; it is not taken for a file of another version.
+TEST_F(CliStakes, ACutStakesFileSaysWhatHappened) {
+    AddTwo();
+    const std::string path = dir.File("Zentrix_8x20.lsk");
+    const std::string whole = ReadFileBytes(path);
+    AtomicWriteFile(path, whole + whole.substr(0, 200));
+    auto r = Run({"stakes", "list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Файл ставок обрезан: его последняя запись неполная (200 байт из 312)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(path + ".bak"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("устаревшей версии"), std::string::npos) << r.err;
+    EXPECT_EQ(SplitLines(r.out), (TLines{kHeader, kCheckedRow, kSeparatorRow, kWaitingRow}));
+    EXPECT_EQ(ReadFileBytes(path), whole);
+    EXPECT_EQ(ReadFileBytes(path + ".bak"), whole + whole.substr(0, 200));
 }
 
 }  // namespace

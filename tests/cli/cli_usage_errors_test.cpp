@@ -19,6 +19,7 @@ TEST(CliUsageErrors, ParserErrorsInRussian) {
         {{"--lock-wait", "5000", "game"},
          "Параметр --lock-wait: значение 5000 вне диапазона от 0 до 3600\n"},
         {{"--lock-wait", "nan", "game"}, "--lock-wait: ожидается число, задано \"nan\"\n"},
+        {{"--lock-wait", "abc", "draws", "list"}, "--lock-wait: ожидается число, задано \"abc\"\n"},
         {{"--dir", dir.Path(), "systems", "generate", "--numbers", "12", "--guarantee", "3-if-3",
           "--seconds", "nan"},
          "--seconds: ожидается число, задано \"nan\"\n"},

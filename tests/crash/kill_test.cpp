@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 
 #include "core/archive_file.h"
 #include "stakes/ratings.h"
+#include "stakes/regular_rule.h"
+#include "stakes/stake_check.h"
 #include "stakes/stake_rec.h"
 #include "support/folder_snapshot.h"
 #include "support/site_html.h"
@@ -45,10 +48,18 @@ struct TRun {
     double seconds = 0;
 };
 
+// How a run is stopped besides a time: a condition looked at every few milliseconds, the signal
+// sent, and a limit to the size of the files the program writes.
+struct TStopWhen {
+    std::function<bool()> condition;
+    int signal = SIGKILL;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
 // Runs the built zentrix-cli with "--dir folder" first; SIGKILLs it after `killAfter` seconds
 // when given and it has not ended by then.
 TRun RunCli(const std::string& folder, std::vector<std::string> args,
-            std::optional<double> killAfter = std::nullopt) {
+            std::optional<double> killAfter = std::nullopt, const TStopWhen& stop = {}) {
     args.insert(args.begin(), {ZENTRIX_CLI_PROGRAM, "--dir", folder});
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
@@ -57,6 +68,11 @@ TRun RunCli(const std::string& folder, std::vector<std::string> args,
     if (pid == 0) {
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
+        if (stop.fileSizeLimit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit cap = {stop.fileSizeLimit, stop.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+        }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -69,6 +85,7 @@ TRun RunCli(const std::string& folder, std::vector<std::string> args,
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&run.out, &run.err};
     int open = 2;
+    bool signalled = false;
     while (open > 0) {
         int wait = -1;
         if (killAfter && !run.killed) {
@@ -80,6 +97,14 @@ TRun RunCli(const std::string& folder, std::vector<std::string> args,
                 run.killed = true;
             } else {
                 wait = static_cast<int>(left * 1000) + 1;
+            }
+        }
+        if (stop.condition && !signalled) {
+            if (stop.condition()) {
+                ::kill(pid, stop.signal);
+                signalled = true;
+            } else {
+                wait = wait < 0 ? 5 : std::min(wait, 5);
             }
         }
         if (::poll(fds, 2, wait) < 0) continue;
@@ -133,6 +158,12 @@ struct TKind {
     std::function<void(const std::string& folder)> adjust = nullptr;
     // What must hold in the folder after the write and after every next start.
     std::function<void(const std::string& folder)> invariant = nullptr;
+    // After each kill the folder is copied elsewhere (other inodes, as a backup restored or a
+    // folder moved to another disk) and the next start runs on the copy.
+    bool copyAfterKill = false;
+    // The signal that stops the write (SIGINT: Ctrl+C).
+    int signal = SIGKILL;
+    int kills = kKillsPerKind;
 };
 
 struct KillTest : ::testing::Test {
@@ -185,16 +216,35 @@ struct KillTest : ::testing::Test {
         ASSERT_NE(before, after) << "the write changed nothing";
 
         std::uniform_real_distribution<double> delay(0, full.seconds);
-        for (int attempt = 0; attempt < kKillsPerKind; ++attempt) {
+        const std::string copy = work.File("copy");
+        for (int attempt = 0; attempt < kind.kills; ++attempt) {
             Restore();
             const double killAfter = delay(random);
             SCOPED_TRACE("killed after " + std::to_string(killAfter) + " s");
-            RunCli(data, kind.write, killAfter);
-            const TRun next = NextStart();
+            if (kind.signal == SIGKILL) {
+                RunCli(data, kind.write, killAfter);
+            } else {
+                const auto start = std::chrono::steady_clock::now();
+                RunCli(data, kind.write, std::nullopt,
+                       {[&] {
+                            return std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                 start)
+                                       .count() >= killAfter;
+                        },
+                        kind.signal});
+            }
+            std::string folder = data;
+            if (kind.copyAfterKill) {
+                fs::remove_all(copy);
+                fs::copy(data, copy, fs::copy_options::recursive);
+                fs::remove_all(data);
+                folder = copy;
+            }
+            const TRun next = RunCli(folder, {"stakes", "list"});
             EXPECT_EQ(next.status, 0);
             EXPECT_EQ(next.err, "");
-            if (kind.invariant) kind.invariant(data);
-            const TSnapshot seen = Snapshot(data, outside);
+            if (kind.invariant) kind.invariant(folder);
+            const TSnapshot seen = Snapshot(folder, outside);
             for (const auto& [name, bytes] : seen) {
                 const auto o = before.find(name);
                 const auto n = after.find(name);
@@ -349,6 +399,167 @@ TEST_F(KillTest, DownloadAppendsBatches) {
             {"config", "set", "SERVICES", "CaFile", test::TestCertificates().caFile}},
            {"draws", "download"},
            RecordPrefix(kArchive, kDrawRecordSize, 10)});
+}
+
+// Draw 801 put into the archive behind the program's back, as for KillTest.StakesCheck (whose
+// definition stays as it is).
+void AppendTheNextDraw(const std::string& folder) {
+    TDrawsArray draws = ReadDrawsFile(folder + "/" + kArchive).draws;
+    TDraw next = draws.back();
+    next.Number += 1;
+    draws.push_back(next);
+    WriteDrawsFile(folder + "/" + kArchive, draws);
+}
+
+// A killed check or deletion keeps its journal when the folder is copied (other inodes) before
+// the next start, which finishes it there: the ratings count exactly the checked stakes, and a
+// deletion leaves the old stakes or the new ones, never some twice.
+TEST_F(KillTest, JournalsTravelWithACopiedFolder) {
+    TKind check{"stakes check, then a copy",
+                {kDemo, {"stakes", "random", "--count", "3000", "--seed", "4"}},
+                {"stakes", "check"},
+                nullptr,
+                AppendTheNextDraw,
+                RatingsCountTheCheckedStakes};
+    check.copyAfterKill = true;
+    check.kills = 12;
+    Check(check);
+    if (HasFailure()) return;
+    fs::remove_all(old);
+    TKind remove{"stakes delete, then a copy",
+                 {kDemo,
+                  {"stakes", "random", "--count", "20000", "--offset", "10", "--seed", "5"},
+                  {"stakes", "check"}},
+                 {"stakes", "delete", "--where", "<", "2", "--yes"}};
+    remove.copyAfterKill = true;
+    remove.kills = 12;
+    Check(remove);
+}
+
+// Every rule's count equals its stakes in the file (kind 2, the rule's comment).
+void RulesCountTheirStakes(const std::string& folder) {
+    TRegularRules rules;
+    TRegularsFile(folder + "/Zentrix_8x20.ltb").Load(rules);
+    const std::string bytes = ReadFileBytes(folder + "/Zentrix_8x20.lsk");
+    std::map<std::string, int> stakes;
+    for (size_t at = 0; at + kStakeRecordSize <= bytes.size(); at += kStakeRecordSize) {
+        const TStakeRec rec = ReadStakeRecord(std::string_view(bytes).substr(at));
+        if (rec.Kind == kStakeRegular) ++stakes[rec.Comment];
+    }
+    ASSERT_EQ(rules.size(), 2u);
+    for (const TRegularRule& rule : rules)
+        EXPECT_EQ(rule.StakesMade, stakes[rule.Comment]) << rule.Comment;
+}
+
+bool StakesRulesAndRatings(const std::string& name, const std::string&, const std::string&,
+                           const std::string&) {
+    return name == "Zentrix_8x20.lsk" || name == "Zentrix_8x20.ltb" || name == "Zentrix_8x20.lrt";
+}
+
+// A regular stakes test killed (or stopped by Ctrl+C) at any moment: the rules move on in step with
+// the stakes written, so a rule's count always equals its stakes.
+TEST_F(KillTest, RegularTest) {
+    for (const int signal : {SIGKILL, SIGINT}) {
+        fs::remove_all(old);
+        TKind kind{
+            signal == SIGKILL ? "regular test, killed" : "regular test, Ctrl+C",
+            {kDemo,
+             {"regular", "add", "--start", "1;2;3;4;5;6;7;8", "--step", "3", "--comment", "Шаг"},
+             {"regular", "add", "--last-draw", "--comment", "Прошлый"}},
+            {"regular", "test", "1", "2", "--passes", "799"},
+            StakesRulesAndRatings,
+            nullptr,
+            [](const std::string& folder) {
+                RulesCountTheirStakes(folder);
+                RatingsCountTheCheckedStakes(folder);
+            }};
+        kind.signal = signal;
+        kind.kills = 10;
+        Check(kind);
+        if (HasFailure()) return;
+    }
+}
+
+// A regular stakes test whose stakes cannot all be written (the file size limit stops an append
+// part way): the rules count exactly the stakes that were.
+TEST_F(KillTest, RegularTestWithAFailedAppend) {
+    fs::create_directories(data);
+    for (const TCommand& command :
+         {kDemo, TCommand{"regular", "add", "--start", "1;2;3;4;5;6;7;8", "--comment", "Шаг"},
+          TCommand{"regular", "add", "--last-draw", "--comment", "Прошлый"}})
+        ASSERT_EQ(RunCli(data, command).status, 0);
+    const TRun r = RunCli(data, {"regular", "test", "1", "2", "--passes", "799"}, std::nullopt,
+                          {nullptr, SIGKILL, 312 * 700 + 100});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Ошибка добавления записи в файл ставок!"), std::string::npos) << r.err;
+    EXPECT_EQ(RunCli(data, {"stakes", "list"}).status, 0);
+    RulesCountTheirStakes(data);
+    RatingsCountTheCheckedStakes(data);
+}
+
+// Killed between two checkpoints of a scenario test (checked every eighth pass): what the last
+// checkpoint wrote is on disk, checked and counted. The killed program's later passes stay too (the
+// system wrote them) and the next start says nothing; after a crash of the system (the journal
+// from another boot, the file cut where the disk stopped) the next start keeps exactly the
+// checkpoint's stakes and says how many passes that is. Checked, the stakes kept are those of the
+// uninterrupted test.
+TEST_F(KillTest, ScenarioTestKilledBetweenCheckpoints) {
+    const TCommand test = {"scenario", "test", "--passes", "20", "--seed", "9"};
+    fs::create_directories(old);
+    fs::create_directories(oldOutside);
+    for (const TCommand& command :
+         {kDemo,
+          TCommand{"scenario", "add", "FULL#RAND|TSD1#NUMS:10,20#LMV:1-3;1#SF:1|||||||Проба"}})
+        ASSERT_EQ(RunCli(old, command).status, 0);
+    AtomicWriteFile(old + "/Zentrix_8x20.frm", "[TFormMain]\r\nStakesCheckOnLine=0\r\n");
+    // The uninterrupted test: every record as it ends up.
+    Restore();
+    ASSERT_EQ(RunCli(data, test).status, 0);
+    const std::string full = ReadFileBytes(data + "/Zentrix_8x20.lsk");
+    const std::string stakes = data + "/Zentrix_8x20.lsk";
+
+    for (const bool crash : {false, true}) {
+        SCOPED_TRACE(crash ? "after a crash of the system" : "the program killed");
+        Restore();
+        RunCli(data, test, std::nullopt, {[&] {
+                   const std::optional<TCheckJournal> journal = ReadCheckJournal(stakes);
+                   if (!journal || journal->passesKept < 8) return false;
+                   // A checkpoint done, and a later pass written (and marked finished) after it.
+                   const std::string bytes = ReadFileBytes(stakes);
+                   return bytes.size() > static_cast<size_t>(journal->countAfter * 312) &&
+                          bytes.size() % 312 == 0 && bytes[bytes.size() - 312] == 2;
+               }});
+        // The journal as the kill left it.
+        std::optional<TCheckJournal> journal = ReadCheckJournal(stakes);
+        ASSERT_TRUE(journal);
+        const int64_t checkpoint = journal->countAfter;
+        ASSERT_GT(checkpoint, 0);
+        if (crash) {
+            // Another boot, and what the disk kept of the passes after the checkpoint: part of one.
+            journal->bootId = "a boot before this one";
+            StoreCheckJournal(stakes, *journal);
+            fs::resize_file(stakes, static_cast<uintmax_t>(checkpoint * 312 + 100));
+        }
+        const TRun next = NextStart();
+        EXPECT_EQ(next.status, 0) << next.err;
+        RatingsCountTheCheckedStakes(data);
+        const size_t kept = ReadFileBytes(stakes).size();
+        if (crash) {
+            EXPECT_EQ(kept, static_cast<size_t>(checkpoint * 312));
+            EXPECT_NE(next.err.find("Тест сценария был прерван сбоем или выключением компьютера: "
+                                    "сохранены ставки " +
+                                    std::to_string(journal->passesKept) + " проходов из 20"),
+                      std::string::npos)
+                << next.err;
+        } else {
+            EXPECT_EQ(next.err, "");
+            EXPECT_GT(kept, static_cast<size_t>(checkpoint * 312));
+        }
+        // Checked now, the stakes kept are the uninterrupted test's.
+        ASSERT_EQ(RunCli(data, {"stakes", "check"}).status, 0);
+        EXPECT_EQ(ReadFileBytes(stakes), full.substr(0, kept));
+        RatingsCountTheCheckedStakes(data);
+    }
 }
 
 }  // namespace

@@ -70,21 +70,99 @@ TEST(StakesFile, WorksOnTheHoldItself) {
     EXPECT_THROW(second.Open(env.Path()), ELockBusy);  // the stakes file is the folder's lock
 }
 
-// Wrong size or version: the content is copied aside, then the file is emptied.
+// Another version: the content is copied aside, then the file is emptied.
 TEST(StakesFile, DamagedFileIsBackedUpBeforeTruncation) {
     std::string oldVersion = StakeRecordBytes(Stake(5, {1, 2, 3, 4, 5, 6, 7, 8}));
     oldVersion[0] = 1;
-    const std::string torn = StakeRecordBytes(Stake(5, {1, 2, 3, 4, 5, 6, 7, 8})) + "abc";
-    for (const std::string& bytes : {oldVersion, torn}) {
+    std::string oldVersionCut = oldVersion + "abc";
+    for (const std::string& bytes : {oldVersion, oldVersionCut}) {
         TStakesEnv env;
         AtomicWriteFile(env.Path(), bytes);
         const TStakesOpenReport report = env.Open();
         EXPECT_TRUE(report.damaged);
+        EXPECT_FALSE(report.cut);
         EXPECT_FALSE(report.problem.empty());
         EXPECT_EQ(report.backup, env.Path() + ".bak");
         EXPECT_EQ(ReadFileBytes(report.backup), bytes);
         EXPECT_EQ(FileSize(env.Path()), 0);
     }
+}
+
+// Stakes of this version whose last record is cut short (a copy that stopped, a full disk, what a
+// crash of the system kept): the file is copied aside, the whole records stay, and the opening
+// says how much of the last one there was.
+TEST(StakesFile, ACutFileKeepsItsWholeRecordsAfterABackup) {
+    const std::string whole = StakeRecordBytes(Stake(5, {1, 2, 3, 4, 5, 6, 7, 8})) +
+                              StakeRecordBytes(Stake(6, {1, 2, 3, 4, 5, 6, 7, 9}));
+    const struct {
+        std::string bytes;
+        int64_t kept;
+        int64_t cutBytes;
+    } cases[] = {
+        {whole + "abc", 2, 3},
+        {whole.substr(0, 312 + 200), 1, 200},
+        {whole.substr(0, 100), 0, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        TStakesEnv env;
+        AtomicWriteFile(env.Path(), c.bytes);
+        const TStakesOpenReport report = env.Open();
+        EXPECT_TRUE(report.cut);
+        EXPECT_FALSE(report.damaged);
+        EXPECT_EQ(report.kept, c.kept);
+        EXPECT_EQ(report.cutBytes, c.cutBytes);
+        EXPECT_EQ(report.backup, env.Path() + ".bak");
+        EXPECT_EQ(ReadFileBytes(report.backup), c.bytes);
+        EXPECT_EQ(ReadFileBytes(env.Path()), whole.substr(0, c.kept * 312));
+    }
+}
+
+// The sum of the records' hashes, the identity the journals name the file by, follows every
+// change; records appended without a flush are not counted as on disk until one.
+TEST(StakesFile, TheContentSumFollowsEveryChange) {
+    TStakesEnv env;
+    env.Open();
+    auto recounted = [&] {
+        const std::string bytes = ReadFileBytes(env.Path());
+        uint64_t sum = 0;
+        for (size_t at = 0; at < bytes.size(); at += 312)
+            sum += StakeRecordHash(static_cast<int64_t>(at / 312),
+                                   std::string_view(bytes).substr(at, 312));
+        return sum;
+    };
+    const std::function<void()> changes[] = {
+        [&] {
+            env.file.Append({Numbered(1), Numbered(2), Numbered(3)});
+        },
+        [&] { env.file.Append({Numbered(4)}, false); },
+        [&] { env.file.Write(1, Numbered(7)); },
+        [&] {
+            env.file.Rewrite({Numbered(2), Numbered(1)});
+        },
+        [&] {
+            env.file.Append({Numbered(5), Numbered(6)}, false);
+        },
+        [&] { env.file.TruncateTo(3); },
+        [&] { env.file.Clear(); },
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(env.file.ContentSum(), recounted());
+    }
+    env.file.Append({Numbered(1)});
+    EXPECT_EQ(env.file.DurableCount(), 1);
+    env.file.Append({Numbered(2), Numbered(3)}, false);
+    EXPECT_EQ(env.file.DurableCount(), 1);
+    env.file.Flush();
+    EXPECT_EQ(env.file.DurableCount(), 3);
+    env.file.Close();
+    env.Open();
+    EXPECT_EQ(env.file.ContentSum(), recounted());
+    EXPECT_EQ(StakeRecordHash(0, StakeRecordBytes(Numbered(1))),
+              StakeRecordHash(0, StakeRecordBytes(Numbered(1))));
+    EXPECT_NE(StakeRecordHash(0, StakeRecordBytes(Numbered(1))),
+              StakeRecordHash(1, StakeRecordBytes(Numbered(1))));
 }
 
 // Only records that carry the unfinished mark, or the start of one at the very end, are what a
@@ -224,12 +302,57 @@ TEST(StakesFile, RewriteKeepsTheHoldAndAJournalFinishesAtOpening) {
     EXPECT_THROW(second.Open(env.Path()), ELockBusy);
 
     // A rewrite cut short after its journal was saved is completed by the next opening.
-    WriteJournal(env.file.JournalPath(), kStakesRewriteJournal, env.file.Identity(),
-                 StakeRecordBytes(a) + StakeRecordBytes(a));
+    WriteJournal(env.file.JournalPath(), kStakesRewriteJournal,
+                 RewriteJournalPayload(ReadFileBytes(env.Path()),
+                                       StakeRecordBytes(a) + StakeRecordBytes(a)));
     env.file.Close();
     env.Open();
     EXPECT_EQ(env.file.ReadAll(), (std::vector<TStakeRec>{a, a}));
     EXPECT_FALSE(FileExists(env.file.JournalPath()));
+}
+
+// The journal names the content it replaces by its records, not by the file's device and inode:
+// a folder copied, restored or moved after a killed deletion finishes it, whether the kill came
+// before the rewrite began, part way (new records up to a point, the one there torn at a page of
+// the system's cache) or after it.
+TEST(StakesFile, ARewriteJournalFinishesInACopyOfTheFolder) {
+    std::vector<TStakeRec> old;
+    for (int i = 1; i <= 40; ++i) old.push_back(Numbered(i));
+    std::vector<TStakeRec> kept;
+    for (int i = 1; i <= 40; ++i)
+        if (i % 3 != 0) kept.push_back(Numbered(i));
+    std::string oldBytes, newBytes;
+    for (const TStakeRec& r : old) WriteStakeRecord(oldBytes, r);
+    for (const TStakeRec& r : kept) WriteStakeRecord(newBytes, r);
+    auto mixed = [&](size_t at) { return newBytes.substr(0, at) + oldBytes.substr(at); };
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"before the rewrite", oldBytes},
+        {"new up to a record", mixed(312 * 7)},
+        {"torn at a page's end", mixed(4096 * 2)},
+        {"written, not yet cut", mixed(newBytes.size())},
+        {"done", newBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStakesEnv env;
+        AtomicWriteFile(env.Path(), c.file);
+        WriteJournal(env.dir.File("Zentrix_8x20.~tmp"), kStakesRewriteJournal,
+                     RewriteJournalPayload(oldBytes, newBytes));
+        // Another folder, other inodes: a copy.
+        test::TTempDir copy;
+        for (const char* name : {"Zentrix_8x20.lsk", "Zentrix_8x20.~tmp"})
+            AtomicWriteFile(copy.File(name), ReadFileBytes(env.dir.File(name)));
+        TExclusiveFile hold;
+        hold.Open(copy.File("Zentrix_8x20.lsk"));
+        TStakesFile file;
+        const TStakesOpenReport report = file.Open(hold);
+        EXPECT_EQ(report.journalProblem, "");
+        EXPECT_EQ(file.ReadAll(), kept);
+        EXPECT_FALSE(FileExists(copy.File("Zentrix_8x20.~tmp")));
+    }
 }
 
 // Whatever stands at the journal's name and is not a finished rewrite of this very file is moved
@@ -249,24 +372,31 @@ TEST(StakesFile, OnlyAFinishedJournalOfThisFileIsCarriedOut) {
         {"bare records", [&](auto&, const std::string& j) { AtomicWriteFile(j, records); }},
         {"a journal cut short",
          [&](const TStakesEnv& env, const std::string& j) {
-             WriteJournal(j, kStakesRewriteJournal, env.file.Identity(), records);
+             WriteJournal(j, kStakesRewriteJournal,
+                          RewriteJournalPayload(ReadFileBytes(env.Path()), records));
              const std::string bytes = ReadFileBytes(j);
              AtomicWriteFile(j, bytes.substr(0, bytes.size() - 1));
          }},
         {"another file's journal",
-         [&](const TStakesEnv& env, const std::string& j) {
-             TFileIdentity other = env.file.Identity();
-             ++other.inode;
-             WriteJournal(j, kStakesRewriteJournal, other, records);
+         [&](const TStakesEnv&, const std::string& j) {
+             const std::string other = StakeRecordBytes(Stake(7, {1, 2, 3, 4, 5, 6, 7, 8}));
+             WriteJournal(j, kStakesRewriteJournal,
+                          RewriteJournalPayload(other + other + other, records));
+         }},
+        {"a journal of the earlier form, bare records",
+         [&](const TStakesEnv&, const std::string& j) {
+             WriteJournal(j, kStakesRewriteJournal, records);
          }},
         {"a journal of damaged records",
          [&](const TStakesEnv& env, const std::string& j) {
-             WriteJournal(j, kStakesRewriteJournal, env.file.Identity(), noise);
+             WriteJournal(j, kStakesRewriteJournal,
+                          RewriteJournalPayload(ReadFileBytes(env.Path()), noise));
          }},
         {"a link to a file outside",
          [&](const TStakesEnv& env, const std::string& j) {
              const std::string outside = env.dir.File("outside.bin");
-             WriteJournal(outside, kStakesRewriteJournal, env.file.Identity(), records);
+             WriteJournal(outside, kStakesRewriteJournal,
+                          RewriteJournalPayload(ReadFileBytes(env.Path()), records));
              ASSERT_EQ(::symlink(outside.c_str(), j.c_str()), 0);
          }},
         {"a FIFO", [](auto&, const std::string& j) { ASSERT_EQ(::mkfifo(j.c_str(), 0644), 0); }},
