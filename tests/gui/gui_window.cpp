@@ -57,16 +57,22 @@ void WriteArchive(const std::string& folder, int draws) {
 
 void StopProgressWhenShown(gui::TFormMain& window, bool& pressed) {
     pressed = false;
-    QTimer::singleShot(0, &window, [&window, &pressed] {
+    // Polled, not once: dialogs before the progress window (a question, the stake dialog) run
+    // event loops of their own first.
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &pressed, poll] {
         auto* progress = window.findChild<QDialog*>("FormProgress");
         if (!progress || !progress->isVisible()) return;
         for (QPushButton* button : progress->findChildren<QPushButton*>())
             if (button->text() == "Отмена" && button->isVisible()) {
                 pressed = true;
+                poll->stop();
+                poll->deleteLater();
                 QTest::mouseClick(button, Qt::LeftButton);
                 return;
             }
     });
+    poll->start(5);
 }
 
 }  // namespace zentrix::test

@@ -361,7 +361,13 @@ class TestMainWindow : public QObject {
         QVERIFY(w->StatsTab()->Table()->isColumnHidden(kColNorm));
         QCOMPARE(w->Panel(TStatusPanel::Status)->text(), QString(kPrefetchBuildStopped));
         const std::filesystem::path folder = dir.File("Prefetchs");
-        QVERIFY(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+        // The layout note may stay: it is whole, and it describes the files a later build makes.
+        QString left;
+        if (std::filesystem::exists(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().extension() == ".dfc")
+                    left += QString::fromStdString(entry.path().filename().string()) + " ";
+        QVERIFY2(left.isEmpty(), qPrintable(left));
         QVERIFY(!w->findChild<QDialog*>("FormProgress"));
         QVERIFY(ModalHooks().shownMessages.empty());
     }
