@@ -187,15 +187,7 @@ void StartServer(TServer& s) {
                                      "1000000",
                                      "--quota-mb",
                                      "1000000"};
-    s.pid = fork();
-    if (s.pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        freopen("/dev/null", "w", stdout);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    s.pid = test::StartQuietProcess(args);
     for (int i = 0; i < 1000 && !test::PortListens(s.port); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }

@@ -56,15 +56,7 @@ TCatalogServer::TProcess TCatalogServer::Start(const TCatalogServerOptions& opti
         if (!options.updatesDir.empty()) args.insert(args.end(), {"--updates", options.updatesDir});
         if (options.seedExamples) args.push_back("--seed-examples");
         args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
-        const int pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        const int pid = StartQuietProcess(args);
         for (int i = 0; i < 1000; ++i) {
             if (PortListens(port)) return {pid, port};
             if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // the port was taken meanwhile

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -68,5 +69,8 @@ int FreeLocalPort();
 
 // Something accepts connections on the loopback port.
 bool PortListens(int port);
+
+// Starts args[0] with the rest as its arguments and its standard output thrown away; its pid.
+int StartQuietProcess(std::vector<std::string> args);
 
 }  // namespace zentrix::test
