@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string& path = paths[static_cast<uint8_t>(line[0]) % paths.size()];
         const std::string reply =
             server::HandleServiceRequest(store, path, fuzz::DecodeForm(line.substr(1)));
-        if (reply.rfind("<result>", 0) != 0) std::abort();
+        // A listing's size may come first: "<total>N</total><result>...".
+        const size_t result = reply.rfind("<total>", 0) == 0 ? reply.find("</total>") + 8 : 0;
+        if (result < 8 && result != 0) std::abort();
+        if (reply.compare(result, 8, "<result>") != 0) std::abort();
     }
     if (!store.IsConsistent()) std::abort();
     return 0;

@@ -181,6 +181,8 @@ void CheckCommandText(std::string_view text) {
 void CheckFilterText(std::string_view text, const TStatList& registry) {
     if (Trim(text).empty()) return;
     const std::vector<std::string> words = SplitAny(text, "#");
+    // Only separators ("#", " # "): no word at all.
+    if (words.empty()) Refuse("не задана статистика");
     if (words.size() > kFilterWords)
         Refuse(Format("лишнее слово \"%s\": в фильтре не более пяти слов через \"#\"",
                       {words[kFilterWords]}));
@@ -189,7 +191,8 @@ void CheckFilterText(std::string_view text, const TStatList& registry) {
     if (words.size() < 2) Refuse("не задана статистика");
     const TStatMethod& method = CheckStatisticWord(words[1], registry);
     if (words.size() > 2) CheckLevelWord(words[2], method);
-    if (words.size() > 3 && CheckStopWord(words[3]) == kStopCombs && flags[1] == 'M')
+    if (words.size() > 3 && CheckStopWord(words[3]) == kStopCombs && flags.size() > 1 &&
+        flags[1] == 'M')
         Refuse(kMultiSelectStopRefused);
     if (words.size() > 4) CheckWeightsWord(words[4]);
 }

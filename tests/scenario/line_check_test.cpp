@@ -57,6 +57,7 @@ TEST(LineCheck, ALineRunsAsWrittenOrIsRefused) {
         {"FULL:0#RAND|TSD1#NUMS:0", "Фильтр 1 \"TSD1#NUMS:0\": длины выборки \"0\""},
         {"FULL:0#RAND|TSD1#NUMS:1:2", "Фильтр 1 \"TSD1#NUMS:1:2\": лишнее \":2\""},
         {"FULL:0#RAND|TSD1", "Фильтр 1 \"TSD1\": не задана статистика"},
+        {"FULL:0#RAND| # ", "Фильтр 1 \"#\": не задана статистика"},
         {"FULL:0#RAND|Комментарий", "Фильтр 1 \"Комментарий\": первое слово"},
         {"FULL:0#RAND|tsd1#NUMS:10", "Фильтр 1 \"tsd1#NUMS:10\": первое слово"},
         {"FULL:0#RAND|TSDx#NUMS:10", "Фильтр 1 \"TSDx#NUMS:10\": первое слово"},
