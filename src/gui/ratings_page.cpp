@@ -147,7 +147,12 @@ TRatingsPage::TRatingsPage(QWidget* parent, TSessionCore& core, TConfigControlle
         TReaction::Watcher,
         // The rows against chance are dropped on any of these: the ratings come back.
         {TChange::RatingsChanged, TChange::StakesChanged, TChange::SettingsApplied},
-        [this](const TChangeNote&) { ShowRatings(); }, "RatingsPage");
+        [this](const TChangeNote& note) {
+            // The ratings' own rows change only with RatingsChanged; the others matter while
+            // the rows against chance stand in their place.
+            if (note.change == TChange::RatingsChanged || list_->isHidden()) ShowRatings();
+        },
+        "RatingsPage");
 }
 
 TRatingsPage::~TRatingsPage() = default;
