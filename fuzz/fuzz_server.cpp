@@ -1,5 +1,7 @@
 // The service's route handlers: each line of the input is one form post, the first byte naming
 // the script, the rest the body. Every run starts from the same seeded, in-memory catalog.
+#include <string_view>
+
 #include "form_decode.h"
 #include "fuzz_support.h"
 #include "server/catalog_store.h"
@@ -18,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string reply =
             server::HandleServiceRequest(store, path, fuzz::DecodeForm(line.substr(1)));
         // A listing's size may come first: "<total>N</total><result>...".
-        const size_t result = reply.rfind("<total>", 0) == 0 ? reply.find("</total>") + 8 : 0;
-        if (result < 8 && result != 0) std::abort();
-        if (reply.compare(result, 8, "<result>") != 0) std::abort();
+        std::string_view rest = reply;
+        if (rest.starts_with("<total>")) {
+            const size_t end = rest.find("</total>");
+            if (end == std::string_view::npos) std::abort();
+            rest.remove_prefix(end + std::string_view("</total>").size());
+        }
+        if (!rest.starts_with("<result>")) std::abort();
     }
     if (!store.IsConsistent()) std::abort();
     return 0;
