@@ -263,12 +263,6 @@ void TCombsController::Adopt(TCombsArray combs, TCombsArray undo, std::vector<TF
     RefreshCombList();
 }
 
-void TCombsController::DropLastLog() {
-    if (log_.empty()) return;
-    log_.pop_back();
-    LogChanged(TEdit::Removed);
-}
-
 void TCombsController::Narrow(const TNarrowing& how, const TNarrowFn& narrow) {
     const bool hadCombs = !combs_.empty();
     bool narrowed = false;
@@ -382,7 +376,8 @@ bool TCombsController::CanCombsUndo() const {
 
 void TCombsController::CombsUndo() {
     RestoreUndo(true);
-    DropLastLog();
+    // The step stays in the log, followed by its undoing, as scenarios record it.
+    AddUndoLog();
 }
 
 bool TCombsController::CanCombsDelExists(int64_t spinValue) const {

@@ -117,7 +117,6 @@ class TCombsController {
     void ClearFilterLog();
     void AddFilterLog(bool exclude, const std::string& applied, const std::string& values);
     void AddUndoLog();
-    void DropLastLog();
     // The list, its undo step and its filter log as a scenario pass left them.
     void Adopt(TCombsArray combs, TCombsArray undo, std::vector<TFilterLogLine> log);
 

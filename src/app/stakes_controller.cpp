@@ -262,10 +262,9 @@ TActionValue<bool> TStakesController::MakeStakesForList(const TCombsArray& list,
     if (confirmMany && count > kManyStakes) {
         TCurrency cost = 0;
         for (const TStakeRec& stake : stakes) cost -= stake.Profit;
-        // Whole cents, written without the C library's locale.
-        const long long cents = (cost * draws + kCurrencyScale / 200) / (kCurrencyScale / 100);
-        const std::string money = std::to_string(cents / 100) + "." +
-                                  std::to_string(cents % 100 / 10) + std::to_string(cents % 10);
+        // As the stakes grid shows money, with the program's decimal separator.
+        const std::string money =
+            Format("%.2f", {static_cast<long double>(cost) * draws / kCurrencyScale});
         const std::string question =
             Format(kManyStakesQuestion,
                    {static_cast<long long>(count), static_cast<long long>(stakes.size()),

@@ -45,6 +45,7 @@
 #include "gui/shred_dialog.h"
 #include "gui/stakes_page.h"
 #include "gui/stats_tab.h"
+#include "gui/status_log_dialog.h"
 #include "gui/systems_catalog_panel.h"
 #include "gui/systems_page.h"
 #include "gui/update_actions.h"
@@ -132,6 +133,8 @@ void TFormMain::CreateStatusBar() {
         statusBar()->addWidget(panels_[i], widths[i] ? 0 : 1);
     }
     ui_->SetPanels(panels_);
+    OpenOnDoubleClick(panels_[static_cast<size_t>(TStatusPanel::Status)],
+                      [this] { ShowStatusLog(); });
 }
 
 void TFormMain::CreatePages() {
@@ -229,6 +232,12 @@ void TFormMain::CreateActions() {
                           [this] { close(); });
     about_ =
         actions_->Add("О программе", "Информация о программе", {}, {}, [this] { ShowAbout(); });
+    statusLog_ = actions_->Add("Журнал строки состояния...",
+                               "Сообщения строки состояния целиком, последние внизу", {}, {},
+                               [this] { ShowStatusLog(); });
+    statusLog_->setObjectName("actStatusLog");
+    // A long run's messages are read while it runs.
+    actions_->AllowWhileBusy(statusLog_);
     downloadActions_ =
         new TDownloadActions(this, session_->Core(), session_->Download(), *actions_);
     updateActions_ = new TUpdateActions(this, session_->Core(), session_->Config(), *actions_,
@@ -353,6 +362,7 @@ void TFormMain::CreateMenus() {
     helpAction_ = helpFile;
     help->addAction(helpFile);
     help->addAction(about_);
+    help->addAction(statusLog_);
     updateActions_->AddToMenu(help);
     help->addSeparator();
     for (const TPublisherLink& link : kLinkActions) {
@@ -364,6 +374,11 @@ void TFormMain::CreateMenus() {
     // Window-wide shortcuts of actions only reachable through menus work from any page.
     for (QAction* a : findChildren<QAction*>())
         if (a->shortcutContext() == Qt::WindowShortcut) addAction(a);
+}
+
+void TFormMain::ShowStatusLog() {
+    TFormStatusLog dialog(this, ui_->StatusLog());
+    ExecDialog(dialog);
 }
 
 void TFormMain::ShowHelpContents() {

@@ -130,6 +130,7 @@ class TFormMain : public QMainWindow {
     void ShowParams();
     void ShowShredding();
     void ShowAbout();
+    void ShowStatusLog();
     void ShowError(const std::exception& error);
 
     TStartupSwitches switches_;
@@ -162,6 +163,7 @@ class TFormMain : public QMainWindow {
     TExportCommands* exportCommands_ = nullptr;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* statusLog_ = nullptr;
     TDownloadActions* downloadActions_ = nullptr;
     TUpdateActions* updateActions_ = nullptr;
     bool initialized_ = false;

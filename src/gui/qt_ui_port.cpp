@@ -74,9 +74,10 @@ void TQtUiPort::SetStatusPanel(TStatusPanel panel, const std::string& text) {
 }
 
 void TQtUiPort::ShowStatus(const std::string& text) {
+    statusLog_.Add(text);
     if (QLabel* label = panels_[static_cast<size_t>(TStatusPanel::Status)]) {
         label->setText(Q(text));
-        // The status bar cuts a long line; its tip shows it whole.
+        // The status bar cuts a long line; its tip and the log show it whole.
         label->setToolTip(Q(text));
         // A step's name is painted at once: the step may hold the window thread. Its clearing
         // waits for the event loop, which comes once the step is over; painting it at once would

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "app/status_log.h"
 #include "app/ui_port.h"
 
 class QLabel;
@@ -38,6 +39,9 @@ class TQtUiPort : public QObject, public TUiPort {
     // File dialogs open in the folder last used, else in the choice's folder, else here.
     void SetDataFolder(const std::string& folder) { dataFolder_ = Q(folder); }
     QString DialogFolder(const TFileChoice& choice) const;
+
+    // Every status message, whole, for "Журнал строки состояния".
+    const TStatusLog& StatusLog() const { return statusLog_; }
 
     void SetStatusPanel(TStatusPanel panel, const std::string& text) override;
     void ShowStatus(const std::string& text) override;
@@ -75,6 +79,7 @@ class TQtUiPort : public QObject, public TUiPort {
     QString dataFolder_;
     QString lastFolder_;
     QElapsedTimer lastTurn_;  // since ProcessEvents last let events through
+    TStatusLog statusLog_;
 };
 
 // "Файлы комбинаций (*.lcv)|*.lcv|Все файлы (*.*)|*.*" as a Qt name filter list.

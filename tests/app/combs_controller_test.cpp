@@ -150,11 +150,13 @@ TEST_F(CombsTest, RemoveDrawnTakesTheWindowUpToTheReferenceDraw) {
     EXPECT_EQ(statuses.size(), 2u + 100u);
     EXPECT_EQ(ui.status, "");
 
-    // Undo brings the list back, drops the log line and is then disabled.
+    // Undo brings the list back, marks the step undone in the log and is then disabled.
     ASSERT_TRUE(combs.CanCombsUndo());
     combs.CombsUndo();
     EXPECT_EQ(combs.Count(), kCombCount);
-    EXPECT_TRUE(combs.FilterLog().empty());
+    ASSERT_EQ(combs.FilterLog().size(), 2u);
+    EXPECT_EQ(combs.FilterLog().back(),
+              (TFilterLogLine{"Отмена последней операции", "", kCombCount, TFilterMark::Undone}));
     EXPECT_FALSE(combs.CanCombsUndo());
 
     // With offset 2 the three draws ending two back.
@@ -286,7 +288,7 @@ TEST_F(CombsTest, NarrowingOwnsUndoLogAndRefresh) {
     EXPECT_EQ(combs.FilterLog().size(), 1u);
     combs.CombsUndo();
     EXPECT_EQ(combs.Count(), 9);
-    EXPECT_TRUE(combs.FilterLog().empty());
+    EXPECT_EQ(combs.FilterLog().back().mark, TFilterMark::Undone);
 }
 
 TEST_F(CombsTest, OpenAndSaveFiles) {
@@ -346,10 +348,6 @@ TEST_F(CombsTest, FilterLogMarks) {
     EXPECT_EQ(combs.FilterLog()[0].mark, TFilterMark::Inclusion);
     EXPECT_EQ(combs.FilterLog()[1],
               (TFilterLogLine{"Отмена последней операции", "", 9, TFilterMark::Undone}));
-    combs.DropLastLog();
-    combs.DropLastLog();
-    combs.DropLastLog();
-    EXPECT_TRUE(combs.FilterLog().empty());
 }
 
 TEST_F(CombsTest, ArchiveSearchAndInformation) {

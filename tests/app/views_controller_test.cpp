@@ -98,7 +98,7 @@ TEST_F(ViewsTest, CardFilterRemovesTheSelectedNumbersWithLogAndUndo) {
     EXPECT_EQ(ui.status, "");
     combs.CombsUndo();
     EXPECT_EQ(combs.Count(), kCombCount);
-    EXPECT_TRUE(combs.FilterLog().empty());
+    EXPECT_EQ(combs.FilterLog().size(), 2u);
 }
 
 TEST_F(ViewsTest, CardFilterIsOffOutsideTheNumberColumns) {

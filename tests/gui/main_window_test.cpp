@@ -251,7 +251,9 @@ class TestMainWindow : public QObject {
         QVERIFY(w->CombsPage()->UndoAction()->isEnabled());
         w->CombsPage()->UndoAction()->trigger();
         QCOMPARE(w->Panel(TStatusPanel::Combs)->text(), QString("Комбинаций: 9"));
-        QCOMPARE(log->rowCount(), 0);
+        QCOMPARE(log->rowCount(), 2);
+        QCOMPARE(log->index(1, 0).data().toString(), QString("Отмена последней операции"));
+        QCOMPARE(log->index(1, 2).data().toString(), QString("9"));
         w->Actions().UpdateNow();
         QVERIFY(!w->CombsPage()->UndoAction()->isEnabled());
     }

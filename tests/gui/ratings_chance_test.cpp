@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -15,8 +16,10 @@
 #include "gui/list_view.h"
 #include "gui/main_window.h"
 #include "gui/modal_hooks.h"
+#include "gui/qt_ui_port.h"
 #include "gui/ratings_chance_list.h"
 #include "gui/ratings_page.h"
+#include "gui/status_log_dialog.h"
 #include "stakes/rating_significance_view.h"
 #include "stakes/ratings.h"
 #include "stakes/stake_check.h"
@@ -114,6 +117,17 @@ class TestRatingsChance : public QObject {
                          "рейтинга"));
         // A status line the bar may cut shows whole in its tip.
         QCOMPARE(w->Panel(TStatusPanel::Status)->toolTip(), w->Panel(TStatusPanel::Status)->text());
+        // ... and in the status line's log, kept after the line itself is cleared.
+        const QString said = w->Panel(TStatusPanel::Status)->text();
+        w->Ui().ShowStatus("");
+        QString logged;
+        ModalHooks().dialogActions.push_back([&logged](QDialog* d) {
+            logged = static_cast<TFormStatusLog*>(d)->Text();
+            d->reject();
+        });
+        w->Actions().UpdateNow();
+        w->findChild<QAction*>("actStatusLog")->trigger();
+        QVERIFY2(logged.endsWith("  " + said), qPrintable(logged));
         w->Actions().UpdateNow();
         QVERIFY(chance->isChecked());
         // The page's button shows whether the toggle is on.
