@@ -10,7 +10,9 @@ cd build/test
 # Qt keeps some allocations until exit by design; leaks are not what these runs look for.
 export ASAN_OPTIONS=detect_leaks=0
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j"$(nproc)"
+# The longest test takes about 20 s: one that hangs fails after 5 minutes, named, instead of
+# holding the run.
+ctest --output-on-failure -j"$(nproc)" --timeout 300
 # Every fuzz target briefly, so one that no longer builds or crashes at once is caught.
 cd ../..
 ./scripts/fuzz.sh 20

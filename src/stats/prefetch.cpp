@@ -164,15 +164,18 @@ class TParallelBuild {
         const int threads =
             std::clamp(std::max(static_cast<int>(std::thread::hardware_concurrency()), kIoThreads),
                        1, static_cast<int>(std::max<size_t>(1, entries_.size())));
-        for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
-    }
-    ~TParallelBuild() {
-        {
-            std::lock_guard lock(mutex_);
-            cancel_ = true;
+        // Fixed before any worker starts: a worker must not read the vector of workers while
+        // it is still being filled (it would see too few and wait for nothing).
+        ahead_ = 2 * static_cast<size_t>(threads);
+        workers_.reserve(threads);
+        try {
+            for (int t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+        } catch (...) {
+            Stop();  // a thread the system refused: the started ones end before the error goes on
+            throw;
         }
-        for (std::thread& t : workers_) t.join();
     }
+    ~TParallelBuild() { Stop(); }
     // Waits for file i, calling `idle` about every 20 ms meanwhile; its failure's message, or
     // nothing once it is written.
     std::optional<std::string> Take(size_t i, const std::function<void()>& idle) {
@@ -196,6 +199,15 @@ class TParallelBuild {
     }
 
   private:
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            cancel_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+
     void Work() {
         for (;;) {
             size_t i;
@@ -203,8 +215,7 @@ class TParallelBuild {
                 std::unique_lock lock(mutex_);
                 // Never far ahead of the caller: the next files wait for its reports.
                 changed_.wait(lock, [&] {
-                    return cancel_ || next_ >= entries_.size() ||
-                           next_ < taken_ + 2 * workers_.size();
+                    return cancel_ || next_ >= entries_.size() || next_ < taken_ + ahead_;
                 });
                 if (cancel_ || next_ >= entries_.size()) return;
                 i = next_++;
@@ -227,6 +238,7 @@ class TParallelBuild {
     std::map<size_t, std::string> failures_;
     size_t next_ = 0;
     size_t taken_ = 0;
+    size_t ahead_ = 0;  // how many files the workers may build beyond the caller's reports
     bool cancel_ = false;
     std::vector<std::thread> workers_;
 };

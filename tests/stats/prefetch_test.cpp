@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "stats/prefetch_layout.h"
 #include "stats/stats_env.h"
@@ -283,6 +285,35 @@ TEST(Prefetch, FailuresAreReportedAndTheRestBuilt) {
               static_cast<int>(NormCodes(env.list).size()) - 1);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("Zentrix_8x20_EVEN.dfc"), std::string::npos);
+}
+
+// A caller that stops while every worker waits for its reports (they may build only so far
+// ahead) gets its error at once: the workers are woken to end, not left waiting for reports.
+TEST(Prefetch, AStopWhileTheWorkersWaitEndsTheBuild) {
+    TTempDir dir;
+    TStatsEnv env;
+    const size_t all = NormCodes(env.list).size();
+    auto built = [&] {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("Prefetchs")))
+            n += e.path().extension() == ".dfc";
+        return n;
+    };
+    TPrefetchBuildHooks hooks;
+    hooks.step = [&](int, int) {
+        // Until the workers have built as far ahead as they may (or long enough), then stop.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        size_t seen = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            const size_t now = built();
+            if (now == seen && now > 1) break;
+            seen = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        throw EZentrix("stopped");
+    };
+    EXPECT_THROW(BuildPrefetchFiles(env.list, dir.Path(), {}, hooks), EZentrix);
+    EXPECT_LT(built(), all);
 }
 
 // Files counted for another channel size, matrix or segment map (a settings file edited by
