@@ -88,7 +88,8 @@ TEST_F(StatsTest, RemovingSelectedValuesFiltersAndLogsAndUndoes) {
     EXPECT_EQ(combs.FilterLog().back().mark, TFilterMark::Inclusion);
     combs.CombsUndo();
     EXPECT_EQ(combs.Count(), 75582);
-    EXPECT_EQ(combs.FilterLog().size(), 1u);
+    ASSERT_EQ(combs.FilterLog().size(), 3u);
+    EXPECT_EQ(combs.FilterLog().back().mark, TFilterMark::Undone);
 }
 
 // Keeping a value no combination of the list carries would empty it: the list stays, said once.
