@@ -1,6 +1,7 @@
 #include "app/services_dialog.h"
 
 #include "app/online_services.h"
+#include "exchange/http_client.h"
 #include "exchange/systems_catalog.h"
 #include "exchange/update_description.h"
 #include "util/errors.h"
@@ -12,14 +13,6 @@
 namespace zentrix {
 
 namespace {
-
-bool StartsWith(const std::string& text, const char* prefix) {
-    return LowerCase(text.substr(0, std::char_traits<char>::length(prefix))) == prefix;
-}
-
-bool IsWeb(const std::string& address) {
-    return StartsWith(address, "http://") || StartsWith(address, "https://");
-}
 
 THttpOptions Options(const TServiceSettings& services) {
     THttpOptions o;
@@ -49,11 +42,11 @@ std::string CheckCatalog(const TServiceSettings& s, const TServiceProbes& probes
 
 std::string CheckUpdate(const TServiceSettings& s, const TServiceProbes& probes) {
     if (s.UpdateUrl.empty()) return "Обновления: адрес не задан, проверка обновлений выключена.";
-    if (StartsWith(s.UpdateUrl, "http://"))
+    if (!IsHttpsUrl(s.UpdateUrl) && IsWebUrl(s.UpdateUrl))
         return "Обновления: описание загружается только по адресу https://.";
     std::string text;
     try {
-        if (IsWeb(s.UpdateUrl)) {
+        if (IsWebUrl(s.UpdateUrl)) {
             THttpOptions o = Options(s);
             o.httpsOnly = true;
             text = probes.get(s.UpdateUrl, o);
@@ -100,18 +93,18 @@ const std::string& TServicesDialogModel::Field(TServiceField field) const {
 
 std::optional<TServicesDialogModel::TProblem> TServicesDialogModel::Check() const {
     const TServiceSettings s = Result();
-    if (!s.SiteUrl.empty() && !IsWeb(s.SiteUrl))
+    if (!s.SiteUrl.empty() && !IsWebUrl(s.SiteUrl))
         return TProblem{TServiceField::Site,
                         "Адрес сайта лотереи должен начинаться с https:// или http://!"};
-    if (!s.CatalogUrl.empty() && !IsWeb(s.CatalogUrl))
+    if (!s.CatalogUrl.empty() && !IsWebUrl(s.CatalogUrl))
         return TProblem{TServiceField::Catalog,
                         "Адрес каталога должен начинаться с https:// или http://!"};
     if (!s.UpdateUrl.empty()) {
-        if (StartsWith(s.UpdateUrl, "http://"))
+        if (!IsHttpsUrl(s.UpdateUrl) && IsWebUrl(s.UpdateUrl))
             return TProblem{TServiceField::Update,
                             "Адрес описания обновлений должен начинаться с https:// (или "
                             "укажите путь к файлу описания)."};
-        if (!IsWeb(s.UpdateUrl) && !FileExists(s.UpdateUrl))
+        if (!IsWebUrl(s.UpdateUrl) && !FileExists(s.UpdateUrl))
             return TProblem{TServiceField::Update, Format("Файл \"%s\" не найден!", {s.UpdateUrl})};
     }
     if (!s.CaFile.empty() && !FileExists(s.CaFile))

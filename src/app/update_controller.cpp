@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/online_services.h"
+#include "exchange/http_client.h"
 #include "exchange/http_helpers.h"
 #include "exchange/update_package.h"
 #include "util/file_glob.h"
@@ -22,11 +23,6 @@ constexpr const char* kDescriptionName = "SelfUpdates.inf";
 constexpr const char* kWorkFolderName = "SelfUpdate";
 constexpr const char* kNoNotes = "< Описание обновления не доступно >";
 constexpr int kDownloadAttempts = 3;
-
-bool IsWebAddress(const std::string& source) {
-    const std::string lower = LowerCase(source.substr(0, 8));
-    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
 
 void RemoveQuietly(const std::string& path) {
     std::error_code ec;
@@ -75,7 +71,7 @@ std::string TUpdateController::DescriptionFile() const {
 
 int TUpdateController::FetchUpdateFile(const std::string& source, const std::string& target) const {
     EnsureDirectory(fs::path(target).parent_path().string());
-    if (IsWebAddress(source)) {
+    if (IsWebUrl(source)) {
         THttpOptions o;
         o.caFile = config_.Services().CaFile;
         o.connectTimeoutMs = connectMs_;

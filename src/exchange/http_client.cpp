@@ -200,6 +200,11 @@ bool IsHttpsUrl(const std::string& url) {
     return url.size() >= 8 && SameText(std::string_view(url).substr(0, 8), "https://");
 }
 
+bool IsWebUrl(const std::string& url) {
+    return IsHttpsUrl(url) ||
+           (url.size() >= 7 && SameText(std::string_view(url).substr(0, 7), "http://"));
+}
+
 bool IsLoopbackHttpUrl(const std::string& url) {
     if (url.size() < 7 || !SameText(std::string_view(url).substr(0, 7), "http://")) return false;
     const size_t start = 7;

@@ -79,6 +79,8 @@ class THttpClient : public THttpPort {
 std::vector<std::string> BrowserHeaders();
 // The URL begins with "https://", letters compared without regard to case.
 bool IsHttpsUrl(const std::string& url);
+// The URL begins with "http://" or "https://", letters compared without regard to case.
+bool IsWebUrl(const std::string& url);
 // An http:// URL whose host is this computer: localhost, 127.x.x.x or [::1].
 bool IsLoopbackHttpUrl(const std::string& url);
 // The URL up to and including its last "/".
